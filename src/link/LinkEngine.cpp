@@ -1,0 +1,507 @@
+#include "link/LinkEngine.h"
+
+#include <algorithm>
+
+namespace vorn::link {
+
+LinkEngine::LinkEngine(Port& port, TimerFactory& timers, LinkEvents events)
+    : m_port(port), m_events(std::move(events))
+{
+    m_obeznik = timers.createTimer(kDefaultPollIntervalMs, TimerKind::Periodic, TimerPrecision::Coarse);
+    m_zpozdeni = timers.createTimer(kSecondStageMs, TimerKind::SingleShot, TimerPrecision::Precise);
+    m_silence = timers.createTimer(kSilenceMs, TimerKind::SingleShot, TimerPrecision::Precise);
+    // Stopped and started again on every step, so single-shot gives the same pacing.
+    m_zpozServis = timers.createTimer(kServiceStepMs, TimerKind::Periodic, TimerPrecision::Precise);
+
+    m_obeznik->onFired = [this] { onPollTick(); };
+    m_zpozdeni->onFired = [this] { onSecondStage(); };
+    m_silence->onFired = [this] { onSilence(); };
+    m_zpozServis->onFired = [this] { onServiceTick(); };
+
+    m_port.onBytes = [this](std::span<const std::uint8_t> bytes) { onBytes(bytes); };
+    m_port.onFailure = [this](const std::string& reason) { onPortFailure(reason); };
+}
+
+LinkEngine::~LinkEngine()
+{
+    m_port.onBytes = nullptr;
+    m_port.onFailure = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port state
+
+bool LinkEngine::open(const std::string& portName, std::string& error)
+{
+    if (m_port.isOpen())
+        close();
+    if (!m_port.open(portName, error))
+        return false;
+    m_port.setDtr(true);
+    m_replyMode = ReplyMode::Poll;
+    m_state = LinkState::Open;
+    if (m_events.linkState)
+        m_events.linkState(LinkState::Open, {});
+    return true;
+}
+
+void LinkEngine::close()
+{
+    stopAllTimers();
+    const bool wasOpen = m_port.isOpen();
+    if (wasOpen) {
+        m_port.setDtr(false);
+        m_port.close();
+    }
+    const bool report = m_state == LinkState::Open;
+    m_state = LinkState::Closed;
+    if (report && m_events.linkState)
+        m_events.linkState(LinkState::Closed, {});
+}
+
+void LinkEngine::stopAllTimers()
+{
+    stopTimer(*m_obeznik, Tick::Poll);
+    stopTimer(*m_zpozdeni, Tick::SecondStage);
+    stopTimer(*m_zpozServis, Tick::Service);
+    m_silence->stop();
+    m_reading = false;
+    m_readCount = 0;
+    m_inbox.clear();
+    m_deferred.clear();
+    std::fill(std::begin(m_tickWaiting), std::end(m_tickWaiting), false);
+    m_secondStage.reset();
+    m_serviceStep = 0;
+}
+
+void LinkEngine::loseLink(const std::string& reason)
+{
+    if (m_state != LinkState::Open)
+        return;
+    // Close at once: a port that has failed keeps failing, and answering a failure with another
+    // write only multiplies it.
+    stopAllTimers();
+    m_port.close();
+    m_state = LinkState::Lost;
+    if (m_events.linkState)
+        m_events.linkState(LinkState::Lost, reason);
+}
+
+void LinkEngine::onPortFailure(const std::string& reason) { loseLink(reason); }
+
+bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame)
+{
+    if (m_state != LinkState::Open)
+        return false;
+    if (!m_port.write(frame)) {
+        loseLink("zápis na port selhal");
+        return false;
+    }
+    ++m_stats.framesWritten;
+    m_stats.bytesWritten += frame.size();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+void LinkEngine::setPollInterval(int ms) { m_obeznik->setInterval(ms); }
+int LinkEngine::pollInterval() const { return m_obeznik->interval(); }
+bool LinkEngine::isPolling() const { return m_obeznik->isActive(); }
+
+void LinkEngine::startPolling()
+{
+    perform([this] {
+        if (m_state == LinkState::Open)
+            m_obeznik->start();
+    });
+}
+
+void LinkEngine::stopPolling() { stopTimer(*m_obeznik, Tick::Poll); }
+
+void LinkEngine::stopTimer(Timer& timer, Tick tick)
+{
+    timer.stop();
+    // A tick that came during a read but has not run yet is withdrawn with its timer.
+    m_tickWaiting[static_cast<int>(tick)] = false;
+}
+
+void LinkEngine::deferTick(Tick tick, Action action)
+{
+    auto& waiting = m_tickWaiting[static_cast<int>(tick)];
+    if (waiting)
+        return;  // ticks of one timer that pile up behind a read count once
+    waiting = true;
+    m_deferred.push_back({tick, std::move(action)});
+}
+
+void LinkEngine::onPollTick()
+{
+    if (m_reading) {
+        deferTick(Tick::Poll, [this] { onPollTick(); });
+        return;
+    }
+    if (m_secondStage)
+        return;  // the poll resumes once the second stage is out
+    ++m_stats.pollsSent;
+    const auto frame = commandFrame(cmd::Poll);
+    if (!writeFrame(frame))
+        return;
+    m_replyMode = ReplyMode::Poll;
+}
+
+void LinkEngine::onSecondStage()
+{
+    if (m_reading) {
+        deferTick(Tick::SecondStage, [this] { onSecondStage(); });
+        return;
+    }
+    m_zpozdeni->stop();
+    if (m_secondStage) {
+        const auto frame = std::move(*m_secondStage);
+        m_secondStage.reset();
+        if (!writeFrame(frame))
+            return;
+    }
+    if (m_state == LinkState::Open)
+        m_obeznik->start();
+    // ReplyMode stays as it is: the next poll or receive event sets it.
+    runDeferred();
+}
+
+void LinkEngine::onServiceTick()
+{
+    if (m_reading) {
+        deferTick(Tick::Service, [this] { onServiceTick(); });
+        return;
+    }
+    m_zpozServis->stop();
+    const auto& f = m_serviceFields[static_cast<std::size_t>(m_serviceStep)];
+    const auto frame = serviceWriteFrame(f.code, f.value);
+    if (!writeFrame(frame))
+        return;
+    if (m_serviceStep < 6) {
+        m_zpozServis->start();
+        ++m_serviceStep;
+    } else {
+        m_serviceStep = 0;
+        m_obeznik->start();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+void LinkEngine::perform(Action action)
+{
+    const bool busy = m_reading || m_secondStage.has_value();
+    if (busy) {
+        m_deferred.push_back({Tick::None, std::move(action)});
+        return;
+    }
+    action();
+}
+
+void LinkEngine::runDeferred()
+{
+    if (m_runningDeferred)
+        return;
+    m_runningDeferred = true;
+    while (!m_reading && !m_deferred.empty()) {
+        // Ticks may pass operations that wait for a second stage: one of them is what sends it.
+        auto it = std::find_if(m_deferred.begin(), m_deferred.end(), [this](const Deferred& d) {
+            return d.tick != Tick::None || !m_secondStage.has_value();
+        });
+        if (it == m_deferred.end())
+            break;
+        Deferred d = std::move(*it);
+        m_deferred.erase(it);
+        if (d.tick != Tick::None) {
+            auto& waiting = m_tickWaiting[static_cast<int>(d.tick)];
+            if (!waiting)
+                continue;  // its timer was stopped meanwhile
+            waiting = false;
+        }
+        d.action();
+    }
+    m_runningDeferred = false;
+    // Bytes that came in behind the read make the next receive event.
+    if (!m_reading && !m_inbox.empty() && m_state == LinkState::Open)
+        beginReceive();
+}
+
+void LinkEngine::readConfiguration()
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    perform([this] {
+        m_replyMode = ReplyMode::Configuration;
+        stopTimer(*m_obeznik, Tick::Poll);
+        writeFrame(commandFrame(cmd::ReadConfiguration));
+    });
+}
+
+void LinkEngine::readConfigurationAfterEmulation()
+{
+    if (m_state != LinkState::Open)
+        return;
+    perform([this] {
+        m_replyMode = ReplyMode::Configuration;
+        stopTimer(*m_obeznik, Tick::Poll);
+        if (writeFrame(commandFrame(cmd::ReadConfiguration)))
+            m_zpozdeni->start();
+    });
+}
+
+void LinkEngine::readDiagnostics()
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    perform([this] {
+        m_replyMode = ReplyMode::Diagnostics;
+        stopTimer(*m_obeznik, Tick::Poll);
+        writeFrame(commandFrame(cmd::ReadDiagnostics));
+    });
+}
+
+void LinkEngine::queueRegisterWrite(int registerNumber, std::uint8_t value)
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    const auto frame = registerWriteFrame(model::RegisterCode(registerNumber), value);
+    perform([this, frame] {
+        stopTimer(*m_obeznik, Tick::Poll);
+        m_replyMode = ReplyMode::RegisterWritePending;
+        m_secondStage.emplace(frame.begin(), frame.end());
+        // A full 50 ms from now, even if the timer was armed by an ending emulation.
+        stopTimer(*m_zpozdeni, Tick::SecondStage);
+        m_zpozdeni->start();
+    });
+}
+
+void LinkEngine::sendConfiguration(const model::ConfigBytes& block)
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    perform([this, block] {
+        stopTimer(*m_obeznik, Tick::Poll);
+        if (!writeFrame(commandFrame(cmd::ConfigurationFollows)))
+            return;
+        m_replyMode = ReplyMode::BlockPending;
+        m_secondStage.emplace(block.begin(), block.end());
+        stopTimer(*m_zpozdeni, Tick::SecondStage);
+        m_zpozdeni->start();
+    });
+}
+
+void LinkEngine::sendCommand(std::uint8_t code)
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    perform([this, code] {
+        stopTimer(*m_obeznik, Tick::Poll);
+        if (writeFrame(commandFrame(code)))
+            m_obeznik->start();
+    });
+}
+
+void LinkEngine::storeToEeprom(std::uint8_t stavj)
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    perform([this, stavj] {
+        if (!writeFrame(registerWriteFrame(model::RegisterCode(model::reg::STAVJ), stavj)))
+            return;
+        stopTimer(*m_obeznik, Tick::Poll);
+        if (writeFrame(commandFrame(cmd::StoreToEeprom)))
+            m_obeznik->start();
+    });
+}
+
+void LinkEngine::writeServiceRecord(const std::array<ServiceField, 7>& fields)
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    perform([this, fields] {
+        stopTimer(*m_obeznik, Tick::Poll);
+        stopTimer(*m_zpozdeni, Tick::SecondStage);
+        m_serviceFields = fields;
+        m_serviceStep = 0;
+        // A record asked for again while one runs starts over at the next tick.
+        m_zpozServis->start();
+    });
+}
+
+bool LinkEngine::serviceRecordRunning() const { return m_zpozServis->isActive(); }
+
+// ---------------------------------------------------------------------------------------------
+// Receiving
+
+void LinkEngine::onBytes(std::span<const std::uint8_t> bytes)
+{
+    if (m_state != LinkState::Open || bytes.empty())
+        return;
+    m_inbox.insert(m_inbox.end(), bytes.begin(), bytes.end());
+    if (m_reading) {
+        takeBytes();
+        return;
+    }
+    if (m_runningDeferred || m_inDispatch)
+        return;  // picked up when the current handler has finished
+    beginReceive();
+}
+
+void LinkEngine::beginReceive()
+{
+    if (m_inbox.empty())
+        return;
+    if (m_secondStage) {
+        // The tail of an earlier reply, still on the line when the technician asked for a
+        // two-stage send. It must not cost the pending write: read it and let it go.
+        m_stats.bytesDiscarded += m_inbox.size();
+        m_inbox.clear();
+        return;
+    }
+    switch (m_replyMode) {
+    case ReplyMode::Poll:
+        m_readWanted = kPollReplySize;
+        break;
+    case ReplyMode::Configuration:
+    case ReplyMode::Diagnostics:
+        m_readWanted = kBlockReplySize;
+        break;
+    case ReplyMode::RegisterWritePending:
+    case ReplyMode::BlockPending:
+        // Second stage already sent: nothing is read now; the bytes wait, ahead of newer ones,
+        // for the next receive event.
+        m_replyMode = ReplyMode::Poll;
+        return;
+    }
+    m_reading = true;
+    m_readMode = m_replyMode;
+    m_readCount = 0;
+    takeBytes();
+}
+
+void LinkEngine::takeBytes()
+{
+    while (m_readCount < m_readWanted && !m_inbox.empty()) {
+        m_readBuf[m_readCount++] = m_inbox.front();
+        m_inbox.pop_front();
+    }
+    if (m_readCount == m_readWanted) {
+        finishRead();
+        return;
+    }
+    // Each byte restarts the 200 ms of silence that ends a short reply.
+    m_silence->stop();
+    m_silence->start();
+}
+
+void LinkEngine::onSilence()
+{
+    if (m_reading)
+        finishRead();
+}
+
+void LinkEngine::finishRead()
+{
+    m_silence->stop();
+    m_reading = false;
+    const std::size_t n = m_readCount;
+    m_readCount = 0;
+    dispatch(m_readMode, std::span<const std::uint8_t>(m_readBuf.data(), n));
+    runDeferred();
+}
+
+void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
+{
+    const auto refused = [this] {
+        ++m_stats.repliesRefused;
+        if (m_events.replyRefused)
+            m_events.replyRefused();
+    };
+    m_inDispatch = true;
+    switch (mode) {
+    case ReplyMode::Poll: {
+        // A poll reply is recognised by its lead and trail byte, and only when all six came:
+        // a short read is never completed with bytes of an earlier reply.
+        const bool valid = data.size() == kPollReplySize && data[0] == kStx && data[5] == kEtx;
+        if (!valid) {
+            refused();
+            m_replyMode = ReplyMode::Poll;
+            break;
+        }
+        ++m_stats.pollRepliesAccepted;
+        if (m_emulationActive) {
+            // The emulation read-out may just have asked for the configuration (ReplyMode 1):
+            // that must stand, so ReplyMode is left as the handler leaves it.
+            const bool goOn = m_events.emulationCode ? m_events.emulationCode(data[4]) : true;
+            if (m_state == LinkState::Open) {
+                if (goOn)
+                    m_obeznik->start();
+                else
+                    stopTimer(*m_obeznik, Tick::Poll);
+            }
+            break;
+        }
+        m_replyMode = ReplyMode::Poll;
+        if (m_events.liveValues)
+            m_events.liveValues(data[1], data[2], data[3]);
+        break;
+    }
+    case ReplyMode::Configuration:
+    case ReplyMode::Diagnostics: {
+        const std::uint8_t lead = mode == ReplyMode::Configuration ? kSoh : kStx;
+        const bool valid = data.size() == kBlockReplySize && data[0] == lead && data[33] == kEtx;
+        // Valid or not, the poll resumes and the next bytes are a poll reply.
+        m_replyMode = ReplyMode::Poll;
+        if (m_state == LinkState::Open)
+            m_obeznik->start();
+        if (!valid) {
+            refused();
+            break;
+        }
+        std::array<std::uint8_t, 34> block{};
+        std::copy(data.begin(), data.end(), block.begin());
+        if (mode == ReplyMode::Configuration) {
+            ++m_stats.configRepliesAccepted;
+            if (m_events.configuration)
+                m_events.configuration(block);
+        } else {
+            ++m_stats.diagRepliesAccepted;
+            if (m_events.diagnostics)
+                m_events.diagnostics(block);
+        }
+        break;
+    }
+    case ReplyMode::RegisterWritePending:
+    case ReplyMode::BlockPending:
+        m_replyMode = ReplyMode::Poll;
+        break;
+    }
+    m_inDispatch = false;
+}
+
+}  // namespace vorn::link

@@ -1,0 +1,192 @@
+#pragma once
+// The conversation with the control unit: polls, requests, two-stage sends, reply reading and
+// dispatch. Plain C++: time and the serial port reach it only through Timer and Port, and what it
+// learns leaves it through the callbacks of LinkEvents.
+//
+// One expectation at a time: the tool sends, at most one reply is outstanding, and what that reply
+// is comes from ReplyMode, not from the reply.
+
+#include "link/Frames.h"
+#include "link/Port.h"
+#include "link/Timer.h"
+#include "model/ConfigBlock.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vorn::link {
+
+enum class ReplyMode : int {
+    Poll = 0,                  // the next bytes are a poll reply
+    Configuration = 1,         // a 34-byte configuration reply is awaited
+    RegisterWritePending = 3,  // a register frame waits for the second-stage timer
+    Diagnostics = 4,           // a 34-byte diagnostics reply is awaited
+    BlockPending = 5,          // the configuration frame waits for the second-stage timer
+};
+
+enum class LinkState { Closed, Open, Lost };
+
+struct LinkStats {
+    std::uint64_t pollsSent = 0;
+    std::uint64_t pollRepliesAccepted = 0;
+    std::uint64_t configRepliesAccepted = 0;
+    std::uint64_t diagRepliesAccepted = 0;
+    std::uint64_t repliesRefused = 0;   // wrong length, lead or trail
+    std::uint64_t bytesDiscarded = 0;   // arrived while a second stage waited
+    std::uint64_t framesWritten = 0;
+    std::uint64_t bytesWritten = 0;
+};
+
+struct LinkEvents {
+    // A valid poll reply while no emulation runs: TPS, lambda, motor position.
+    std::function<void(std::uint8_t tps, std::uint8_t lambda, std::uint8_t position)> liveValues;
+    // A valid poll reply while an emulation runs: its state code (byte 4). Returns whether polling
+    // goes on. The handler may start a request of its own (reading the configuration back).
+    std::function<bool(std::uint8_t code)> emulationCode;
+    // A valid configuration reply (lead 0x01), all 34 bytes.
+    std::function<void(const model::ConfigBytes& block)> configuration;
+    // A valid diagnostics reply (lead 0x02), all 34 bytes.
+    std::function<void(const std::array<std::uint8_t, 34>& block)> diagnostics;
+    // The link opened, was closed, or was lost (with a plain reason).
+    std::function<void(LinkState state, const std::string& reason)> linkState;
+    // A reply was refused (for the status bar's counters); optional.
+    std::function<void()> replyRefused;
+    // An operation was asked for while the port is not open; nothing was sent.
+    std::function<void()> notConnected;
+};
+
+class LinkEngine {
+public:
+    static constexpr int kDefaultPollIntervalMs = 250;
+    static constexpr int kSecondStageMs = 50;
+    static constexpr int kSilenceMs = 200;
+    static constexpr int kServiceStepMs = 50;
+
+    LinkEngine(Port& port, TimerFactory& timers, LinkEvents events = {});
+    ~LinkEngine();
+    LinkEngine(const LinkEngine&) = delete;
+    LinkEngine& operator=(const LinkEngine&) = delete;
+
+    void setEvents(LinkEvents events) { m_events = std::move(events); }
+
+    // Opens the port and raises DTR. On failure the reason is returned and the state stays Closed.
+    [[nodiscard]] bool open(const std::string& portName, std::string& error);
+    // Lowers DTR, closes the port and stops every timer. Nothing is sent.
+    void close();
+    [[nodiscard]] bool isOpen() const { return m_state == LinkState::Open; }
+    [[nodiscard]] LinkState state() const { return m_state; }
+
+    void setPollInterval(int ms);
+    [[nodiscard]] int pollInterval() const;
+    // Starts the poll timer (a running timer keeps its interval).
+    void startPolling();
+    void stopPolling();
+    [[nodiscard]] bool isPolling() const;
+
+    void setEmulationActive(bool active) { m_emulationActive = active; }
+    [[nodiscard]] bool emulationActive() const { return m_emulationActive; }
+
+    // (a) request with a reply: the poll stops until the reply has been handled or refused.
+    void readConfiguration();
+    void readDiagnostics();
+    // (a) with 0xFF, also arming the second-stage timer, which then finds nothing to send and
+    // restarts the poll: used when an emulation ends.
+    void readConfigurationAfterEmulation();
+
+    // (b) two-stage sends: the second stage goes out 50 ms later, then polling resumes.
+    void queueRegisterWrite(int registerNumber, std::uint8_t value);
+    void sendConfiguration(const model::ConfigBytes& block);
+
+    // (c) a command without a reply: poll stopped, command written, poll started (fresh interval).
+    void sendCommand(std::uint8_t code);
+    // The STAVJ register frame at once, then the store command as (c): eight bytes back to back.
+    void storeToEeprom(std::uint8_t stavj);
+
+    // (d) the service record: seven frames 50 ms apart, polling resumes after the seventh.
+    void writeServiceRecord(const std::array<ServiceField, 7>& fields);
+    [[nodiscard]] bool serviceRecordRunning() const;
+
+    [[nodiscard]] ReplyMode replyMode() const { return m_replyMode; }
+    // True while a configuration or diagnostics reply is awaited.
+    [[nodiscard]] bool awaitingReply() const
+    {
+        return m_replyMode == ReplyMode::Configuration || m_replyMode == ReplyMode::Diagnostics;
+    }
+    [[nodiscard]] bool readInProgress() const { return m_reading; }
+    [[nodiscard]] bool secondStagePending() const { return m_secondStage.has_value(); }
+    [[nodiscard]] const LinkStats& stats() const { return m_stats; }
+
+private:
+    using Action = std::function<void()>;
+    enum class Tick { None, Poll, SecondStage, Service };
+
+    // Runs an operation now, or queues it behind an open read or a waiting second stage.
+    void perform(Action action);
+    void runDeferred();
+
+    void onPollTick();
+    void onSecondStage();
+    void onServiceTick();
+    void onSilence();
+    void onBytes(std::span<const std::uint8_t> bytes);
+    void onPortFailure(const std::string& reason);
+
+    void beginReceive();
+    void takeBytes();
+    void finishRead();
+    void dispatch(ReplyMode mode, std::span<const std::uint8_t> data);
+
+    void deferTick(Tick tick, Action action);
+    void stopTimer(Timer& timer, Tick tick);
+    bool writeFrame(std::span<const std::uint8_t> frame);
+    void loseLink(const std::string& reason);
+    void stopAllTimers();
+
+    Port& m_port;
+    LinkEvents m_events;
+    std::unique_ptr<Timer> m_obeznik;      // poll
+    std::unique_ptr<Timer> m_zpozdeni;     // second stage, 50 ms one-shot
+    std::unique_ptr<Timer> m_silence;      // ends a read after 200 ms without a byte
+    std::unique_ptr<Timer> m_zpozServis;   // paces the service record
+
+    LinkState m_state = LinkState::Closed;
+    ReplyMode m_replyMode = ReplyMode::Poll;
+    bool m_emulationActive = false;
+
+    // Receive side.
+    std::deque<std::uint8_t> m_inbox;      // arrived, not yet read
+    bool m_reading = false;
+    ReplyMode m_readMode = ReplyMode::Poll;
+    std::size_t m_readWanted = 0;
+    std::array<std::uint8_t, 34> m_readBuf{};
+    std::size_t m_readCount = 0;
+    bool m_inDispatch = false;
+
+    // Operations and timer ticks that came while a read was open, in the order they came.
+    // Operations also wait while a second stage waits, so that nothing can replace it.
+    struct Deferred {
+        Tick tick;       // None: an operation
+        Action action;
+    };
+    std::deque<Deferred> m_deferred;
+    // A tick waits at most once; stopping its timer withdraws it.
+    bool m_tickWaiting[4] = {false, false, false, false};
+    bool m_runningDeferred = false;
+
+    // The frame the second-stage timer will send (its own copy, so nothing can overwrite it).
+    std::optional<std::vector<std::uint8_t>> m_secondStage;
+
+    std::array<ServiceField, 7> m_serviceFields{};
+    int m_serviceStep = 0;
+
+    LinkStats m_stats;
+};
+
+}  // namespace vorn::link

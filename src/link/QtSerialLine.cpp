@@ -1,0 +1,140 @@
+#include "link/QtSerialLine.h"
+
+#include <QSerialPortInfo>
+
+namespace vorn::link {
+
+QtSerialLine::QtSerialLine(QObject* parent) : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialLine::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialLine::onError);
+}
+
+QtSerialLine::~QtSerialLine()
+{
+    m_port.disconnect(this);
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+std::string QtSerialLine::describe(QSerialPort::SerialPortError error, const QString& detail,
+                                   const QString& portName)
+{
+    QString text;
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        text = QStringLiteral("port %1 neexistuje").arg(portName);
+        break;
+    case QSerialPort::PermissionError:
+        text = QStringLiteral("port %1 používá jiný program, nebo k němu chybí oprávnění "
+                              "(v Linuxu skupina dialout)")
+                   .arg(portName);
+        break;
+    case QSerialPort::OpenError:
+        text = QStringLiteral("port %1 je už otevřen").arg(portName);
+        break;
+    case QSerialPort::ResourceError:
+        text = QStringLiteral("port %1 zmizel (odpojený kabel nebo převodník)").arg(portName);
+        break;
+    case QSerialPort::ReadError:
+        text = QStringLiteral("čtení z portu %1 selhalo").arg(portName);
+        break;
+    case QSerialPort::WriteError:
+        text = QStringLiteral("zápis na port %1 selhal").arg(portName);
+        break;
+    default:
+        text = QStringLiteral("port %1: chyba").arg(portName);
+        break;
+    }
+    if (!detail.isEmpty())
+        text += QStringLiteral(" (%1)").arg(detail);
+    return text.toStdString();
+}
+
+bool QtSerialLine::open(const std::string& name, std::string& error)
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_failed = false;
+    m_port.setPortName(QString::fromStdString(name));
+    m_port.setBaudRate(QSerialPort::Baud9600);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        error = describe(m_port.error(), m_port.errorString(), m_port.portName());
+        m_port.clearError();
+        return false;
+    }
+    // RTS stays low; DTR is the engine's business. A pseudo-terminal has neither.
+    m_port.setRequestToSend(false);
+    m_port.clearError();
+    return true;
+}
+
+void QtSerialLine::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+}
+
+bool QtSerialLine::isOpen() const { return m_port.isOpen(); }
+
+void QtSerialLine::setDtr(bool on)
+{
+    if (!m_port.isOpen())
+        return;
+    // On a pseudo-terminal this fails with "unsupported operation": harmless.
+    m_port.setDataTerminalReady(on);
+    if (m_port.error() == QSerialPort::UnsupportedOperationError)
+        m_port.clearError();
+}
+
+bool QtSerialLine::write(std::span<const std::uint8_t> bytes)
+{
+    if (!m_port.isOpen() || m_failed)
+        return false;
+    const auto n = m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return n == static_cast<qint64>(bytes.size());
+}
+
+void QtSerialLine::onReadyRead()
+{
+    if (m_failed)
+        return;
+    const QByteArray data = m_port.readAll();
+    if (data.isEmpty() || !onBytes)
+        return;
+    onBytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                          static_cast<std::size_t>(data.size())));
+}
+
+void QtSerialLine::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::UnsupportedOperationError:  // DTR on a pseudo-terminal
+    case QSerialPort::TimeoutError:
+        return;
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+        return;  // reported by open() itself
+    default:
+        break;
+    }
+    if (!m_port.isOpen() || m_failed)
+        return;
+    // After a hang-up the port reports a read error hundreds of thousands of times a second while
+    // it stays open: close on the first one and report it once.
+    m_failed = true;
+    const std::string reason = describe(error, m_port.errorString(), m_port.portName());
+    m_port.close();
+    m_port.clearError();
+    if (onFailure)
+        onFailure(reason);
+}
+
+}  // namespace vorn::link

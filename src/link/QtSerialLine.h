@@ -1,0 +1,35 @@
+#pragma once
+// The serial line on QSerialPort: 9600 baud, 8 data bits, no parity, one stop bit, no flow control.
+
+#include "link/Port.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+namespace vorn::link {
+
+class QtSerialLine : public QObject, public Port {
+    Q_OBJECT
+public:
+    explicit QtSerialLine(QObject* parent = nullptr);
+    ~QtSerialLine() override;
+
+    bool open(const std::string& name, std::string& error) override;
+    void close() override;
+    [[nodiscard]] bool isOpen() const override;
+    void setDtr(bool on) override;
+    bool write(std::span<const std::uint8_t> bytes) override;
+
+    // A plain-words reason for a failure to open or a loss of the port.
+    [[nodiscard]] static std::string describe(QSerialPort::SerialPortError error, const QString& detail,
+                                              const QString& portName);
+
+private:
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort m_port;
+    bool m_failed = false;
+};
+
+}  // namespace vorn::link

@@ -1,0 +1,30 @@
+#pragma once
+// Timers of the tool on QTimer. QTimer::start() restarts a running timer; ours must not, so the
+// adapter only starts a timer that is stopped.
+
+#include "link/Timer.h"
+
+#include <QTimer>
+
+namespace vorn::link {
+
+class QtTimer : public Timer {
+public:
+    QtTimer(int intervalMs, TimerKind kind, TimerPrecision precision);
+    void start() override;
+    void stop() override;
+    [[nodiscard]] bool isActive() const override;
+    void setInterval(int ms) override;
+    [[nodiscard]] int interval() const override;
+
+private:
+    QTimer m_timer;
+};
+
+class QtTimerFactory : public TimerFactory {
+public:
+    [[nodiscard]] std::unique_ptr<Timer> createTimer(int intervalMs, TimerKind kind,
+                                                     TimerPrecision precision) override;
+};
+
+}  // namespace vorn::link

@@ -1,0 +1,148 @@
+#pragma once
+// The unit's 32 one-byte configuration registers as one 34-byte image: lead 0x01,
+// registers 1..32, trail 0x03. The same bytes are the configuration frame on the wire
+// (both directions) and the content of a configuration file.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace vorn::model {
+
+inline constexpr std::size_t kConfigBlockSize = 34;
+inline constexpr std::uint8_t kConfigLead = 0x01;
+inline constexpr std::uint8_t kConfigTrail = 0x03;
+inline constexpr int kRegisterCount = 32;
+
+using ConfigBytes = std::array<std::uint8_t, kConfigBlockSize>;
+
+// How a register's byte relates to the number an editor shows.
+enum class Encoding : std::uint8_t {
+    Raw,       // not interpreted by the tool; carried unchanged
+    Plain,     // shown as its unsigned value 0..255
+    Speed,     // motor speed: byte = (256 - shown) mod 256, shown = min(256 - byte, 255)
+    Bits,      // status bit field, shown as eight binary digits
+};
+
+// Which load regime a register belongs to (speed and position pairs), if any.
+enum class Regime : std::int8_t { None = -1, Idle = 0, Small = 1, Large = 2, Maximum = 3 };
+
+struct RegisterInfo {
+    int number;              // 1..32, also the block byte
+    std::string_view name;   // the editor's or label's object name; empty when nothing shows it
+    Encoding encoding;
+    Regime regime;
+    bool writtenSingly;      // has a "zapisz" button that writes it with a register frame
+};
+
+// The register map: one row per register, in register order.
+[[nodiscard]] const std::array<RegisterInfo, kRegisterCount>& registerMap();
+[[nodiscard]] const RegisterInfo& registerInfo(int number);
+[[nodiscard]] const RegisterInfo* findRegister(std::string_view name);
+
+// Register numbers the rest of the tool refers to by name.
+namespace reg {
+inline constexpr int STAVJ = 1;
+inline constexpr int VychPolMotoru = 2;
+inline constexpr int TPSST = 3;
+inline constexpr int CasIgnLambdy = 5;
+inline constexpr int HraNapLambda = 6;
+inline constexpr int LAMST = 7;
+inline constexpr int VolRychMin = 8;
+inline constexpr int VolRychMax = 9;
+inline constexpr int MalyRychMin = 10;
+inline constexpr int MalyRychMax = 11;
+inline constexpr int VelkyRychMin = 12;
+inline constexpr int VelkyRychMax = 13;
+inline constexpr int MaxRychMin = 14;
+inline constexpr int MaxRychMax = 15;
+inline constexpr int TPSVol = 17;
+inline constexpr int TPSMaly = 18;
+inline constexpr int TPSVelky = 19;
+inline constexpr int VolDorMax = 21;
+inline constexpr int VolDorMin = 22;
+inline constexpr int MalyDorMax = 23;
+inline constexpr int MalyDorMin = 24;
+inline constexpr int VelkyDorMax = 25;
+inline constexpr int VelkyDorMin = 26;
+inline constexpr int MaxDorMax = 27;
+inline constexpr int MaxDorMin = 28;
+inline constexpr int Prom29 = 29;
+inline constexpr int Prom30 = 30;
+inline constexpr int Prom31 = 31;
+inline constexpr int Prom32 = 32;
+}  // namespace reg
+
+// The byte that names register n (1..32) in a register write frame.
+[[nodiscard]] constexpr std::uint8_t RegisterCode(int registerNumber)
+{
+    return static_cast<std::uint8_t>(0x2F + registerNumber);
+}
+
+// Speed encoding: the block holds the two's complement of the shown speed.
+[[nodiscard]] constexpr std::uint8_t speedToByte(int shown)
+{
+    return static_cast<std::uint8_t>((256 - shown) & 0xFF);
+}
+// The editor's range ends at 255, so a stored 0 (and 1) shows as 255.
+[[nodiscard]] constexpr int speedFromByte(std::uint8_t stored)
+{
+    const int shown = 256 - stored;
+    return shown > 255 ? 255 : shown;
+}
+
+// A candidate block (reply or file) is accepted only when it is exactly 34 bytes
+// framed by the lead 0x01 and the trail 0x03.
+[[nodiscard]] bool isAcceptableBlock(std::span<const std::uint8_t> candidate);
+
+class ConfigBlock {
+public:
+    // All registers 0, lead 0x01, trail 0x03.
+    ConfigBlock();
+
+    [[nodiscard]] std::uint8_t reg(int number) const { return m_bytes.at(static_cast<std::size_t>(number)); }
+    void setReg(int number, std::uint8_t value) { m_bytes.at(static_cast<std::size_t>(number)) = value; }
+
+    // Copies the candidate over the block when it is acceptable; otherwise leaves the block as it was.
+    bool accept(std::span<const std::uint8_t> candidate);
+
+    // The lead is set to 0x01 again before every send.
+    void prepareForSend() { m_bytes[0] = kConfigLead; }
+
+    [[nodiscard]] const ConfigBytes& bytes() const { return m_bytes; }
+    [[nodiscard]] std::uint8_t byteAt(std::size_t i) const { return m_bytes.at(i); }
+
+    [[nodiscard]] bool operator==(const ConfigBlock&) const = default;
+
+private:
+    ConfigBytes m_bytes{};
+};
+
+// Bit operations on status bytes. Bits are numbered from 0, the least significant.
+
+// Eight characters '0'/'1', most significant bit first, and a terminating zero.
+void ByteToBits(std::uint8_t value, char (&text)[9]);
+[[nodiscard]] std::string_view ByteToBits(std::uint8_t value, std::array<char, 9>& text);
+// base raised to exponent by repeated multiplication; 1 for an exponent of 0 or less.
+[[nodiscard]] std::int32_t PowerOf(std::int32_t base, std::int32_t exponent);
+[[nodiscard]] bool BitIsSet(std::int32_t value, int bit);
+// value | 2^bit
+[[nodiscard]] std::int32_t SetBit(std::int32_t value, int bit);
+// value & (255 - 2^bit): clears bit n and every bit above the low byte.
+[[nodiscard]] std::int32_t ClearBit(std::int32_t value, int bit);
+
+// Bits of the status bytes that the tool interprets.
+namespace bits {
+inline constexpr int StavjStoreSet = 6;      // STAVJ: set before a store to EEPROM
+inline constexpr int StavjStoreClear = 7;    // STAVJ: cleared at the same time
+inline constexpr int TpsRising = 0;          // TPSST: 1 = TPS rises with load
+inline constexpr int LamstTypeLow = 1;       // LAMST: emulation type (bit 2, bit 1)
+inline constexpr int LamstTypeHigh = 2;
+inline constexpr int LamstSaved = 3;         // LAMST: set on every save of the lambda/TPS page
+inline constexpr int LamstRange5V = 4;       // LAMST: 0 = 0-1.2 V, 1 = 0-5 V
+inline constexpr int LamstInverted = 5;      // LAMST: 0 = normal (1 V rich), 1 = inverted
+}  // namespace bits
+
+}  // namespace vorn::model

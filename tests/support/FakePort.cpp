@@ -1,0 +1,61 @@
+#include "support/FakePort.h"
+
+#include "support/ManualClock.h"
+
+namespace vorn::testing {
+
+bool FakePort::open(const std::string& name, std::string& error)
+{
+    if (refuseOpen) {
+        error = openError;
+        return false;
+    }
+    m_open = true;
+    ++openCount;
+    openedName = name;
+    return true;
+}
+
+void FakePort::close()
+{
+    if (m_open)
+        ++closeCount;
+    m_open = false;
+}
+
+void FakePort::setDtr(bool on) { dtrHistory.push_back(on); }
+
+bool FakePort::write(std::span<const std::uint8_t> bytes)
+{
+    if (!m_open || failWrites)
+        return false;
+    written.push_back({m_clock.now(), {bytes.begin(), bytes.end()}});
+    return true;
+}
+
+void FakePort::deliver(std::vector<std::uint8_t> bytes)
+{
+    if (m_open && onBytes)
+        onBytes(bytes);
+}
+
+void FakePort::deliverAfter(std::int64_t delayMs, std::vector<std::uint8_t> bytes)
+{
+    m_clock.schedule(delayMs, [this, b = std::move(bytes)]() mutable { deliver(std::move(b)); });
+}
+
+void FakePort::fail(const std::string& reason)
+{
+    if (m_open && onFailure)
+        onFailure(reason);
+}
+
+std::vector<std::uint8_t> FakePort::allBytes() const
+{
+    std::vector<std::uint8_t> all;
+    for (const auto& f : written)
+        all.insert(all.end(), f.bytes.begin(), f.bytes.end());
+    return all;
+}
+
+}  // namespace vorn::testing

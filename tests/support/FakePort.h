@@ -1,0 +1,56 @@
+#pragma once
+// A port for tests: records every write as one frame, and delivers bytes "from the unit" when the
+// test says so (through the manual clock, never from inside write()).
+
+#include "link/Port.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn::testing {
+
+class ManualClock;
+
+struct WrittenFrame {
+    std::int64_t at;                  // virtual time of the write
+    std::vector<std::uint8_t> bytes;
+};
+
+class FakePort : public link::Port {
+public:
+    explicit FakePort(ManualClock& clock) : m_clock(clock) {}
+
+    bool open(const std::string& name, std::string& error) override;
+    void close() override;
+    [[nodiscard]] bool isOpen() const override { return m_open; }
+    void setDtr(bool on) override;
+    bool write(std::span<const std::uint8_t> bytes) override;
+
+    // The unit's side: these bytes arrive now (as their own event) ...
+    void deliver(std::vector<std::uint8_t> bytes);
+    // ... or after delayMs of virtual time.
+    void deliverAfter(std::int64_t delayMs, std::vector<std::uint8_t> bytes);
+    // The device goes away while open.
+    void fail(const std::string& reason);
+
+    // Test controls and observations.
+    bool refuseOpen = false;
+    std::string openError = "port does not exist";
+    bool failWrites = false;
+    std::vector<WrittenFrame> written;
+    std::vector<bool> dtrHistory;
+    int openCount = 0;
+    int closeCount = 0;
+    std::string openedName;
+
+    // All written bytes, concatenated.
+    [[nodiscard]] std::vector<std::uint8_t> allBytes() const;
+    void clearWritten() { written.clear(); }
+
+private:
+    ManualClock& m_clock;
+    bool m_open = false;
+};
+
+}  // namespace vorn::testing
