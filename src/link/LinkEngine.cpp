@@ -111,10 +111,14 @@ bool LinkEngine::isPolling() const { return m_obeznik->isActive(); }
 
 void LinkEngine::startPolling()
 {
-    perform([this] {
-        if (m_state == LinkState::Open)
-            m_obeznik->start();
-    });
+    perform([this] { startPollTimer(); });
+}
+
+void LinkEngine::startPollTimer()
+{
+    // An interval of 0 means the poll timer never fires (a QTimer would fire without pause).
+    if (m_state == LinkState::Open && m_obeznik->interval() > 0)
+        m_obeznik->start();
 }
 
 void LinkEngine::stopPolling() { stopTimer(*m_obeznik, Tick::Poll); }
@@ -164,7 +168,7 @@ void LinkEngine::onSecondStage()
             return;
     }
     if (m_state == LinkState::Open)
-        m_obeznik->start();
+        startPollTimer();
     // ReplyMode stays as it is: the next poll or receive event sets it.
     runDeferred();
 }
@@ -185,7 +189,7 @@ void LinkEngine::onServiceTick()
         ++m_serviceStep;
     } else {
         m_serviceStep = 0;
-        m_obeznik->start();
+        startPollTimer();
     }
 }
 
@@ -316,7 +320,7 @@ void LinkEngine::sendCommand(std::uint8_t code)
     perform([this, code] {
         stopTimer(*m_obeznik, Tick::Poll);
         if (writeFrame(commandFrame(code)))
-            m_obeznik->start();
+            startPollTimer();
     });
 }
 
@@ -332,7 +336,7 @@ void LinkEngine::storeToEeprom(std::uint8_t stavj)
             return;
         stopTimer(*m_obeznik, Tick::Poll);
         if (writeFrame(commandFrame(cmd::StoreToEeprom)))
-            m_obeznik->start();
+            startPollTimer();
     });
 }
 
@@ -460,7 +464,7 @@ void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
             const bool goOn = m_events.emulationCode ? m_events.emulationCode(data[4]) : true;
             if (m_state == LinkState::Open) {
                 if (goOn)
-                    m_obeznik->start();
+                    startPollTimer();
                 else
                     stopTimer(*m_obeznik, Tick::Poll);
             }
@@ -478,7 +482,7 @@ void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
         // Valid or not, the poll resumes and the next bytes are a poll reply.
         m_replyMode = ReplyMode::Poll;
         if (m_state == LinkState::Open)
-            m_obeznik->start();
+            startPollTimer();
         if (!valid) {
             refused();
             break;

@@ -145,6 +145,7 @@ private:
 
     void deferTick(Tick tick, Action action);
     void stopTimer(Timer& timer, Tick tick);
+    void startPollTimer();
     bool writeFrame(std::span<const std::uint8_t> frame);
     void loseLink(const std::string& reason);
     void stopAllTimers();
