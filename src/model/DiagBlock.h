@@ -1,0 +1,80 @@
+#pragma once
+// The unit's on-board record as it comes back for the diagnostics command: 34 bytes, lead 0x02,
+// the record, trail 0x03. Multi-byte numbers are unsigned and least significant byte first.
+//
+//   1 version   2 model   3 year of production - 2000
+//   4-6 total operating time, 7-9 operating time on gas (24-bit counts of 1.6 minutes)
+//   10-12 mileage (24-bit)   13/14/15 last service day/month/year - 2000   16 service number
+//   17-32 eight 16-bit error counters: rich, lean for idle, small, large and maximum load
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorn::model {
+
+inline constexpr std::size_t kDiagBlockSize = 34;
+inline constexpr std::uint8_t kDiagLead = 0x02;
+inline constexpr std::uint8_t kDiagTrail = 0x03;
+inline constexpr int kErrorCounterCount = 8;
+inline constexpr std::size_t kDiagFieldCount = 16;
+
+// Index into DiagRecord::errorCounters, in block order.
+enum class ErrorCounter : std::uint8_t {
+    IdleRich, IdleLean, SmallRich, SmallLean, LargeRich, LargeLean, MaximumRich, MaximumLean
+};
+
+struct DiagRecord {
+    std::uint8_t version = 0;
+    std::uint8_t model = 0;
+    std::uint8_t productionYear = 0;      // year - 2000 as the unit keeps it
+    std::uint32_t totalTimeCount = 0;     // 1.6-minute units, 0..16 777 215
+    std::uint32_t gasTimeCount = 0;
+    std::int32_t mileage = 0;             // 0..16 777 215
+    std::uint8_t serviceDay = 0;
+    std::uint8_t serviceMonth = 0;
+    std::uint8_t serviceYear = 0;         // year - 2000
+    std::uint8_t serviceNumber = 0;
+    std::array<std::uint16_t, kErrorCounterCount> errorCounters{};
+
+    [[nodiscard]] std::uint16_t counter(ErrorCounter c) const { return errorCounters[static_cast<std::size_t>(c)]; }
+    [[nodiscard]] bool operator==(const DiagRecord&) const = default;
+};
+
+// A reply is a record only when exactly 34 bytes came, framed by 0x02 and 0x03.
+[[nodiscard]] bool isAcceptableDiagBlock(std::span<const std::uint8_t> reply);
+
+// The record of an acceptable reply; nothing for any other bytes.
+[[nodiscard]] std::optional<DiagRecord> decodeDiagBlock(std::span<const std::uint8_t> reply);
+
+// An operating-time count split into 30-day months, days, hours and minutes.
+struct OperatingTime {
+    int months = 0;
+    int days = 0;
+    int hours = 0;
+    int minutes = 0;
+    [[nodiscard]] bool operator==(const OperatingTime&) const = default;
+};
+
+// One count is 1.6 minutes; the minutes are truncated (37 counts are 59 minutes, 38 one hour).
+[[nodiscard]] OperatingTime operatingTime(std::uint32_t count);
+// "MM/DD  hh:mm" with two blanks in the middle; a field that needs more digits prints them all.
+[[nodiscard]] std::string operatingTimeText(std::uint32_t count);
+// "DD/MM/YY" of the last service.
+[[nodiscard]] std::string serviceDateText(std::uint8_t day, std::uint8_t month, std::uint8_t year);
+
+// The text of one control of the diagnostics page.
+struct DiagFieldText {
+    std::string_view control;  // object name of the control
+    std::string text;
+};
+
+// Every control of the diagnostics page with its text, in the order the page is filled:
+// VJednotky, CSerie, RVyroby, PCelkem, PLPG, STacho, Servis, CServisu, CVB, CVC, CMB, CMC,
+// CVEB, CVEC, CMAB, CMAC.
+[[nodiscard]] std::array<DiagFieldText, kDiagFieldCount> diagFieldTexts(const DiagRecord& record);
+
+}  // namespace vorn::model
