@@ -190,20 +190,37 @@ void LinkEngine::onServiceTick()
     } else {
         m_serviceStep = 0;
         startPollTimer();
+        // A configuration block held back by the record goes now.
+        if (operationWaiting())
+            runDeferred();
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-void LinkEngine::perform(Action action)
+void LinkEngine::perform(Action action, bool afterServiceRecord)
 {
-    const bool busy = m_reading || m_secondStage.has_value();
-    if (busy) {
-        m_deferred.push_back({Tick::None, std::move(action)});
+    // Operations keep their order: one that comes while others wait, waits behind them.
+    if (m_reading || operationWaiting() || !mayRunNow(afterServiceRecord)) {
+        m_deferred.push_back({Tick::None, std::move(action), afterServiceRecord});
         return;
     }
     action();
+}
+
+bool LinkEngine::operationWaiting() const
+{
+    return std::any_of(m_deferred.begin(), m_deferred.end(),
+                       [](const Deferred& d) { return d.tick == Tick::None; });
+}
+
+bool LinkEngine::mayRunNow(bool afterServiceRecord) const
+{
+    // Nothing may replace a waiting second stage. The configuration block also waits for a
+    // running service record: a service frame paced in between the 0xEE command and its block
+    // would reach the unit as part of the block.
+    return !m_secondStage.has_value() && !(afterServiceRecord && serviceRecordRunning());
 }
 
 void LinkEngine::runDeferred()
@@ -212,9 +229,16 @@ void LinkEngine::runDeferred()
         return;
     m_runningDeferred = true;
     while (!m_reading && !m_deferred.empty()) {
-        // Ticks may pass operations that wait for a second stage: one of them is what sends it.
-        auto it = std::find_if(m_deferred.begin(), m_deferred.end(), [this](const Deferred& d) {
-            return d.tick != Tick::None || !m_secondStage.has_value();
+        // Ticks may pass operations that wait for a second stage or a service record: one of them
+        // is what sends it. Operations never pass each other.
+        bool operationsHeld = false;
+        auto it = std::find_if(m_deferred.begin(), m_deferred.end(), [&](const Deferred& d) {
+            if (d.tick != Tick::None)
+                return true;
+            if (!operationsHeld && mayRunNow(d.afterServiceRecord))
+                return true;
+            operationsHeld = true;
+            return false;
         });
         if (it == m_deferred.end())
             break;
@@ -299,15 +323,17 @@ void LinkEngine::sendConfiguration(const model::ConfigBytes& block)
             m_events.notConnected();
         return;
     }
-    perform([this, block] {
-        stopTimer(*m_obeznik, Tick::Poll);
-        if (!writeFrame(commandFrame(cmd::ConfigurationFollows)))
-            return;
-        m_replyMode = ReplyMode::BlockPending;
-        m_secondStage.emplace(block.begin(), block.end());
-        stopTimer(*m_zpozdeni, Tick::SecondStage);
-        m_zpozdeni->start();
-    });
+    perform(
+        [this, block] {
+            stopTimer(*m_obeznik, Tick::Poll);
+            if (!writeFrame(commandFrame(cmd::ConfigurationFollows)))
+                return;
+            m_replyMode = ReplyMode::BlockPending;
+            m_secondStage.emplace(block.begin(), block.end());
+            stopTimer(*m_zpozdeni, Tick::SecondStage);
+            m_zpozdeni->start();
+        },
+        /*afterServiceRecord=*/true);
 }
 
 void LinkEngine::sendCommand(std::uint8_t code)

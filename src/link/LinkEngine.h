@@ -127,8 +127,11 @@ private:
     using Action = std::function<void()>;
     enum class Tick { None, Poll, SecondStage, Service };
 
-    // Runs an operation now, or queues it behind an open read or a waiting second stage.
-    void perform(Action action);
+    // Runs an operation now, or queues it behind an open read, a waiting second stage or operations
+    // already waiting. One marked afterServiceRecord also waits for a running service record.
+    void perform(Action action, bool afterServiceRecord = false);
+    [[nodiscard]] bool operationWaiting() const;
+    [[nodiscard]] bool mayRunNow(bool afterServiceRecord) const;
     void runDeferred();
 
     void onPollTick();
@@ -175,6 +178,7 @@ private:
     struct Deferred {
         Tick tick;       // None: an operation
         Action action;
+        bool afterServiceRecord = false;
     };
     std::deque<Deferred> m_deferred;
     // A tick waits at most once; stopping its timer withdraws it.

@@ -235,3 +235,37 @@ TEST_F(TwoStage, StrayBytesAfterTheSecondStageWaitForTheNextReceiveEventAndLeadI
     EXPECT_EQ(live[0].tps, 7);
     EXPECT_EQ(live[0].position, 7);
 }
+
+TEST_F(TwoStage, AConfigurationSentDuringAServiceRecordWaitsForTheRecordSoNothingComesBetweenTheCommandAndItsBlock)
+{
+    openAndPoll();
+    clock.advance(100);
+    takeFrames();
+    const std::array<vorn::link::ServiceField, 7> fields{{
+        {0x5C, 1}, {0x5D, 2}, {0x5E, 3}, {0x5F, 0x5B}, {0x59, 5}, {0x5A, 6}, {0x5B, 7}}};
+    engine.writeServiceRecord(fields);  // frames at 150, 200, ... 450
+    clock.advance(60);
+    vorn::model::ConfigBlock b;
+    b.setReg(2, 0x42);
+    engine.sendConfiguration(b.bytes());
+    engine.readDiagnostics();  // asked for after the block: must not overtake it
+    clock.advance(400);
+
+    std::vector<Bytes> frames;
+    std::vector<long> times;
+    for (const auto& f : port.written) {
+        frames.push_back(f.bytes);
+        times.push_back(static_cast<long>(f.at));
+    }
+    Bytes block(34, 0x00);
+    block[0] = 0x01;
+    block[2] = 0x42;
+    block[33] = 0x03;
+    const std::vector<Bytes> expected = {
+        {0x02, 0x14, 0x5C, 1, 0x03}, {0x02, 0x14, 0x5D, 2, 0x03}, {0x02, 0x14, 0x5E, 3, 0x03},
+        {0x02, 0x14, 0x5F, 0x5B, 0x03}, {0x02, 0x14, 0x59, 5, 0x03}, {0x02, 0x14, 0x5A, 6, 0x03},
+        {0x02, 0x14, 0x5B, 7, 0x03}, {0x02, 0xEE, 0x03}, block, {0x02, 0x80, 0x03}};
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(times, (std::vector<long>{150, 200, 250, 300, 350, 400, 450, 450, 500, 500}))
+        << "the command right after the last service frame, the block 50 ms later";
+}

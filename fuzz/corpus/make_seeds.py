@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora: one small file per meaningful situation. Run from anywhere; files that
+the fuzzer added (crash inputs kept with their fix) are left alone.
+
+The link engine's input is a list of steps, each an opcode byte (taken modulo 21) and its arguments:
+  0 n b*n  bytes from the unit        1 k s   a well-formed reply: k%3 = 0 poll (byte 4 = k/3),
+  2 ms     advance the clock              1 configuration, 2 diagnostics; s seeds its payload
+  3 x      advance x*8 ms             4       advance to the next due timer
+  5        read configuration         6       read diagnostics
+  7 r v    register r+1 := v          8 s     send a configuration block (seeded)
+  9 i      single command 04 60 50 90 70 71 [i%6]
+  10 v     store to EEPROM (STAVJ v)  11 s    service record (seeded)
+  12 f     emulation active := f&1    13      the port fails          14  the next write fails
+  15 x     reopen (refused if x%8==7) 16      close                   17 i poll interval
+           [250 0 20 100 500 1000][i%6]  18 start polling   19 stop polling
+  20       read the configuration as the end of an emulation does
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(bytes(data))
+
+
+def chunk(*b):
+    return [0, len(b), *b]
+
+
+POLL = lambda code=0: [1, code * 3, 0x40]
+CONFIG = lambda seed=0x11: [1, 1, seed]
+DIAG = lambda seed=0x22: [1, 2, seed]
+WAIT = lambda ms: [2, ms]
+WAIT8 = lambda x: [3, x]
+
+engine = {
+    "poll_cycle": WAIT(250) + POLL() + WAIT(250) + POLL() + WAIT(250) + chunk(0x02, 1, 2) + WAIT(210) + WAIT(40) + POLL(),
+    "read_configuration": WAIT(250) + POLL() + WAIT(50) + [5] + WAIT(20) + CONFIG() + WAIT(250) + POLL(),
+    "configuration_in_pieces": [5] + chunk(0x01, *range(1, 12)) + WAIT(150) + chunk(*range(12, 33), 0x03) + WAIT(250),
+    "configuration_with_lead_02_refused": [5] + DIAG() + WAIT(250) + POLL(),
+    "configuration_never_answered": [5] + WAIT8(125) + [9, 1] + WAIT(250) + POLL(),
+    "read_diagnostics": WAIT(250) + [6] + WAIT(30) + DIAG() + WAIT(250) + POLL(),
+    "diagnostics_of_33_bytes": [6] + chunk(0x02, *([0x10] * 31), 0x03) + WAIT(199) + WAIT(1) + WAIT(250),
+    "register_write": WAIT(250) + [7, 20, 0x77] + WAIT(49) + WAIT(1) + WAIT(250) + POLL(),
+    "register_write_while_a_reply_arrives": WAIT(250) + [7, 20, 0x77] + POLL() + WAIT(60) + WAIT(250),
+    "send_configuration": WAIT(250) + [8, 0x10] + WAIT(49) + WAIT(1) + WAIT(250) + POLL(),
+    "operations_behind_a_second_stage": [8, 1, 5, 7, 0, 0x41, 6] + WAIT(60) + CONFIG() + WAIT(60) + WAIT(60) + DIAG() + WAIT(250),
+    "store_to_eeprom": WAIT(250) + [10, 0x45] + WAIT(250) + POLL(),
+    "single_commands": [9, 0, 9, 1] + WAIT(250) + [9, 2, 9, 3] + WAIT(100) + [9, 4, 9, 5] + WAIT(250),
+    "service_record": WAIT(250) + [11, 0x21] + WAIT8(50) + POLL(),
+    "service_record_asked_twice": [11, 1] + WAIT(120) + [11, 2] + WAIT8(60),
+    "emulation_ends_with_code_5": [9, 4, 12, 1] + WAIT(250) + POLL(3) + WAIT(250) + POLL(5) + WAIT(10) + CONFIG() + WAIT(250) + POLL(),
+    "emulation_ends_with_code_7": [9, 5, 12, 1] + WAIT(250) + POLL(7) + WAIT(30) + CONFIG() + WAIT(250),
+    "emulation_end_with_nothing_to_send": [20] + WAIT(50) + WAIT(250) + POLL(),
+    "port_fails_during_a_read": WAIT(250) + chunk(0x02, 1, 2) + [7, 20, 5, 13] + WAIT8(125) + [15, 0] + WAIT(250) + POLL(),
+    "write_refused": [14] + WAIT(250) + [15, 0] + WAIT(250) + POLL(),
+    "close_and_reopen": [16, 5, 15, 0, 5] + CONFIG() + WAIT(250),
+    "reopen_refused": [16, 15, 7, 5, 6, 7, 1, 1, 15, 0] + WAIT(250),
+    "poll_intervals": [17, 1] + WAIT8(100) + [17, 2, 18] + WAIT8(20) + [19] + WAIT8(20) + [17, 0, 18] + WAIT(250),
+    "garbage_on_the_line": chunk(*[(i * 37 + 5) & 0xFF for i in range(40)]) + WAIT(250) + POLL(),
+}
+for name, steps in engine.items():
+    write("link_engine", name, steps)
+
+block = [0x01] + [(0x10 + i) & 0xFF for i in range(32)] + [0x03]
+config = {
+    "valid": block,
+    "valid_with_tail": block + [0xAA] * 6,
+    "fresh_block": [0x01] + [0] * 32 + [0x03],
+    "short_33": block[:33],
+    "empty": [],
+    "lead_02": [0x02] + block[1:],
+    "trail_00": block[:33] + [0x00],
+    "names": list("auto2.cfg/Auto10.cfg/\u0160koda 007.cfg".encode("utf-8")),
+    "names_with_leading_zeros": list("a01.cfg/a1.cfg/A001.CFG".encode("utf-8")),
+}
+for name, data in config.items():
+    write("config_file", name, data)
+
+def diag_block(body):
+    return [0x02] + body + [0x03]
+
+record = [1, 7, 5, 0x26, 0, 0, 0x84, 0x03, 0, 0x2C, 0x01, 0x00, 5, 3, 7, 4] + [0xFF, 0xFF, 1, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x10, 0x20]
+diag = {
+    "record": diag_block(record),
+    "largest_counts": diag_block([0xFF] * 32),
+    "zero": diag_block([0] * 32),
+    "short_33": diag_block(record)[:33],
+    "lead_01": [0x01] + record + [0x03],
+    "mileage_300": list(b"300"),
+    "mileage_negative": list(b"-5"),
+    "mileage_too_large": list(b"2147483648"),
+    "mileage_plus": list(b"+7"),
+    "mileage_letters": list(b"12a"),
+}
+for name, data in diag.items():
+    write("diag_block", name, data)

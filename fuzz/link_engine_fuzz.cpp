@@ -1,0 +1,470 @@
+// The link engine driven by the fuzz input: bytes from the unit in arbitrary chunks, virtual time,
+// every operation the window can ask for, port failures and reopening, in any order.
+//
+// A watching port and the engine's callbacks check, as it happens, what the engine promises:
+//  - it writes only while the link is open and no read is open, and only known frames:
+//    a 3-byte command with a known code, a 5-byte register frame (register code 0x30..0x4F) or
+//    service frame (field code 0x59..0x5F), or a 34-byte block (0x01..0x03) that follows its 0xEE
+//    command directly and at least 50 ms later;
+//  - the frames of the operations go out in the order the operations were asked for, none
+//    missing, none invented (polls and service frames aside); once the input is spent and the
+//    clock has run on, every operation asked for on an open link is on the wire: a second stage
+//    is never lost unless the link was lost or closed;
+//  - a configuration is handed on only when a 0xFF request was the last request on the wire and
+//    nothing has answered it yet, and only as 34 consecutive bytes that really arrived, after the
+//    bytes of the previous reply, with lead 0x01 and trail 0x03; a diagnostics block likewise
+//    after 0x80 with lead 0x02; live values and emulation codes only from six consecutive bytes
+//    0x02 .. 0x03 that arrived, live values only while no emulation runs, codes only while one does;
+//  - once the link is lost or closed no timer runs and no read or second stage is left over.
+
+#include "FuzzInput.h"
+
+#include "link/Frames.h"
+#include "link/LinkEngine.h"
+#include "model/DiagBlock.h"
+#include "support/ManualClock.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::fuzz {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using link::LinkState;
+
+constexpr std::array<std::uint8_t, 10> kKnownCommands{0x0F, 0xFF, 0xEE, 0x04, 0x60,
+                                                      0x50, 0x80, 0x90, 0x70, 0x71};
+// The commands the window sends as single commands (pattern c).
+constexpr std::array<std::uint8_t, 6> kSingleCommands{0x04, 0x60, 0x50, 0x90, 0x70, 0x71};
+constexpr std::array<int, 6> kPollIntervals{250, 0, 20, 100, 500, 1000};
+
+class Harness;
+
+// The unit's end of the line, watched: every write is checked by the harness before it counts.
+class WatchedPort : public link::Port {
+public:
+    explicit WatchedPort(Harness& h) : m_h(h) {}
+
+    bool open(const std::string&, std::string& error) override
+    {
+        if (refuseNextOpen) {
+            refuseNextOpen = false;
+            error = "port does not exist";
+            return false;
+        }
+        m_open = true;
+        return true;
+    }
+    void close() override { m_open = false; }
+    [[nodiscard]] bool isOpen() const override { return m_open; }
+    void setDtr(bool) override {}
+    bool write(std::span<const std::uint8_t> bytes) override;
+
+    void deliver(std::span<const std::uint8_t> bytes)
+    {
+        if (m_open && onBytes)
+            onBytes(bytes);
+    }
+    void fail()
+    {
+        if (m_open && onFailure)
+            onFailure("hang-up");
+    }
+
+    bool refuseNextOpen = false;
+    bool failNextWrite = false;
+
+private:
+    Harness& m_h;
+    bool m_open = false;
+};
+
+class Harness {
+public:
+    Harness() : m_port(*this), m_engine(m_port, m_clock)
+    {
+        link::LinkEvents ev;
+        ev.liveValues = [this](std::uint8_t t, std::uint8_t l, std::uint8_t p) { onLive(t, l, p); };
+        ev.emulationCode = [this](std::uint8_t code) { return onEmulationCode(code); };
+        ev.configuration = [this](const model::ConfigBytes& b) { onConfiguration(b); };
+        ev.diagnostics = [this](const std::array<std::uint8_t, 34>& b) { onDiagnostics(b); };
+        ev.linkState = [this](LinkState s, const std::string&) { onLinkState(s); };
+        ev.replyRefused = [this] { m_awaitConfig = m_awaitDiag = false; };
+        ev.notConnected = [this] { VORN_FUZZ_CHECK(m_engine.state() != LinkState::Open); };
+        m_engine.setEvents(std::move(ev));
+    }
+
+    void run(FuzzInput& in)
+    {
+        // As the tool starts: open, default interval, polling.
+        openLink();
+        while (!in.empty()) {
+            step(in);
+            checkAtRest();
+        }
+        drain();
+    }
+
+    // Called by the port for every write the engine attempts.
+    void onWrite(std::span<const std::uint8_t> f)
+    {
+        VORN_FUZZ_CHECK(m_engine.state() == LinkState::Open);
+        VORN_FUZZ_CHECK(m_port.isOpen());
+        VORN_FUZZ_CHECK(!m_engine.readInProgress());
+        const Bytes frame(f.begin(), f.end());
+        const std::int64_t now = m_clock.now();
+
+        if (frame.size() == 34) {
+            VORN_FUZZ_CHECK(frame.front() == 0x01 && frame.back() == 0x03);
+            VORN_FUZZ_CHECK(m_blockFollows);
+            VORN_FUZZ_CHECK(now - m_eeAt >= 50);
+            m_blockFollows = false;
+            expectOperationFrame(frame);
+            return;
+        }
+        // Nothing may come between the 0xEE command and its block.
+        VORN_FUZZ_CHECK(!m_blockFollows);
+        if (frame.size() == 3) {
+            VORN_FUZZ_CHECK(frame[0] == 0x02 && frame[2] == 0x03);
+            const std::uint8_t code = frame[1];
+            VORN_FUZZ_CHECK(std::find(kKnownCommands.begin(), kKnownCommands.end(), code)
+                            != kKnownCommands.end());
+            if (code == 0x0F) {
+                m_awaitConfig = m_awaitDiag = false;
+                return;
+            }
+            expectOperationFrame(frame);
+            if (code == 0xFF || code == 0x80 || code == 0xEE) {
+                m_awaitConfig = code == 0xFF;
+                m_awaitDiag = code == 0x80;
+            }
+            if (code == 0xEE) {
+                m_blockFollows = true;
+                m_eeAt = now;
+            }
+            return;
+        }
+        VORN_FUZZ_CHECK(frame.size() == 5);
+        VORN_FUZZ_CHECK(frame[0] == 0x02 && frame[4] == 0x03);
+        if (frame[1] == 0x14) {
+            VORN_FUZZ_CHECK(frame[2] >= 0x59 && frame[2] <= 0x5F);
+            m_serviceFrames.push_back(frame);
+            if (m_serviceFrames.size() > 7)
+                m_serviceFrames.pop_front();
+            return;
+        }
+        VORN_FUZZ_CHECK(frame[1] == 0xB4);
+        VORN_FUZZ_CHECK(frame[2] >= 0x30 && frame[2] <= 0x4F);
+        expectOperationFrame(frame);
+    }
+
+private:
+    // ---- the steps an input decodes to -------------------------------------------------------
+
+    void step(FuzzInput& in)
+    {
+        const std::uint8_t op = in.byte();
+        switch (op % 21) {
+        case 0: {  // bytes from the unit, any chunk
+            const auto chunk = in.bytes(in.byte() & 0x3F);
+            deliver(chunk);
+            break;
+        }
+        case 1: {  // a well-formed reply of some kind, in one chunk
+            const std::uint8_t kind = in.byte();
+            const std::uint8_t seed = in.byte();
+            Bytes reply;
+            if (kind % 3 == 0) {
+                reply = {0x02, seed, static_cast<std::uint8_t>(seed + 1), static_cast<std::uint8_t>(seed ^ 0x5A),
+                         static_cast<std::uint8_t>(kind / 3), 0x03};
+            } else {
+                reply.assign(34, 0);
+                reply[0] = kind % 3 == 1 ? 0x01 : 0x02;
+                for (std::size_t i = 1; i < 33; ++i)
+                    reply[i] = static_cast<std::uint8_t>(seed ^ (i * 7));
+                reply[33] = 0x03;
+            }
+            deliver(reply);
+            break;
+        }
+        case 2:
+            m_clock.advance(in.byte());
+            break;
+        case 3:
+            m_clock.advance(std::int64_t{in.byte()} * 8);
+            break;
+        case 4:
+            m_clock.advanceToNext();
+            break;
+        case 5:
+            if (isOpen())
+                m_expected.push_back({0x02, 0xFF, 0x03});
+            m_engine.readConfiguration();
+            break;
+        case 6:
+            if (isOpen())
+                m_expected.push_back({0x02, 0x80, 0x03});
+            m_engine.readDiagnostics();
+            break;
+        case 7: {
+            const int reg = 1 + in.byte() % 32;
+            const std::uint8_t value = in.byte();
+            if (isOpen())
+                m_expected.push_back({0x02, 0xB4, static_cast<std::uint8_t>(0x2F + reg), value, 0x03});
+            m_engine.queueRegisterWrite(reg, value);
+            break;
+        }
+        case 8: {
+            model::ConfigBytes block{};
+            const std::uint8_t seed = in.byte();
+            for (std::size_t i = 1; i < 33; ++i)
+                block[i] = static_cast<std::uint8_t>(seed + i);
+            block[0] = 0x01;
+            block[33] = 0x03;
+            if (isOpen()) {
+                m_expected.push_back({0x02, 0xEE, 0x03});
+                m_expected.emplace_back(block.begin(), block.end());
+            }
+            m_engine.sendConfiguration(block);
+            break;
+        }
+        case 9: {
+            const std::uint8_t code = kSingleCommands[in.byte() % kSingleCommands.size()];
+            if (isOpen())
+                m_expected.push_back({0x02, code, 0x03});
+            m_engine.sendCommand(code);
+            break;
+        }
+        case 10: {
+            const std::uint8_t stavj = in.byte();
+            if (isOpen()) {
+                m_expected.push_back({0x02, 0xB4, 0x30, stavj, 0x03});
+                m_expected.push_back({0x02, 0x04, 0x03});
+            }
+            m_engine.storeToEeprom(stavj);
+            break;
+        }
+        case 11: {
+            std::array<link::ServiceField, 7> fields{};
+            const std::uint8_t seed = in.byte();
+            std::deque<Bytes> frames;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                fields[i] = {static_cast<std::uint8_t>(0x59 + i), static_cast<std::uint8_t>(seed * (i + 1))};
+                frames.push_back({0x02, 0x14, fields[i].code, fields[i].value, 0x03});
+            }
+            if (isOpen())
+                m_lastRecord = std::move(frames);
+            m_engine.writeServiceRecord(fields);
+            break;
+        }
+        case 12:
+            m_engine.setEmulationActive(in.flag());
+            break;
+        case 13:
+            m_port.fail();
+            break;
+        case 14:
+            m_port.failNextWrite = true;
+            break;
+        case 15:
+            m_port.refuseNextOpen = in.byte() % 8 == 7;
+            openLink();
+            break;
+        case 16:
+            m_engine.close();
+            VORN_FUZZ_CHECK(m_clock.activeTimers() == 0);
+            break;
+        case 17:
+            m_engine.setPollInterval(kPollIntervals[in.byte() % kPollIntervals.size()]);
+            break;
+        case 18:
+            m_engine.startPolling();
+            break;
+        case 19:
+            m_engine.stopPolling();
+            break;
+        case 20:
+            if (isOpen())
+                m_expected.push_back({0x02, 0xFF, 0x03});
+            m_engine.readConfigurationAfterEmulation();
+            break;
+        }
+    }
+
+    void openLink()
+    {
+        std::string error;
+        if (m_engine.open("COM2", error))
+            m_engine.startPolling();
+        else
+            VORN_FUZZ_CHECK(!error.empty());
+    }
+
+    void deliver(std::span<const std::uint8_t> bytes)
+    {
+        if (!m_port.isOpen())
+            return;
+        m_received.insert(m_received.end(), bytes.begin(), bytes.end());
+        m_port.deliver(bytes);
+    }
+
+    [[nodiscard]] bool isOpen() const { return m_engine.state() == LinkState::Open; }
+
+    // ---- what the engine hands on --------------------------------------------------------------
+
+    void onLive(std::uint8_t tps, std::uint8_t lambda, std::uint8_t position)
+    {
+        VORN_FUZZ_CHECK(!m_engine.emulationActive());
+        VORN_FUZZ_CHECK(consumeReply({0x02, tps, lambda, position, kAny, 0x03}));
+        m_awaitConfig = m_awaitDiag = false;
+    }
+
+    bool onEmulationCode(std::uint8_t byte4)
+    {
+        VORN_FUZZ_CHECK(m_engine.emulationActive());
+        VORN_FUZZ_CHECK(consumeReply({0x02, kAny, kAny, kAny, byte4, 0x03}));
+        m_awaitConfig = m_awaitDiag = false;
+        // What the emulation read-out does with the code: a final one ends it and reads the
+        // configuration back.
+        const int code = byte4 & 0x7F;
+        if (code == 5 || code == 21 || code == 7 || code == 10) {
+            m_engine.setEmulationActive(false);
+            if (isOpen())
+                m_expected.push_back({0x02, 0xFF, 0x03});
+            m_engine.readConfigurationAfterEmulation();
+            return code == 7 || code == 10;
+        }
+        return true;
+    }
+
+    void onConfiguration(const model::ConfigBytes& block)
+    {
+        VORN_FUZZ_CHECK(block.front() == 0x01 && block.back() == 0x03);
+        VORN_FUZZ_CHECK(m_awaitConfig);
+        m_awaitConfig = false;
+        std::vector<int> pattern(block.begin(), block.end());
+        VORN_FUZZ_CHECK(consumeReply(pattern));
+    }
+
+    void onDiagnostics(const std::array<std::uint8_t, 34>& block)
+    {
+        VORN_FUZZ_CHECK(block.front() == 0x02 && block.back() == 0x03);
+        VORN_FUZZ_CHECK(m_awaitDiag);
+        m_awaitDiag = false;
+        std::vector<int> pattern(block.begin(), block.end());
+        VORN_FUZZ_CHECK(consumeReply(pattern));
+        VORN_FUZZ_CHECK(model::decodeDiagBlock(block).has_value());
+    }
+
+    void onLinkState(LinkState s)
+    {
+        // A new session starts from nothing; a lost or closed one takes its pending work with it.
+        m_received.clear();
+        m_consumed = 0;
+        m_expected.clear();
+        m_awaitConfig = m_awaitDiag = false;
+        m_blockFollows = false;
+        m_lastRecord.reset();
+        m_serviceFrames.clear();
+        if (s != LinkState::Open)
+            VORN_FUZZ_CHECK(m_clock.activeTimers() == 0);
+    }
+
+    // ---- bookkeeping ---------------------------------------------------------------------------
+
+    static constexpr int kAny = -1;
+
+    // The reply must be consecutive received bytes at or after the end of the previous reply; the
+    // earliest such place is taken, which never runs ahead of where the engine really is.
+    bool consumeReply(const std::vector<int>& pattern)
+    {
+        const std::size_t n = pattern.size();
+        for (std::size_t at = m_consumed; at + n <= m_received.size(); ++at) {
+            bool match = true;
+            for (std::size_t i = 0; i < n && match; ++i)
+                match = pattern[i] == kAny || pattern[i] == m_received[at + i];
+            if (match) {
+                m_consumed = at + n;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void expectOperationFrame(const Bytes& frame)
+    {
+        VORN_FUZZ_CHECK(!m_expected.empty());
+        VORN_FUZZ_CHECK(m_expected.front() == frame);
+        m_expected.pop_front();
+    }
+
+    void checkAtRest()
+    {
+        VORN_FUZZ_CHECK(isOpen() == m_port.isOpen());
+        if (!isOpen()) {
+            VORN_FUZZ_CHECK(m_clock.activeTimers() == 0);
+            VORN_FUZZ_CHECK(!m_engine.readInProgress());
+            VORN_FUZZ_CHECK(!m_engine.secondStagePending());
+        }
+    }
+
+    // The input is spent: let the clock run until every read, second stage and service record
+    // must have ended, then nothing asked for on the open link may be missing from the wire.
+    void drain()
+    {
+        m_port.failNextWrite = false;
+        for (int i = 0; i < 30; ++i)
+            m_clock.advance(100);
+        checkAtRest();
+        if (!isOpen())
+            return;
+        VORN_FUZZ_CHECK(!m_engine.readInProgress());
+        VORN_FUZZ_CHECK(!m_engine.secondStagePending());
+        VORN_FUZZ_CHECK(!m_blockFollows);
+        VORN_FUZZ_CHECK(m_expected.empty());
+        if (m_lastRecord)
+            VORN_FUZZ_CHECK(m_serviceFrames == *m_lastRecord);
+    }
+
+    testing::ManualClock m_clock;
+    WatchedPort m_port;
+    link::LinkEngine m_engine;
+
+    Bytes m_received;              // every byte delivered in this session, in order
+    std::size_t m_consumed = 0;    // end of the last reply handed on
+    std::deque<Bytes> m_expected;  // operation frames asked for and not yet on the wire
+    bool m_awaitConfig = false;
+    bool m_awaitDiag = false;
+    bool m_blockFollows = false;
+    std::int64_t m_eeAt = 0;
+    std::optional<std::deque<Bytes>> m_lastRecord;
+    std::deque<Bytes> m_serviceFrames;  // the last seven service frames on the wire
+};
+
+bool WatchedPort::write(std::span<const std::uint8_t> bytes)
+{
+    VORN_FUZZ_CHECK(m_open);
+    m_h.onWrite(bytes);
+    if (failNextWrite) {
+        failNextWrite = false;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace vorn::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vorn::fuzz::FuzzInput in(data, size);
+    vorn::fuzz::Harness harness;
+    harness.run(in);
+    return 0;
+}
