@@ -170,6 +170,7 @@ private:
     void step(FuzzInput& in)
     {
         const std::uint8_t op = in.byte();
+        ++m_operations;
         switch (op % 21) {
         case 0: {  // bytes from the unit, any chunk
             const auto chunk = in.bytes(in.byte() & 0x3F);
@@ -419,17 +420,28 @@ private:
     void drain()
     {
         m_port.failNextWrite = false;
-        for (int i = 0; i < 30; ++i)
+        // Every operation takes well under half a second (second stage 50 ms, a read ends 200 ms
+        // after its last byte, a service record 350 ms), so waiting work must be done by then.
+        const std::int64_t limit = 3000 + 500 * std::int64_t(m_operations);
+        for (std::int64_t waited = 0; waited < limit && !settled(); waited += 100)
             m_clock.advance(100);
         checkAtRest();
         if (!isOpen())
             return;
         VORN_FUZZ_CHECK(!m_engine.readInProgress());
         VORN_FUZZ_CHECK(!m_engine.secondStagePending());
+        VORN_FUZZ_CHECK(!m_engine.serviceRecordRunning());
         VORN_FUZZ_CHECK(!m_blockFollows);
         VORN_FUZZ_CHECK(m_expected.empty());
         if (m_lastRecord)
             VORN_FUZZ_CHECK(m_serviceFrames == *m_lastRecord);
+    }
+
+    [[nodiscard]] bool settled() const
+    {
+        return !isOpen()
+            || (m_expected.empty() && !m_blockFollows && !m_engine.readInProgress()
+                && !m_engine.secondStagePending() && !m_engine.serviceRecordRunning());
     }
 
     testing::ManualClock m_clock;
@@ -445,6 +457,7 @@ private:
     std::int64_t m_eeAt = 0;
     std::optional<std::deque<Bytes>> m_lastRecord;
     std::deque<Bytes> m_serviceFrames;  // the last seven service frames on the wire
+    std::size_t m_operations = 0;       // steps decoded, a bound for the work they can leave
 };
 
 bool WatchedPort::write(std::span<const std::uint8_t> bytes)
