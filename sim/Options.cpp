@@ -20,15 +20,17 @@ bool toNumber(std::string_view text, std::int64_t lo, std::int64_t hi, std::int6
 
 bool isFinalCode(std::int64_t v) { return v == 5 || v == 7 || v == 10 || v == 21; }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::vector<std::string_view> words(std::string_view line)
 {
     std::vector<std::string_view> out;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+        while (i < line.size() && isBlank(line[i]))
             ++i;
         const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        while (i < line.size() && !isBlank(line[i]))
             ++i;
         if (i > start)
             out.push_back(line.substr(start, i - start));
