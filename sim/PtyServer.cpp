@@ -275,6 +275,11 @@ int PtyServer::run(bool watchStdin, bool verbose)
         }
         if (masterAt >= 0 && fds[masterAt].revents & POLLIN)
             readMaster(verbose);
+        else if (masterAt >= 0 && fds[masterAt].revents & (POLLHUP | POLLERR)) {
+            // Cannot happen while we hold the slave ourselves; if it does, the line is gone, and
+            // polling a dead master again would only spin.
+            hangUp();
+        }
     }
     ::close(sigfd);
     std::fprintf(stderr, "vornsim-unit: %s\n", statsLine().c_str());
