@@ -57,8 +57,7 @@ void TForm2::buildDiagnosticsPage(QWidget* page)
         makeValue(lean, row.lean, QRect(QPoint(34, top), kCounterEdit), font);
     }
 
-    QLabel* notice = makeLabel(page, "NacteniDiag", "dane naczytane", QRect(8, 292, 200, 18), arialFont(13, true));
-    notice->hide();
+    makeNotice(page, "NacteniDiag", QRect(8, 292, 200, 18), arialFont(13, true), Qt::AlignLeft | Qt::AlignVCenter);
     for (std::size_t b = 0; b < kDiagButtons.size(); ++b)
         makeButton(page, kDiagButtons[b][0], kDiagButtons[b][1],
                    QRect(8 + static_cast<int>(b) * 158, 316, 150, 27), font);

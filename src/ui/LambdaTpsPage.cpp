@@ -53,9 +53,7 @@ void TForm2::buildLambdaTpsPage(QWidget* page)
     makeButton(page, "Button25", "zapisz", QRect(470, 12, 140, 30), font);
     makeButton(page, "Button26", "powróć", QRect(470, 50, 140, 30), font);
     makeButton(page, "Button35", "RAM->EEPROM", QRect(470, 88, 140, 30), font);
-    QLabel* notice = makeLabel(page, "Nacteni1", "dane naczytane", QRect(458, 124, 164, 22), arialFont(16, true),
-                               Qt::AlignCenter);
-    notice->hide();
+    makeNotice(page, "Nacteni1", QRect(458, 124, 164, 22), arialFont(16, true));
 
     QGroupBox* readout = makeGroup(page, "GroupBox16", "odczyt zachowania lambdy", QRect(404, 150, 214, 232), font);
     makeButton(readout, "Button27", "bieg jałowy", QRect(13, 26, 187, 39), font);

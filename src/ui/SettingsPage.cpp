@@ -98,7 +98,7 @@ void TForm2::buildSettingsPage(QWidget* page)
     lambdaGauge->setObjectName(QStringLiteral("lambdaCG1"));
     lambdaGauge->setGeometry(kLiveGaugeLeft, 51, kLiveGaugeWidth, 22);
     lambdaGauge->setRange(0, 60);
-    lambdaGauge->setFrameColor(colors::kGreen.darker(160));
+    lambdaGauge->setFrameColor(colors::kLiveArea);
     auto* tpsGauge = new Gauge(live);
     tpsGauge->setObjectName(QStringLiteral("TPSCG"));
     tpsGauge->setGeometry(kLiveGaugeLeft, 82, kLiveGaugeWidth, 22);
@@ -122,11 +122,9 @@ void TForm2::buildSettingsPage(QWidget* page)
                          kCommandSize),
                    sansSerifFont(12, true));
     }
-    QLabel* notice = makeLabel(page, "Nacteni", "dane naczytane",
-                               QRect(kCommandLeft, kCommandTop + 3 * kCommandRowStep + 4,
-                                     kCommandColumnStep + kCommandSize.width(), 18),
-                               arialFont(13, true), Qt::AlignCenter);
-    notice->hide();
+    makeNotice(page, "Nacteni",
+               QRect(kCommandLeft, kCommandTop + 3 * kCommandRowStep + 4, kCommandColumnStep + kCommandSize.width(), 18),
+               arialFont(13, true));
 
     // Regime groups, built from their table.
     for (std::size_t g = 0; g < kRegimeGroups.size(); ++g) {

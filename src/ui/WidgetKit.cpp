@@ -47,6 +47,17 @@ QLabel* makeLabel(QWidget* parent, std::string_view name, std::string_view capti
     return label;
 }
 
+QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,
+                   Qt::Alignment alignment)
+{
+    QLabel* notice = makeLabel(parent, name, "dane naczytane", geometry, font, alignment);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    notice->setPalette(palette);
+    notice->hide();
+    return notice;
+}
+
 QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view caption,
                         const QRect& geometry, const QFont& font)
 {

@@ -27,6 +27,9 @@ namespace vorn::ui {
 void setBackground(QWidget* widget, const QColor& color);
 [[nodiscard]] QColor background(const QWidget* widget);
 
+// The "dane naczytane" notice: hidden until data has come, black whatever the desktop's colours.
+QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,
+                   Qt::Alignment alignment = Qt::AlignCenter);
 QLabel* makeLabel(QWidget* parent, std::string_view name, std::string_view caption, const QRect& geometry,
                   const QFont& font, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view caption,
