@@ -1,5 +1,7 @@
 #include "link/QtTimers.h"
 
+#include <QDate>
+
 namespace vorn::link {
 
 QtTimer::QtTimer(int intervalMs, TimerKind kind, TimerPrecision precision)
@@ -28,6 +30,12 @@ int QtTimer::interval() const { return m_timer.interval(); }
 std::unique_ptr<Timer> QtTimerFactory::createTimer(int intervalMs, TimerKind kind, TimerPrecision precision)
 {
     return std::make_unique<QtTimer>(intervalMs, kind, precision);
+}
+
+CivilDate QtClock::today() const
+{
+    const QDate d = QDate::currentDate();
+    return {d.year(), d.month(), d.day()};
 }
 
 }  // namespace vorn::link

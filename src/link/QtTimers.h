@@ -2,7 +2,10 @@
 // Timers of the tool on QTimer. QTimer::start() restarts a running timer; ours must not, so the
 // adapter only starts a timer that is stopped.
 
+#include "link/Clock.h"
 #include "link/Timer.h"
+
+#include <QElapsedTimer>
 
 #include <QTimer>
 
@@ -25,6 +28,16 @@ class QtTimerFactory : public TimerFactory {
 public:
     [[nodiscard]] std::unique_ptr<Timer> createTimer(int intervalMs, TimerKind kind,
                                                      TimerPrecision precision) override;
+};
+
+class QtClock : public Clock {
+public:
+    QtClock() { m_elapsed.start(); }
+    [[nodiscard]] std::int64_t nowMs() const override { return m_elapsed.elapsed(); }
+    [[nodiscard]] CivilDate today() const override;
+
+private:
+    QElapsedTimer m_elapsed;
 };
 
 }  // namespace vorn::link

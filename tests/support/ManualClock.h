@@ -2,6 +2,7 @@
 // Virtual time for tests: timers fire only when the test advances the clock, in the order of their
 // due times (creation order breaks ties), so a test can say "nothing at 49 ms, the frame at 50 ms".
 
+#include "link/Clock.h"
 #include "link/Timer.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace vorn::testing {
 
-class ManualClock : public link::TimerFactory {
+class ManualClock : public link::TimerFactory, public link::Clock {
 public:
     ManualClock();
     ~ManualClock() override;
@@ -20,6 +21,10 @@ public:
                                                            link::TimerPrecision precision) override;
 
     [[nodiscard]] std::int64_t now() const { return m_now; }
+    [[nodiscard]] std::int64_t nowMs() const override { return m_now; }
+    // The calendar date stays where the test puts it: 14 December 2026 unless set.
+    [[nodiscard]] link::CivilDate today() const override { return m_today; }
+    void setToday(link::CivilDate date) { m_today = date; }
 
     // Advances virtual time by ms, firing every timer that falls due on the way, and every
     // scheduled call, in time order.
@@ -46,6 +51,7 @@ private:
     bool runNextDueBy(std::int64_t limit);
 
     std::int64_t m_now = 0;
+    link::CivilDate m_today{2026, 12, 14};
     std::uint64_t m_seq = 0;
     std::vector<class ManualTimer*> m_timers;
     std::vector<Scheduled> m_scheduled;

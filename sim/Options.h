@@ -1,0 +1,37 @@
+#pragma once
+// The command line of vornsim-unit, and the control commands it reads on standard input.
+
+#include "sim/Faults.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::sim {
+
+struct Options {
+    std::uint64_t seed = 1;
+    int baud = 9600;
+    FaultSettings fault;
+    std::optional<std::uint8_t> emulationFinal;
+    bool ignoreStdin = false;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Parses the arguments after the program name. On an error returns nullopt and says why.
+[[nodiscard]] std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::string usageText();
+
+// One control command: "fault NAME [EVERY [AFTER]]", "stats" or "quit".
+struct ControlCommand {
+    enum class Kind { Fault, Stats, Quit };
+    Kind kind = Kind::Stats;
+    FaultSettings fault;  // for Kind::Fault; delays are kept from the current settings
+};
+[[nodiscard]] std::optional<ControlCommand> parseControl(std::string_view line, const FaultSettings& current,
+                                                         std::string& error);
+
+}  // namespace vorn::sim

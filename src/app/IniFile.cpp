@@ -1,0 +1,234 @@
+#include "app/IniFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace vorn::app {
+
+namespace {
+
+// The blanks the profile functions strip: space, the ASCII control blanks and the old DOS
+// end-of-file mark that editors of the time left at the end of a file.
+[[nodiscard]] bool isBlank(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x1A:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[nodiscard]] QStringView trimmed(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isBlank(s[begin]))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+[[nodiscard]] bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// What a lookup hands out for a stored value: the text up to a NUL (the Windows functions return
+// C strings), one pair of matching outer quotes removed, at most kMaxValueLength characters.
+[[nodiscard]] QString finishValue(QStringView raw)
+{
+    QStringView v = raw;
+    if (const qsizetype nul = v.indexOf(QChar(u'\0')); nul >= 0)
+        v = v.first(nul);
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.sliced(1, v.size() - 2);
+    if (v.size() > IniFile::kMaxValueLength) {
+        qsizetype cut = IniFile::kMaxValueLength;
+        // Never leave half of a surrogate pair at the end.
+        if (v[cut - 1].isHighSurrogate())
+            --cut;
+        v = v.first(cut);
+    }
+    return v.toString();
+}
+
+}  // namespace
+
+QString IniFile::decode(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        return utf8(bytes.sliced(3));
+    }
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder utf16(QStringDecoder::Utf16LE);
+        return utf16(bytes.sliced(2));
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringDecoder::Utf16BE);
+        return utf16(bytes.sliced(2));
+    }
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    QStringDecoder cp1250("windows-1250");
+    return cp1250(bytes);
+}
+
+IniFile IniFile::fromBytes(QByteArrayView bytes)
+{
+    const QString text = decode(bytes);
+    return fromText(text);
+}
+
+IniFile IniFile::fromText(QStringView text)
+{
+    IniFile ini;
+    Section* current = nullptr;
+
+    qsizetype pos = 0;
+    const qsizetype size = text.size();
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QStringView line = trimmed(text.sliced(pos, end - pos));
+        pos = end + 1;
+
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+
+        if (line.front() == u'[') {
+            const qsizetype close = line.lastIndexOf(u']');
+            if (close > 0) {
+                ini.m_sections.push_back(Section{trimmed(line.sliced(1, close - 1)).toString(), {}});
+                current = &ini.m_sections.back();
+                continue;
+            }
+            // Without its closing bracket the line is no section header; it may still be a key.
+        }
+
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || current == nullptr)
+            continue;  // not a key, or a key before any section: nothing can look it up
+        const QStringView key = trimmed(line.first(eq));
+        if (key.isEmpty())
+            continue;
+        current->entries.push_back(Entry{key.toString(), finishValue(trimmed(line.sliced(eq + 1)))});
+    }
+    return ini;
+}
+
+std::optional<IniFile> IniFile::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return fromBytes(bytes);
+}
+
+const QString* IniFile::find(QStringView section, QStringView key) const
+{
+    section = trimmed(section);
+    key = trimmed(key);
+    for (const Section& s : m_sections) {
+        if (!sameName(s.name, section))
+            continue;
+        // Only the first section of a name is searched, as the profile functions do.
+        for (const Entry& e : s.entries) {
+            if (sameName(e.key, key))
+                return &e.value;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool IniFile::contains(QStringView section, QStringView key) const
+{
+    return find(section, key) != nullptr;
+}
+
+QString IniFile::readString(QStringView section, QStringView key, const QString& defaultValue) const
+{
+    const QString* value = find(section, key);
+    return value ? *value : defaultValue;
+}
+
+int IniFile::readInteger(QStringView section, QStringView key, int defaultValue) const
+{
+    const QString* value = find(section, key);
+    if (!value)
+        return defaultValue;
+    return parseInteger(*value).value_or(defaultValue);
+}
+
+std::optional<int> IniFile::parseInteger(QStringView text)
+{
+    constexpr qint64 kMax = std::numeric_limits<int>::max();
+    if (text.isEmpty())
+        return std::nullopt;
+
+    if (text.size() >= 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+        const QStringView digits = text.sliced(2);
+        if (digits.isEmpty())
+            return std::nullopt;
+        qint64 value = 0;
+        for (const QChar c : digits) {
+            const char16_t u = c.unicode();
+            int d;
+            if (u >= u'0' && u <= u'9')
+                d = u - u'0';
+            else if (u >= u'a' && u <= u'f')
+                d = u - u'a' + 10;
+            else if (u >= u'A' && u <= u'F')
+                d = u - u'A' + 10;
+            else
+                return std::nullopt;
+            value = value * 16 + d;
+            if (value > kMax)
+                return std::nullopt;
+        }
+        return static_cast<int>(value);
+    }
+
+    bool negative = false;
+    QStringView digits = text;
+    if (digits.front() == u'-' || digits.front() == u'+') {
+        negative = digits.front() == u'-';
+        digits = digits.sliced(1);
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            return std::nullopt;
+        value = value * 10 + (u - u'0');
+        if (value > kMax + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > kMax)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace vorn::app

@@ -1,0 +1,71 @@
+#pragma once
+// A small read-only reader for TESTER.INI with the semantics of the Windows profile functions the
+// file was always written for: section and key names compared without case, blanks around names
+// and values stripped, one pair of matching outer quotes removed, ';' a comment only as the first
+// character of a line, the first of duplicate keys (and of duplicate sections) wins, text values
+// cut at 2047 characters.
+//
+// We do not use QSettings: it splits values at commas, treats backslashes as escapes and does not
+// know code page 1250.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace vorn::app {
+
+class IniFile {
+public:
+    // The longest text value handed out; longer values are cut.
+    static constexpr qsizetype kMaxValueLength = 2047;
+
+    // An empty file: every lookup gives its default.
+    IniFile() = default;
+
+    // Parses the file's bytes. They are code page 1250, unless they start with a UTF-8 BOM or are
+    // valid UTF-8 throughout (then UTF-8), or start with a UTF-16 BOM (then UTF-16, as Notepad's
+    // "Unicode" saves them).
+    [[nodiscard]] static IniFile fromBytes(QByteArrayView bytes);
+    // Parses already decoded text.
+    [[nodiscard]] static IniFile fromText(QStringView text);
+    // Reads and parses a file; nothing when it cannot be opened or read.
+    [[nodiscard]] static std::optional<IniFile> load(const QString& path);
+
+    // The bytes decoded as described at fromBytes().
+    [[nodiscard]] static QString decode(QByteArrayView bytes);
+
+    // The value of key in section, or defaultValue when the section or the key is not there.
+    // A key that is present with nothing after '=' gives an empty text, not the default.
+    [[nodiscard]] QString readString(QStringView section, QStringView key,
+                                     const QString& defaultValue) const;
+    // The value read as an integer (see parseInteger), or defaultValue when the key is missing or
+    // its value is not a valid integer.
+    [[nodiscard]] int readInteger(QStringView section, QStringView key, int defaultValue) const;
+
+    [[nodiscard]] bool contains(QStringView section, QStringView key) const;
+
+    // Decimal with an optional sign ("250", "-5", "+7", "0250"), or hexadecimal after "0x"/"0X"
+    // without a sign ("0x1F4"). The whole text must be the number, with no inner blanks, and it must
+    // fit a signed 32-bit integer; anything else is not an integer.
+    [[nodiscard]] static std::optional<int> parseInteger(QStringView text);
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        std::vector<Entry> entries;
+    };
+
+    [[nodiscard]] const QString* find(QStringView section, QStringView key) const;
+
+    std::vector<Section> m_sections;
+};
+
+}  // namespace vorn::app

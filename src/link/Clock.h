@@ -1,0 +1,24 @@
+#pragma once
+// The time of day and the calendar, for what the tool measures (how long a reply has been awaited)
+// and dates it sends (the service record). Tests fix both.
+
+#include <cstdint>
+
+namespace vorn::link {
+
+struct CivilDate {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds on a monotonic scale; only differences mean anything.
+    [[nodiscard]] virtual std::int64_t nowMs() const = 0;
+    // Today's local date.
+    [[nodiscard]] virtual CivilDate today() const = 0;
+};
+
+}  // namespace vorn::link

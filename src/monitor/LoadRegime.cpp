@@ -1,0 +1,34 @@
+#include "monitor/LoadRegime.h"
+
+#include "monitor/LiveReadings.h"
+
+namespace vorn::monitor {
+
+Regime loadRegime(int tps, bool tpsRising, const model::ConfigBlock& block)
+{
+    namespace reg = model::reg;
+    return loadRegime(tps, tpsRising, block.reg(reg::TPSVol), block.reg(reg::TPSMaly),
+                      block.reg(reg::TPSVelky));
+}
+
+RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block)
+{
+    RegimeView view;
+    view.regime = loadRegime(tps, tpsRising, block);
+    view.polohaMaxLeft = largeByteMarkerLeft(block.reg(positionMaxRegister(view.regime)));
+    view.polohaMinLeft = largeByteMarkerLeft(block.reg(positionMinRegister(view.regime)));
+    for (int i = 0; i < kRegimeCount; ++i)
+        view.boxColours[static_cast<std::size_t>(i)] =
+            i == static_cast<int>(view.regime) ? kCurrentRegimeColour : kOtherRegimeColour;
+    return view;
+}
+
+std::optional<RegimeView> RegimeMarker::update(const RegimeView& wanted)
+{
+    if (m_shown && *m_shown == wanted)
+        return std::nullopt;
+    m_shown = wanted;
+    return wanted;
+}
+
+}  // namespace vorn::monitor

@@ -1,0 +1,226 @@
+#pragma once
+// The repeated shapes of the window as data: the window is built from these tables, and the
+// controllers use the same rows to wire editors, "zapisz" buttons and registers without
+// repeating the names. Texts are UTF-8.
+
+#include "model/ConfigBlock.h"
+
+#include <array>
+#include <string_view>
+
+namespace vorn::ui {
+
+// Pages of PageControl1, in order.
+enum class Page : int { Settings = 0, Readout = 1, Service = 2, LambdaTps = 3, Diagnostics = 4 };
+inline constexpr int kPageCount = 5;
+
+struct PageSpec {
+    std::string_view name;     // TabSheetN
+    std::string_view caption;
+};
+inline constexpr std::array<PageSpec, kPageCount> kPages{{
+    {"TabSheet1", "Nastawienia"},
+    {"TabSheet2", "odczyt "},
+    {"TabSheet3", "Servis"},
+    {"TabSheet4", "Lambda / TPS status"},
+    {"TabSheet6", "On board diagnostics"},
+}};
+
+// One "zapisz" button of the settings page: the editor whose register it writes by itself.
+struct ZapiszRow {
+    std::string_view button;
+    std::string_view editor;
+    int registerNumber;  // block byte; the frame names it by model::RegisterCode()
+};
+
+// Rows of one regime group, top to bottom: position Max, position Min, speed "góra", speed "dół".
+enum class RegimeRow : int { DorMax = 0, DorMin = 1, RychMax = 2, RychMin = 3 };
+inline constexpr int kRegimeRows = 4;
+
+struct RegimeGroupSpec {
+    std::string_view group;
+    std::string_view caption;
+    model::Regime regime;
+    std::array<ZapiszRow, kRegimeRows> rows;  // in RegimeRow order
+};
+
+inline constexpr std::array<RegimeGroupSpec, 4> kRegimeGroups{{
+    {"GroupBox2", "bieg jałowy", model::Regime::Idle,
+     {{{"Button7", "VolDorMax", 21}, {"Button8", "VolDorMin", 22},
+       {"Button9", "VolRychMax", 9}, {"Button10", "VolRychMin", 8}}}},
+    {"GroupBox10", "małe obciążenie", model::Regime::Small,
+     {{{"Button11", "MalyDorMax", 23}, {"Button14", "MalyDorMin", 24},
+       {"Button17", "MalyRychMax", 11}, {"Button20", "MalyRychMin", 10}}}},
+    {"GroupBox11", "duże obciążenie", model::Regime::Large,
+     {{{"Button12", "VelkyDorMax", 25}, {"Button15", "VelkyDorMin", 26},
+       {"Button18", "VelkyRychMax", 13}, {"Button21", "VelkyRychMin", 12}}}},
+    {"GroupBox12", "maxymalne", model::Regime::Maximum,
+     {{{"Button13", "MaxDorMax", 27}, {"Button16", "MaxDorMin", 28},
+       {"Button19", "MaxRychMax", 15}, {"Button22", "MaxRychMin", 14}}}},
+}};
+
+// Labels beside the editors of a regime group, in RegimeRow order, and the two section labels.
+inline constexpr std::array<std::string_view, kRegimeRows> kRegimeRowLabels{"MAX", "MIN", "góra", "dół"};
+inline constexpr std::string_view kPositionSection = "pozycia silnika krok.";
+inline constexpr std::string_view kSpeedSection = "szybkość silnika krok.";
+
+// The TPS threshold groups, each lying across the boundary of the two regimes it separates.
+struct TpsGroupSpec {
+    std::string_view group;
+    std::string_view caption;
+    ZapiszRow row;
+};
+inline constexpr std::array<TpsGroupSpec, 3> kTpsGroups{{
+    {"GroupBox6", "1 granica TPSu", {"Button29", "TPSVol", 17}},
+    {"GroupBox7", "2 garnica TPSu", {"Button30", "TPSMaly", 18}},
+    {"GroupBox8", "3 granica TPSu", {"Button31", "TPSVelky", 19}},
+}};
+
+// Every "zapisz" button of the settings page: the three TPS groups, then the regime groups.
+[[nodiscard]] const std::array<ZapiszRow, 19>& zapiszButtons();
+[[nodiscard]] const ZapiszRow* findZapiszByButton(std::string_view button);
+[[nodiscard]] const ZapiszRow* findZapiszByEditor(std::string_view editor);
+
+// The three numeric edits at the top left of the settings page, each on a captioned panel.
+struct NumericEditSpec {
+    std::string_view edit;
+    std::string_view panelCaption;
+};
+inline constexpr std::array<NumericEditSpec, 3> kNumericEdits{{
+    {"HraNapLambda", "granica lambdy"},
+    {"CasIgnLambdy", "czas ignor lambgy"},
+    {"VychPolMotoru", "pozycja wyjśćiowa"},
+}};
+
+// The six command buttons: Button1..3 the left column, Button4..6 the right one, top to bottom.
+// The captions here are the window's own; start-up replaces them from the settings file.
+struct CommandButtonSpec {
+    std::string_view button;
+    std::string_view caption;
+    int column;
+    int row;
+};
+inline constexpr std::array<CommandButtonSpec, 6> kCommandButtons{{
+    {"Button1", "Odešli do ŘJ", 0, 0},
+    {"Button2", "Načti z ŘJ", 0, 1},
+    {"Button3", "Konec", 0, 2},
+    {"Button4", "RAM->EEPROM", 1, 0},
+    {"Button5", "Tovární reset", 1, 1},
+    {"Button6", "EEPROM -> RAM", 1, 2},
+}};
+// Focus reaches the command buttons in this order, after the regime groups.
+inline constexpr std::array<std::string_view, 6> kCommandButtonFocusOrder{
+    "Button3", "Button2", "Button1", "Button4", "Button5", "Button6"};
+
+// The three status groups at the bottom of the settings page: caption label and value label.
+struct StatusGroupSpec {
+    std::string_view group;
+    std::string_view caption;
+    std::string_view value;  // the value label, eight digits 0 and 1
+};
+inline constexpr std::array<StatusGroupSpec, 3> kStatusGroups{{
+    {"StavjGroup", "STAVJ", "STAVJ"},
+    {"TpsstGroup", "TPSST", "TPSST"},
+    {"LamstGroup", "LAMST", "LAMST"},
+}};
+
+// The rows of the read-out page.
+struct ReadoutRowSpec {
+    std::string_view caption;
+    std::string_view value;    // value label
+    std::string_view voltage;  // voltage label, empty where the row has none
+    std::string_view gauge;
+    int maximum;
+    int gaugeTop;
+    int markerTop;
+    std::array<std::string_view, 3> markers;  // unused entries empty
+};
+inline constexpr std::array<ReadoutRowSpec, 3> kReadoutRows{{
+    {"Lambda", "L2", "NapetiL", "LaAnalog", 60, 110, 82, {"HraniceLambda", "", ""}},
+    {"TPS", "L3", "NapetiT", "TPSAnalog", 255, 250, 220, {"TPS1", "TPS2", "TPS3"}},
+    {"Position", "L4", "", "PolohaAnalog", 255, 390, 360, {"PolohaMax", "PolohaMin", ""}},
+}};
+// Geometry the live monitor relies on when it places markers.
+inline constexpr int kReadoutGaugeLeft = 20;
+inline constexpr int kReadoutGaugeWidth = 600;
+inline constexpr int kReadoutMarkerWidth = 20;
+inline constexpr int kReadoutMarkerHeight = 30;
+inline constexpr int kReadoutMarkerStartLeft = 10;
+inline constexpr int kLiveGaugeLeft = 130;
+inline constexpr int kLiveGaugeWidth = 100;
+inline constexpr int kLiveMarkerWidth = 10;
+inline constexpr int kLiveMarkerHeight = 30;
+inline constexpr int kLiveMarkerStartLeft = 125;
+
+// The radio groups of the lambda/TPS page.
+struct RadioSpec {
+    std::string_view radio;
+    std::string_view caption;
+};
+struct RadioGroupSpec {
+    std::string_view group;
+    std::string_view caption;
+    std::array<RadioSpec, 4> radios;  // unused entries empty
+};
+inline constexpr std::array<RadioGroupSpec, 4> kRadioGroups{{
+    {"GroupBox13", "typ emulacji lambdy",
+     {{{"R00", "odcienta"}, {"R10", "równoległa"}, {"R01", "stała"}, {"R11", "zmienna"}}}},
+    {"GroupBox9", "typ sondy lambda", {{{"Typ1", "0 - 1.2 V"}, {"Typ5", "0 - 5 V"}, {}, {}}}},
+    {"GroupBox14", "lambda",
+     {{{"TypNorm", "normalna  1V = bogata"}, {"TypOpak", "odwrotna  1V = uboga"}, {}, {}}}},
+    {"GroupBox15", "TPS ", {{{"Stoupajici", "wzrastająncy"}, {"Klesajici", "malejąoncy"}, {}, {}}}},
+}};
+
+// The emulation-limit edits of the lambda/TPS page with the labels beside them.
+struct LimitEditSpec {
+    std::string_view edit;
+    std::string_view label;
+    std::string_view caption;  // replaced at start-up by the register's name
+    int registerNumber;
+};
+inline constexpr std::array<LimitEditSpec, 4> kLimitEdits{{
+    {"Prom29", "Label34", "Hranice  Min 1", 29},
+    {"Prom30", "Label35", "Hranice Max 1", 30},
+    {"Prom31", "Label36", "Hranice  Min 2", 31},
+    {"Prom32", "Label37", "Hranice Max 2", 32},
+}};
+
+// The identity and history fields of the diagnostics page: three columns of label and edit.
+struct DiagFieldSpec {
+    std::string_view caption;
+    std::string_view edit;
+    int row;
+    int column;
+};
+inline constexpr std::array<DiagFieldSpec, 8> kDiagFields{{
+    {"versia", "VJednotky", 0, 0},
+    {"model", "CSerie", 0, 1},
+    {"rok produkcji", "RVyroby", 0, 2},
+    {"praca całkovita", "PCelkem", 1, 0},
+    {"praca na gazie", "PLPG", 1, 1},
+    {"przebieg", "STacho", 2, 0},
+    {"ostatni servis", "Servis", 2, 1},
+    {"numer servisu", "CServisu", 2, 2},
+}};
+
+// The error counters: one row a regime, rich in "bogata", lean in "uboga".
+struct DiagErrorRowSpec {
+    std::string_view caption;
+    std::string_view rich;
+    std::string_view lean;
+};
+inline constexpr std::array<DiagErrorRowSpec, 4> kDiagErrorRows{{
+    {"bieg jałowy", "CVB", "CVC"},
+    {"małe obciążenie", "CMB", "CMC"},
+    {"duże obciążenie", "CVEB", "CVEC"},
+    {"maxymalne obciążenie", "CMAB", "CMAC"},
+}};
+
+// The buttons of the diagnostics page, left to right.
+inline constexpr std::array<std::array<std::string_view, 2>, 3> kDiagButtons{{
+    {"Button33", "kasowanie błędów"},
+    {"Button28", "odczytanie "},
+    {"Button34", "zapis servisu"},
+}};
+
+}  // namespace vorn::ui

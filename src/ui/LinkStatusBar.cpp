@@ -1,0 +1,193 @@
+#include "ui/LinkStatusBar.h"
+
+#include "ui/Colors.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSerialPortInfo>
+
+namespace vorn::ui {
+
+namespace {
+
+// A label that keeps its full text (and shows it as a tool tip) but paints it cut with an
+// ellipsis when the status bar has no room for it, so a long failure reason cannot push the
+// other fields off the bar.
+class ElidingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString& text)
+    {
+        setText(text);
+        setToolTip(text);
+    }
+
+    [[nodiscard]] QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+// The port box offers the ports present when it is opened, since adapters come and go.
+class PortComboBox : public QComboBox {
+public:
+    explicit PortComboBox(LinkStatusBar* bar) : QComboBox(bar), m_bar(bar) {}
+
+    void showPopup() override
+    {
+        m_bar->refreshPortChoices();
+        QComboBox::showPopup();
+    }
+
+protected:
+    // The line edit has already reported Return; QComboBox would hand the key back to it and
+    // have it report a second time.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+
+private:
+    LinkStatusBar* m_bar;
+};
+
+QStringList systemPorts()
+{
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.systemLocation();
+    return names;
+}
+
+}  // namespace
+
+LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    setSizeGripEnabled(false);
+
+    m_portChoice = new PortComboBox(this);
+    m_portChoice->setObjectName(QStringLiteral("PortChoice"));
+    m_portChoice->setEditable(true);
+    m_portChoice->setInsertPolicy(QComboBox::NoInsert);
+    m_portChoice->setFixedWidth(104);
+    m_portChoice->setToolTip(QStringLiteral("Sériový port, např. COM2 nebo /dev/ttyUSB0"));
+
+    m_connect = new QPushButton(QStringLiteral("Připojit"), this);
+    m_connect->setObjectName(QStringLiteral("ConnectButton"));
+    m_connect->setFocusPolicy(Qt::NoFocus);
+    m_connect->setFixedWidth(84);
+    connect(m_connect, &QPushButton::clicked, this, [this] { emit connectRequested(portChoice()); });
+    connect(m_portChoice->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { emit connectRequested(portChoice()); });
+
+    m_port = new ElidingLabel(this);
+    m_port->setObjectName(QStringLiteral("PortLabel"));
+    m_port->setFixedWidth(64);
+
+    m_link = new ElidingLabel(this);
+    m_link->setObjectName(QStringLiteral("LinkStateLabel"));
+
+    m_replies = new QLabel(this);
+    m_replies->setObjectName(QStringLiteral("RepliesLabel"));
+    m_replies->setToolTip(QStringLiteral("Odpovědi řídicí jednotky přijaté a odmítnuté"));
+
+    m_replies->setContentsMargins(0, 0, 6, 0);  // clear of the window edge
+
+    m_waiting = new QLabel(this);
+    m_waiting->setObjectName(QStringLiteral("WaitingLabel"));
+
+    addWidget(m_portChoice);
+    addWidget(m_connect);
+    addWidget(m_port);
+    addWidget(m_link, 1);
+    addPermanentWidget(m_waiting);
+    addPermanentWidget(m_replies);
+
+    setLinkStatus(LinkState::NotConnected);
+    setReplyCounts(0, 0);
+    clearWaiting();
+}
+
+QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
+{
+    QString text;
+    switch (state) {
+    case LinkState::Connected: text = QStringLiteral("Připojeno"); break;
+    case LinkState::NotConnected: text = QStringLiteral("Nepřipojeno"); break;
+    case LinkState::Lost: text = QStringLiteral("Spojení ztraceno"); break;
+    }
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    return text;
+}
+
+void LinkStatusBar::setPortName(const QString& name)
+{
+    static_cast<ElidingLabel*>(m_port)->setFullText(name);
+    m_portChoice->setCurrentText(name);
+}
+
+void LinkStatusBar::setLinkStatus(LinkState state, const QString& reason)
+{
+    m_state = state;
+    static_cast<ElidingLabel*>(m_link)->setFullText(linkStatusText(state, reason));
+    QPalette palette = m_link->palette();
+    palette.setColor(QPalette::WindowText, state == LinkState::Connected ? colors::kGreen : colors::kRed);
+    m_link->setPalette(palette);
+    m_connect->setText(state == LinkState::Connected ? QStringLiteral("Znovu připojit")
+                                                     : QStringLiteral("Připojit"));
+}
+
+void LinkStatusBar::setReplyCounts(qint64 accepted, qint64 refused)
+{
+    m_replies->setText(QStringLiteral("Přijato %1, odmítnuto %2").arg(accepted).arg(refused));
+}
+
+void LinkStatusBar::setWaiting(int seconds)
+{
+    m_waiting->setText(QStringLiteral("Čekám na odpověď %1 s").arg(seconds));
+    m_waiting->show();
+}
+
+void LinkStatusBar::clearWaiting()
+{
+    m_waiting->clear();
+    m_waiting->hide();
+}
+
+void LinkStatusBar::setPortChoices(const QStringList& ports)
+{
+    const QString typed = m_portChoice->currentText();
+    m_portChoice->clear();
+    m_portChoice->addItems(ports);
+    m_portChoice->setCurrentText(typed);
+}
+
+void LinkStatusBar::refreshPortChoices()
+{
+    setPortChoices(systemPorts());
+}
+
+QString LinkStatusBar::portChoice() const
+{
+    return m_portChoice->currentText().trimmed();
+}
+
+}  // namespace vorn::ui

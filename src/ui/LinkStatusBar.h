@@ -1,0 +1,55 @@
+#pragma once
+// The status bar under the pages: which port, whether the line to the unit is up, how many replies
+// were taken or refused, and how long the tool has been waiting for one; plus the choice of port
+// and the button that (re)connects. Widgets and setters only: the link controller fills them and
+// answers connectRequested().
+
+#include <QStatusBar>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace vorn::ui {
+
+enum class LinkState { NotConnected, Connected, Lost };
+
+class LinkStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit LinkStatusBar(QWidget* parent = nullptr);
+
+    // The port the tool uses (or tried to use); also becomes the choice in the port box.
+    void setPortName(const QString& name);
+    // "Připojeno", "Nepřipojeno" or "Spojení ztraceno", with the reason after a colon when given.
+    void setLinkStatus(LinkState state, const QString& reason = {});
+    [[nodiscard]] LinkState linkState() const { return m_state; }
+    void setReplyCounts(qint64 accepted, qint64 refused);
+    // "Čekám na odpověď N s" while a reply is awaited; clearWaiting() hides it.
+    void setWaiting(int seconds);
+    void clearWaiting();
+
+    // The ports offered in the port box; a typed name (a pseudo-terminal path, say) is kept.
+    void setPortChoices(const QStringList& ports);
+    // Offers the serial ports the system knows of now.
+    void refreshPortChoices();
+    [[nodiscard]] QString portChoice() const;
+
+    [[nodiscard]] static QString linkStatusText(LinkState state, const QString& reason);
+
+signals:
+    // The technician asked to (re)connect to this port.
+    void connectRequested(const QString& port);
+
+private:
+    QComboBox* m_portChoice = nullptr;
+    QPushButton* m_connect = nullptr;
+    QLabel* m_port = nullptr;
+    QLabel* m_link = nullptr;
+    QLabel* m_replies = nullptr;
+    QLabel* m_waiting = nullptr;
+    LinkState m_state = LinkState::NotConnected;
+};
+
+}  // namespace vorn::ui

@@ -1,0 +1,207 @@
+// The page "Nastawienia": the configuration registers, the live values and the unit commands.
+
+#include "ui/Colors.h"
+#include "ui/Fonts.h"
+#include "ui/TForm2.h"
+#include "ui/WidgetKit.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace vorn::ui {
+
+namespace {
+
+// Top left: three captioned panels, each with its edit at the right.
+constexpr int kPanelLeft = 4;
+constexpr int kPanelTop = 8;
+constexpr int kPanelStep = 34;
+constexpr QSize kPanelSize{100, 28};
+constexpr QSize kNumericEditSize{55, 28};
+
+// Top middle: the live values.
+constexpr QRect kLiveGroup{164, 2, 242, 116};
+
+// Top right: the command buttons in two columns.
+constexpr int kCommandLeft = 414;
+constexpr int kCommandTop = 10;
+constexpr QSize kCommandSize{100, 23};
+constexpr int kCommandColumnStep = 104;
+constexpr int kCommandRowStep = 27;
+
+// Middle: the regime groups side by side, the TPS threshold groups over their upper part.
+constexpr int kRegimeLeft = 6;
+constexpr int kRegimeTop = 122;
+constexpr QSize kRegimeSize{150, 250};
+constexpr int kRegimeStep = 154;
+constexpr int kTpsTop = kRegimeTop + 20;
+constexpr QSize kTpsSize{190, 52};
+// Each TPS group covers the boundary between the regime groups left and right of it.
+constexpr std::array<int, 3> kTpsLeft{22, 216, 410};
+
+// Inside a regime group (group coordinates).
+constexpr int kSectionTop[2] = {76, 162};
+constexpr int kRowTop[kRegimeRows] = {94, 128, 180, 214};
+constexpr QRect kRowLabel{4, 0, 30, 30};
+constexpr QRect kRowSpin{34, 0, 64, 30};
+constexpr QRect kRowButton{98, 0, 50, 30};
+
+// Bottom: the status groups.
+constexpr int kStatusLeft = 6;
+constexpr int kStatusTop = 378;
+constexpr QSize kStatusSize{194, 36};
+constexpr int kStatusStep = 208;
+
+QFont spinFont() { return arialFont(21, true); }
+QFont zapiszFont() { return arialFont(15, true); }
+
+}  // namespace
+
+void TForm2::buildSettingsPage(QWidget* page)
+{
+    // Numeric edits on their captioned panels.
+    for (std::size_t i = 0; i < kNumericEdits.size(); ++i) {
+        const auto& spec = kNumericEdits[i];
+        const int top = kPanelTop + static_cast<int>(i) * kPanelStep;
+        QLabel* panel = makeLabel(page, std::string(spec.edit) + "Panel", spec.panelCaption,
+                                  QRect(QPoint(kPanelLeft, top), kPanelSize), sansSerifFont(12),
+                                  Qt::AlignCenter);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setLineWidth(1);
+        makeEdit(page, spec.edit, "0", QRect(QPoint(kPanelLeft + kPanelSize.width(), top), kNumericEditSize),
+                 sansSerifFont(16, true));
+    }
+
+    // Live values: " Aktualní ".
+    QGroupBox* live = makeGroup(page, "GroupBox1", " Aktualní ", kLiveGroup, sansSerifFont(16));
+    setBackground(live, colors::kLiveArea);
+    const QFont liveFont = sansSerifFont(16);
+    const QFont valueFont = sansSerifFont(16, true);
+    struct LiveRow {
+        const char* caption;
+        const char* edit;
+        int top;
+    };
+    for (const LiveRow& row : {LiveRow{"Poloha", "Poloha", 20}, LiveRow{"Lambda", "Lambda", 51},
+                               LiveRow{"TPS", "TPS", 82}}) {
+        makeLabel(live, std::string(row.edit) + "Caption", row.caption, QRect(5, row.top, 58, 24), liveFont);
+        QLineEdit* value = makeEdit(live, row.edit, "0", QRect(66, row.top, 56, 24), valueFont);
+        value->setReadOnly(true);
+        value->setFocusPolicy(Qt::ClickFocus);
+    }
+    makeLabel(live, "BohataChudaCaption", "bohatá/chudá", QRect(kLiveGaugeLeft, 30, kLiveGaugeWidth, 17),
+              sansSerifFont(15), Qt::AlignHCenter | Qt::AlignBottom);
+    auto* lambdaGauge = new Gauge(live);
+    lambdaGauge->setObjectName(QStringLiteral("lambdaCG1"));
+    lambdaGauge->setGeometry(kLiveGaugeLeft, 51, kLiveGaugeWidth, 22);
+    lambdaGauge->setRange(0, 60);
+    lambdaGauge->setFrameColor(colors::kLiveArea);
+    auto* tpsGauge = new Gauge(live);
+    tpsGauge->setObjectName(QStringLiteral("TPSCG"));
+    tpsGauge->setGeometry(kLiveGaugeLeft, 82, kLiveGaugeWidth, 22);
+    tpsGauge->setRange(0, 255);
+    struct LiveMarker {
+        const char* name;
+        int top;
+    };
+    for (const LiveMarker& m : {LiveMarker{"HraniceLambdaL", 47}, LiveMarker{"TPS1L", 80},
+                                LiveMarker{"TPS2L", 79}, LiveMarker{"TPS3L", 80}}) {
+        auto* marker = new Marker(Marker::Shape::TriangleDown, colors::kBlue, live);
+        marker->setObjectName(QString::fromLatin1(m.name));
+        marker->setGeometry(kLiveMarkerStartLeft, m.top, kLiveMarkerWidth, kLiveMarkerHeight);
+    }
+
+    // Command buttons; their captions are the window's own until start-up sets them.
+    for (const auto& spec : kCommandButtons) {
+        makeButton(page, spec.button, spec.caption,
+                   QRect(QPoint(kCommandLeft + spec.column * kCommandColumnStep,
+                                kCommandTop + spec.row * kCommandRowStep),
+                         kCommandSize),
+                   sansSerifFont(12, true));
+    }
+    makeNotice(page, "Nacteni",
+               QRect(kCommandLeft, kCommandTop + 3 * kCommandRowStep + 4, kCommandColumnStep + kCommandSize.width(), 18),
+               arialFont(13, true));
+
+    // Regime groups, built from their table.
+    for (std::size_t g = 0; g < kRegimeGroups.size(); ++g) {
+        const auto& spec = kRegimeGroups[g];
+        QGroupBox* group = makeGroup(
+            page, spec.group, spec.caption,
+            QRect(QPoint(kRegimeLeft + static_cast<int>(g) * kRegimeStep, kRegimeTop), kRegimeSize),
+            arialFont(16, true));
+        setBackground(group, colors::kRegimeNormal);
+        const QFont sectionFont = arialFont(12, true);
+        const std::string prefix(spec.rows[0].editor.substr(0, spec.rows[0].editor.find("Dor")));
+        makeLabel(group, prefix + "PositionCaption", kPositionSection,
+                  QRect(4, kSectionTop[0], kRegimeSize.width() - 8, 16), sectionFont);
+        makeLabel(group, prefix + "SpeedCaption", kSpeedSection,
+                  QRect(4, kSectionTop[1], kRegimeSize.width() - 8, 16), sectionFont);
+        for (int r = 0; r < kRegimeRows; ++r) {
+            const ZapiszRow& row = spec.rows[static_cast<std::size_t>(r)];
+            const int top = kRowTop[r];
+            makeLabel(group, std::string(row.editor) + "Caption", kRegimeRowLabels[static_cast<std::size_t>(r)],
+                      kRowLabel.translated(0, top), arialFont(13, true));
+            makeSpin(group, row.editor, kRowSpin.translated(0, top), spinFont());
+            makeButton(group, row.button, "zapisz", kRowButton.translated(0, top), zapiszFont());
+        }
+    }
+
+    // TPS threshold groups: made after the regime groups so that they lie on top of them.
+    for (std::size_t t = 0; t < kTpsGroups.size(); ++t) {
+        const auto& spec = kTpsGroups[t];
+        QGroupBox* group = makeGroup(page, spec.group, spec.caption, QRect(QPoint(kTpsLeft[t], kTpsTop), kTpsSize),
+                                     arialFont(15, true));
+        setBackground(group, colors::kThreshold);
+        const std::string editor(spec.row.editor);
+        auto* left = new Marker(Marker::Shape::ArrowLeft, colors::kBlack, group);
+        left->setObjectName(text(editor + "LeftArrow"));
+        left->setGeometry(8, 24, 20, 20);
+        makeSpin(group, spec.row.editor, QRect(32, 19, 64, 30), spinFont());
+        auto* right = new Marker(Marker::Shape::ArrowRight, colors::kBlack, group);
+        right->setObjectName(text(editor + "RightArrow"));
+        right->setGeometry(100, 24, 20, 20);
+        makeButton(group, spec.row.button, "zapisz", QRect(130, 19, 50, 30), zapiszFont());
+    }
+
+    // Status groups.
+    for (std::size_t s = 0; s < kStatusGroups.size(); ++s) {
+        const auto& spec = kStatusGroups[s];
+        QGroupBox* group = makeGroup(page, spec.group, "",
+                                     QRect(QPoint(kStatusLeft + static_cast<int>(s) * kStatusStep, kStatusTop),
+                                           kStatusSize),
+                                     arialFont(21, true));
+        setBackground(group, colors::kRegimeNormal);
+        makeLabel(group, std::string(spec.value) + "Caption", spec.caption, QRect(8, 4, 76, 28),
+                  arialFont(21, true));
+        makeLabel(group, spec.value, "00000000", QRect(88, 4, 100, 28), arialFont(21, true));
+    }
+
+    setSettingsTabOrder();
+}
+
+void TForm2::setSettingsTabOrder()
+{
+    std::vector<QWidget*> chain;
+    for (const auto& spec : kNumericEdits)
+        chain.push_back(edit(text(spec.edit)));
+    for (const auto& spec : kTpsGroups) {
+        chain.push_back(spin(text(spec.row.editor)));
+        chain.push_back(button(text(spec.row.button)));
+    }
+    for (const auto& group : kRegimeGroups) {
+        for (const auto& row : group.rows) {
+            chain.push_back(spin(text(row.editor)));
+            chain.push_back(button(text(row.button)));
+        }
+    }
+    for (std::string_view name : kCommandButtonFocusOrder)
+        chain.push_back(button(text(name)));
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+}  // namespace vorn::ui

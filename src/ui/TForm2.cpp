@@ -1,0 +1,178 @@
+#include "ui/TForm2.h"
+
+#include "ui/Fonts.h"
+#include "ui/QtUserDialogs.h"
+#include "ui/WidgetKit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace vorn::ui {
+
+TForm2::TForm2(QWidget* parent) : QMainWindow(parent)
+{
+    installFontSubstitutes();
+    setObjectName(QStringLiteral("Form2"));
+    setFont(sansSerifFont(11));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    m_pages = new QTabWidget(client);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setGeometry(0, 0, kClientWidth, kClientHeight);
+    m_pages->setFont(arialFont(12));
+    m_pages->setUsesScrollButtons(false);
+    m_pages->tabBar()->setExpanding(false);
+    buildPages();
+    m_pages->setCurrentIndex(0);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_pageSetByCode)
+            emit pageChangedByUser(index);
+    });
+
+    m_status = new LinkStatusBar(this);
+    setStatusBar(m_status);
+
+    buildMenu();
+    buildDialogs();
+    m_dialogs = std::make_unique<QtUserDialogs>(this);
+
+    // Single border, fixed size: the pages are laid out in pixels.
+    setFixedSize(sizeHint().expandedTo(QSize(kClientWidth, kClientHeight)));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+TForm2::~TForm2()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TForm2::buildPages()
+{
+    for (const PageSpec& spec : kPages) {
+        auto* page = new QWidget;
+        page->setObjectName(text(spec.name));
+        m_pages->addTab(page, text(spec.caption));
+    }
+    buildSettingsPage(page(Page::Settings));
+    buildReadoutPage(page(Page::Readout));
+    buildServicePage(page(Page::Service));
+    buildLambdaTpsPage(page(Page::LambdaTps));
+    buildDiagnosticsPage(page(Page::Diagnostics));
+}
+
+QWidget* TForm2::page(Page which) const
+{
+    return m_pages->widget(static_cast<int>(which));
+}
+
+void TForm2::showPage(Page which)
+{
+    m_pageSetByCode = true;
+    m_pages->setCurrentIndex(static_cast<int>(which));
+    m_pageSetByCode = false;
+}
+
+Page TForm2::currentPage() const
+{
+    return static_cast<Page>(m_pages->currentIndex());
+}
+
+void TForm2::buildMenu()
+{
+    // Every item is meant to be invisible: the bar is hidden, while the items themselves stay
+    // visible and enabled, since Qt turns off the shortcut of an invisible action.
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* menu = m_menuBar->addMenu(QStringLiteral("Menu"));
+    menu->setObjectName(QStringLiteral("Uloz2"));
+
+    struct Item {
+        QAction** slot;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        Page page;
+    };
+    const Item items[] = {
+        {&m_ladeni, "LADENI1", "LADENI", QKeySequence(Qt::CTRL | Qt::Key_L), Page::Settings},
+        {&m_aktualni, "Aktualni", "Atkual", QKeySequence(Qt::CTRL | Qt::Key_A), Page::Readout},
+        {&m_uloz, "Uloz", "Uloz", QKeySequence(Qt::CTRL | Qt::Key_S), Page::Service},
+    };
+    for (const Item& item : items) {
+        auto* action = new QAction(QString::fromLatin1(item.caption), this);
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcut(item.shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const Page target = item.page;
+        connect(action, &QAction::triggered, this, [this, target] { showPage(target); });
+        menu->addAction(action);
+        addAction(action);  // the window, not the hidden bar, carries the shortcut
+        *item.slot = action;
+    }
+    setMenuBar(m_menuBar);
+    m_menuBar->hide();
+    // An edit would take Ctrl+A for "select all" before the menu sees it; the menu comes first.
+    qApp->installEventFilter(this);
+}
+
+void TForm2::buildDialogs()
+{
+    m_saveDialog.title = QStringLiteral("Uložit konfiguraci do souboru");
+    m_saveDialog.directory = QStringLiteral("data");
+    m_saveDialog.filter = QStringLiteral("*.cfg");
+    m_saveDialog.defaultSuffix = QStringLiteral("cfg");
+    m_saveDialog.confirmOverwrite = true;
+
+    m_openDialog.title = QStringLiteral("Vyber soubor s konfigurací");
+    m_openDialog.directory = QStringLiteral("data");
+    m_openDialog.filter = QStringLiteral("*.cfg");
+    m_openDialog.mustExist = false;
+}
+
+UserDialogs& TForm2::dialogs()
+{
+    return m_dialogOverride ? *m_dialogOverride : *m_dialogs;
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (const QAction* action : {m_ladeni, m_aktualni, m_uloz}) {
+                if (action->isEnabled() && action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;  // not overridden: the shortcut goes to the menu item
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen* where = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+}  // namespace vorn::ui

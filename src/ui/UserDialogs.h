@@ -1,0 +1,40 @@
+#pragma once
+// The one way the tool talks to the technician in modal boxes: messages, confirmations, file
+// dialogs and the beep. The window owns a Qt implementation; tests answer through a scripted one,
+// so no code that a test reaches ever blocks in a dialog of its own.
+
+#include <QString>
+
+#include <optional>
+
+namespace vorn::ui {
+
+// What a file dialog shows and proposes. Paths use '/' as separator.
+struct FileDialogOptions {
+    QString title;
+    QString directory;         // folder the dialog opens in
+    QString filter;            // name filter, e.g. "*.cfg"
+    QString proposedName;      // file name (or path) filled in when the dialog opens
+    QString defaultSuffix;     // appended to a name typed without extension; empty for none
+    bool confirmOverwrite = false;  // save dialog: ask before replacing an existing file
+    bool mustExist = false;         // open dialog: refuse a name that names no file
+};
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    // A plain message box: the text, the caption, one OK button, no icon.
+    virtual void information(const QString& caption, const QString& text) = 0;
+    // The error box: the text, the caption, an error icon and OK.
+    virtual void error(const QString& caption, const QString& text) = 0;
+    // A confirmation: Yes and No, the question icon, No as the default button. True for Yes.
+    [[nodiscard]] virtual bool question(const QString& caption, const QString& text) = 0;
+    // The chosen file's full path, or nothing when the technician cancels.
+    [[nodiscard]] virtual std::optional<QString> openFileName(const FileDialogOptions& options) = 0;
+    [[nodiscard]] virtual std::optional<QString> saveFileName(const FileDialogOptions& options) = 0;
+    // The system's default beep.
+    virtual void beep() = 0;
+};
+
+}  // namespace vorn::ui

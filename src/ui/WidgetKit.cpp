@@ -1,0 +1,97 @@
+#include "ui/WidgetKit.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace vorn::ui {
+
+namespace {
+template <typename W>
+W* place(W* widget, std::string_view name, const QRect& geometry, const QFont& font)
+{
+    if (!name.empty())
+        widget->setObjectName(text(name));
+    widget->setGeometry(geometry);
+    widget->setFont(font);
+    return widget;
+}
+}  // namespace
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void setBackground(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QColor background(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::Window);
+}
+
+QLabel* makeLabel(QWidget* parent, std::string_view name, std::string_view caption, const QRect& geometry,
+                  const QFont& font, Qt::Alignment alignment)
+{
+    auto* label = place(new QLabel(text(caption), parent), name, geometry, font);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,
+                   Qt::Alignment alignment)
+{
+    QLabel* notice = makeLabel(parent, name, "dane naczytane", geometry, font, alignment);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    notice->setPalette(palette);
+    notice->hide();
+    return notice;
+}
+
+QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view caption,
+                        const QRect& geometry, const QFont& font)
+{
+    auto* button = place(new QPushButton(text(caption), parent), name, geometry, font);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, std::string_view name, std::string_view content, const QRect& geometry,
+                    const QFont& font)
+{
+    return place(new QLineEdit(text(content), parent), name, geometry, font);
+}
+
+QSpinBox* makeSpin(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font)
+{
+    auto* spin = place(new QSpinBox(parent), name, geometry, font);
+    spin->setRange(0, 255);
+    spin->setSingleStep(1);
+    spin->setValue(0);
+    spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return spin;
+}
+
+QGroupBox* makeGroup(QWidget* parent, std::string_view name, std::string_view caption, const QRect& geometry,
+                     const QFont& font)
+{
+    return place(new QGroupBox(text(caption), parent), name, geometry, font);
+}
+
+QRadioButton* makeRadio(QWidget* parent, std::string_view name, std::string_view caption,
+                        const QRect& geometry, const QFont& font)
+{
+    return place(new QRadioButton(text(caption), parent), name, geometry, font);
+}
+
+}  // namespace vorn::ui

@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers that make the window's controls the way the layout draws them: at a fixed place,
+// with a pixel font, an object name and a caption. Also the background colour of a group, which
+// the live monitor reads and changes.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <string_view>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+
+namespace vorn::ui {
+
+// A UTF-8 text of the layout tables as a QString.
+[[nodiscard]] QString text(std::string_view utf8);
+
+// Fills the widget's own area with the colour (children keep their own backgrounds).
+void setBackground(QWidget* widget, const QColor& color);
+[[nodiscard]] QColor background(const QWidget* widget);
+
+// The "dane naczytane" notice: hidden until data has come, black whatever the desktop's colours.
+QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,
+                   Qt::Alignment alignment = Qt::AlignCenter);
+QLabel* makeLabel(QWidget* parent, std::string_view name, std::string_view caption, const QRect& geometry,
+                  const QFont& font, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view caption,
+                        const QRect& geometry, const QFont& font);
+QLineEdit* makeEdit(QWidget* parent, std::string_view name, std::string_view content, const QRect& geometry,
+                    const QFont& font);
+// A spin editor over 0..255, step 1, showing 0.
+QSpinBox* makeSpin(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font);
+QGroupBox* makeGroup(QWidget* parent, std::string_view name, std::string_view caption, const QRect& geometry,
+                     const QFont& font);
+QRadioButton* makeRadio(QWidget* parent, std::string_view name, std::string_view caption,
+                        const QRect& geometry, const QFont& font);
+
+}  // namespace vorn::ui

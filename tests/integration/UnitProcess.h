@@ -1,0 +1,40 @@
+#pragma once
+// vornsim-unit as a child process: started with options, its pseudo-terminal path read from the
+// first line of its output, control commands written to its standard input and answered line by
+// line, ended by closing its standard input.
+
+#include <QProcess>
+#include <QStringList>
+
+#include <string>
+
+namespace vorn::integration {
+
+class UnitProcess {
+public:
+    UnitProcess() = default;
+    ~UnitProcess();
+    UnitProcess(const UnitProcess&) = delete;
+    UnitProcess& operator=(const UnitProcess&) = delete;
+
+    // Starts the unit and waits for the path of the tool's side. False (and why) on failure.
+    bool start(const QStringList& arguments, std::string& error);
+    [[nodiscard]] const std::string& path() const { return m_path; }
+
+    // Sends one command and returns the one line that answers it (empty on time-out).
+    std::string command(const std::string& line, int timeoutMs = 5000);
+
+    // Closes standard input and waits for the unit to end; returns its exit code (-1 if it had to
+    // be killed).
+    int stop(int timeoutMs = 5000);
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+    [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    std::string readLine(int timeoutMs);
+
+    QProcess m_process;
+    std::string m_path;
+};
+
+}  // namespace vorn::integration

@@ -1,0 +1,145 @@
+// The named faults: how each one spoils a reply, which replies it hits, and what is counted.
+
+#include "UnitDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vorn::sim;
+using namespace vorn::sim::testing;
+
+namespace {
+std::vector<OutByte> timedPoll(UnitDriver& d, Micros wait = 500 * kMillisecond)
+{
+    d.unit.receive(Bytes{0x02, 0x0F, 0x03}, d.now);
+    d.now += wait;
+    d.unit.advanceTo(d.now);
+    return d.unit.takeTimedOutput(d.now);
+}
+Micros largestGap(const std::vector<OutByte>& out)
+{
+    Micros gap = 0;
+    for (std::size_t i = 1; i < out.size(); ++i)
+        gap = std::max(gap, out[i].at - out[i - 1].at);
+    return gap;
+}
+}  // namespace
+
+TEST(SimUnitFaults, EachFaultSpoilsAPollReplyInItsOwnWay)
+{
+    const struct {
+        Fault fault;
+        std::function<void(const std::vector<OutByte>&, Micros askedAt)> check;
+    } cases[] = {
+        {Fault::NoReply, [](const auto& out, Micros) { EXPECT_TRUE(out.empty()); }},
+        {Fault::ShortReply,
+         [](const auto& out, Micros) {
+             ASSERT_EQ(out.size(), 4u);
+             EXPECT_EQ(out.front().value, 0x02);
+         }},
+        {Fault::WrongLead,
+         [](const auto& out, Micros) {
+             ASSERT_EQ(out.size(), 6u);
+             EXPECT_EQ(out.front().value, 0x01);
+             EXPECT_EQ(out.back().value, 0x03);
+         }},
+        {Fault::WrongTrail,
+         [](const auto& out, Micros) {
+             ASSERT_EQ(out.size(), 6u);
+             EXPECT_EQ(out.front().value, 0x02);
+             EXPECT_EQ(out.back().value, 0x00);
+         }},
+        {Fault::LateReply,
+         [](const auto& out, Micros askedAt) {
+             ASSERT_EQ(out.size(), 6u);
+             EXPECT_GE(out.front().at - askedAt, 120 * kMillisecond);
+             EXPECT_LT(largestGap(out), 1100);
+         }},
+        {Fault::PauseInReply,
+         [](const auto& out, Micros) {
+             ASSERT_EQ(out.size(), 6u);
+             EXPECT_GE(out[3].at - out[2].at, 300 * kMillisecond) << "longer than the 200 ms that end a read";
+             EXPECT_LT(out[2].at - out[0].at, 2100);
+             EXPECT_LT(out[5].at - out[3].at, 2100);
+         }},
+        {Fault::Garbage,
+         [](const auto& out, Micros) {
+             ASSERT_GE(out.size(), 1u);
+             ASSERT_LE(out.size(), 12u);
+             const bool looksSound = out.size() == 6 && out.front().value == 0x02 && out.back().value == 0x03;
+             EXPECT_FALSE(looksSound);
+         }},
+        {Fault::HangUp, [](const auto& out, Micros) { EXPECT_TRUE(out.empty()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(faultName(c.fault)));
+        UnitDriver d;
+        d.unit.setFault({.fault = c.fault});
+        const Micros askedAt = d.now;
+        c.check(timedPoll(d), askedAt);
+        EXPECT_EQ(d.unit.counters().faults[static_cast<std::size_t>(c.fault)], 1u);
+        EXPECT_EQ(d.unit.lineDown(), c.fault == Fault::HangUp);
+    }
+}
+
+TEST(SimUnitFaults, WrongLeadGivesABlockTheOtherBlocksLead)
+{
+    UnitDriver d;
+    d.unit.setFault({.fault = Fault::WrongLead});
+    EXPECT_EQ(d.config().front(), 0x02);
+    EXPECT_EQ(d.diag().front(), 0x01);
+}
+
+TEST(SimUnitFaults, AShortBlockLacksItsLastTwoBytes)
+{
+    UnitDriver d;
+    d.unit.setFault({.fault = Fault::ShortReply});
+    const auto block = d.config();
+    EXPECT_EQ(block, Bytes(kFactoryBlock.begin(), kFactoryBlock.end() - 2));
+}
+
+TEST(SimUnitFaults, EveryAndAfterPickTheRepliesThatAreSpoilt)
+{
+    UnitDriver d;
+    d.unit.setFault({.fault = Fault::NoReply, .every = 3, .after = 2});
+    std::string pattern;
+    for (int i = 0; i < 10; ++i)
+        pattern += d.poll().empty() ? 'x' : '.';
+    EXPECT_EQ(pattern, "..x..x..x.");
+    EXPECT_EQ(d.unit.counters().faults[static_cast<std::size_t>(Fault::NoReply)], 3u);
+
+    d.unit.setFault({});
+    EXPECT_EQ(d.poll().size(), 6u);
+}
+
+TEST(SimUnitFaults, AfterAHangUpNothingIsReadOrSent)
+{
+    UnitDriver d;
+    d.unit.setFault({.fault = Fault::HangUp, .after = 1});
+    EXPECT_EQ(d.poll().size(), 6u);
+    EXPECT_TRUE(d.poll().empty());
+    ASSERT_TRUE(d.unit.lineDown());
+    d.unit.setFault({});
+    EXPECT_TRUE(d.poll().empty()) << "the line does not come back";
+    EXPECT_EQ(d.unit.counters().framesUnderstood, 2u);
+}
+
+TEST(SimUnitFaults, CountsFramesRepliesAndBytes)
+{
+    UnitDriver d;
+    for (int i = 0; i < 5; ++i)
+        d.poll();
+    d.ask({0x55, 0x66});
+    d.ask({0x02, 0x33, 0x03});
+    d.config();
+    const auto c = d.unit.counters();
+    EXPECT_EQ(c.framesUnderstood, 6u);
+    EXPECT_EQ(c.framesIgnored, 1u);
+    EXPECT_EQ(c.pollReplies, 5u);
+    EXPECT_EQ(c.configReplies, 1u);
+    EXPECT_EQ(c.repliesSent, 6u);
+    EXPECT_EQ(c.bytesSent, 5u * 6 + 34);
+    EXPECT_EQ(c.bytesReceived, 5u * 3 + 2 + 3 + 3);
+    EXPECT_GE(c.bytesSkipped, 2u);
+}

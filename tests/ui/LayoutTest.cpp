@@ -1,0 +1,169 @@
+// The window is drawn in fixed pixels, so nothing may spill out of its parent, cover a neighbour it
+// is not meant to cover, or cut its own text, at start-up or with the widest values the tool
+// writes into it.
+
+#include "WindowFixture.h"
+
+#include "ui/Gauge.h"
+#include "ui/Marker.h"
+
+#include <QAbstractSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+
+namespace vorn::ui::testing {
+namespace {
+
+// The widgets the window itself places: named, and not the internals of a Qt control.
+QList<QWidget*> placedWidgets(const TForm2& window)
+{
+    QList<QWidget*> placed;
+    for (int i = 0; i < window.PageControl1()->count(); ++i) {
+        for (QWidget* widget : window.PageControl1()->widget(i)->findChildren<QWidget*>()) {
+            if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
+                continue;
+            if (widget->parentWidget() && widget->parentWidget()->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                continue;
+            placed << widget;
+        }
+    }
+    return placed;
+}
+
+// A marker may lie over its gauge and over other markers; a TPS group over the regime groups.
+bool mayOverlap(QWidget* a, QWidget* b)
+{
+    const auto isTpsGroup = [](QWidget* w) {
+        return w->objectName() == QLatin1String("GroupBox6") || w->objectName() == QLatin1String("GroupBox7")
+            || w->objectName() == QLatin1String("GroupBox8");
+    };
+    const auto isRegimeGroup = [](QWidget* w) {
+        for (const char* name : {"GroupBox2", "GroupBox10", "GroupBox11", "GroupBox12"})
+            if (w->objectName() == QLatin1String(name))
+                return true;
+        return false;
+    };
+    const auto isMarker = [](QWidget* w) {
+        auto* marker = qobject_cast<Marker*>(w);
+        return marker && marker->shape() == Marker::Shape::TriangleDown;
+    };
+    const auto markerOnGauge = [&](QWidget* m, QWidget* g) {
+        return isMarker(m) && (isMarker(g) || qobject_cast<Gauge*>(g));
+    };
+    return markerOnGauge(a, b) || markerOnGauge(b, a) || (isTpsGroup(a) && isRegimeGroup(b))
+        || (isTpsGroup(b) && isRegimeGroup(a));
+}
+
+TEST_F(WindowTest, EveryControlLiesInsideItsParent)
+{
+    for (QWidget* widget : placedWidgets(*window)) {
+        const QRect room = widget->parentWidget()->rect();
+        EXPECT_TRUE(room.contains(widget->geometry()))
+            << widget->objectName().toStdString() << " spills out of " << widget->parentWidget()->objectName().toStdString();
+    }
+}
+
+TEST_F(WindowTest, NoControlCoversANeighbourItIsNotMeantToCover)
+{
+    const QList<QWidget*> placed = placedWidgets(*window);
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        for (qsizetype j = i + 1; j < placed.size(); ++j) {
+            QWidget* a = placed[i];
+            QWidget* b = placed[j];
+            if (a->parentWidget() != b->parentWidget() || mayOverlap(a, b))
+                continue;
+            EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                << a->objectName().toStdString() << " covers " << b->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(WindowTest, NoCaptionIsCutOff)
+{
+    for (QWidget* widget : placedWidgets(*window)) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        const QFontMetrics metrics(widget->font());
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap() && !label->text().isEmpty()) {
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_LE(metrics.height(), label->contentsRect().height());
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            // The text may touch the bevel, not the outline.
+            EXPECT_LE(metrics.horizontalAdvance(button->text()), button->width() - 2);
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const QRect textArea = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+            EXPECT_LE(metrics.horizontalAdvance(radio->text()), textArea.width());
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget); group && !group->title().isEmpty()) {
+            EXPECT_LE(metrics.horizontalAdvance(group->title()) + 8, group->width());
+        }
+    }
+}
+
+// The longest texts the tool ever writes into a control must show whole.
+TEST_F(WindowTest, TheWidestValuesFitTheirControls)
+{
+    const std::pair<const char*, const char*> values[] = {
+        {"HraNapLambda", "255"}, {"Poloha", "255"}, {"Lambda", "255"}, {"TPS", "255"},
+        {"L2", "255"}, {"L3", "255"}, {"L4", "255"}, {"NapetiL", "5.10 V"}, {"NapetiT", "5.10 V"},
+        {"STAVJ", "11111111"}, {"Prom29", "255"}, {"EmHex", "7F"},
+        {"VJednotky", "255"}, {"RVyroby", "2255"}, {"PCelkem", "621/11  08:24"}, {"PLPG", "621/11  08:24"},
+        {"STacho", "16777215"}, {"Servis", "31/12/99"}, {"CServisu", "255"}, {"CVB", "65535"}, {"CMAC", "65535"},
+        {"Button27", "Spusť emulace volnoběh"}, {"Button32", "Spusť emulace zvýšené"},
+        {"Button1", "Odeslat do ŘJ"}, {"Button2", "Načíst z ŘJ"},
+    };
+    for (const auto& [name, value] : values) {
+        SCOPED_TRACE(name);
+        QWidget* widget = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(widget, nullptr);
+        const QString text = QString::fromUtf8(value);
+        const int advance = QFontMetrics(widget->font()).horizontalAdvance(text);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(text);
+            // Frame and text margins of a line edit take about four pixels a side.
+            EXPECT_LE(advance, edit->width() - 8);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_LE(advance, label->contentsRect().width());
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_LE(advance, button->width() - 2);
+        }
+    }
+    for (QSpinBox* spin : window->findChildren<QSpinBox*>()) {
+        spin->setValue(255);
+        const auto* inner = spin->findChild<QLineEdit*>();
+        EXPECT_LE(QFontMetrics(spin->font()).horizontalAdvance(QStringLiteral("255")), inner->width() - 4)
+            << spin->objectName().toStdString();
+    }
+}
+
+TEST_F(WindowTest, TheStatusBarShowsEveryFieldWhole)
+{
+    LinkStatusBar* bar = window->linkStatus();
+    bar->setPortName(QStringLiteral("/dev/ttyUSB0"));
+    bar->setLinkStatus(LinkState::Connected);
+    bar->setReplyCounts(99999, 9999);
+    bar->setWaiting(99);
+    // Let the bar lay itself out again for the new texts.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    for (const char* name : {"RepliesLabel", "WaitingLabel"}) {
+        auto* label = bar->findChild<QLabel*>(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width());
+        EXPECT_TRUE(bar->rect().contains(label->geometry()));
+    }
+    auto* link = bar->findChild<QLabel*>(QStringLiteral("LinkStateLabel"));
+    EXPECT_LE(QFontMetrics(link->font()).horizontalAdvance(link->text()), link->contentsRect().width());
+}
+
+}  // namespace
+}  // namespace vorn::ui::testing
