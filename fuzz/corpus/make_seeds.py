@@ -99,3 +99,22 @@ diag = {
 }
 for name, data in diag.items():
     write("diag_block", name, data)
+
+# TESTER.INI: a first byte 0x00 reads the rest as a file; 0x01 writes a file from the rest first.
+example = open(os.path.join(HERE, "..", "..", "docs", "TESTER.INI.example"), "rb").read()
+ini = {
+    "example_utf8": b"\x00" + example,
+    "example_cp1250": b"\x00" + example.decode("utf-8").encode("cp1250"),
+    "example_utf8_bom_crlf": b"\x00\xef\xbb\xbf" + example.replace(b"\n", b"\r\n"),
+    "example_utf16": b"\x00\xff\xfe" + example.decode("utf-8").encode("utf-16-le"),
+    "interval_hex": b"\x00[Komunikace]\r\nObeznik=0x1F4\r\n",
+    "interval_letters": b"\x00[Komunikace]\r\nObeznik=abc\r\n",
+    "interval_too_large": b"\x00[komunikace]\r\n  obeznik = 2147483648 \r\nPort=\"COM 3\"\r\n",
+    "duplicates_and_no_sections": b"\x00Reg1=x\r\n[REGISTRY]\r\nReg1=first\r\nreg1=second\r\n[registry]\r\nReg2=lost\r\n[Emulace\r\n05=konec\r\n",
+    "long_value": b"\x00[Tlacitka]\nTl1=" + b"x" * 2100 + b"\n",
+    "written_two_sections": bytes([1, 2, 1, 0, 1, 2, 6, 3, 3, 4, 5, 6, 7, 8, 9, 1, 1, 2, 1, 3, 0, 0, 1, 1, 1]),
+    "written_quoted_and_long": bytes([1, 1, 2, 1, 2, 3, 4, 1, 7 * 11 + 1, 5, 1, 2, 3, 4, 5, 6, 7, 2, 2, 0, 1, 1, 0, 1, 0, 1, 3]),
+    "written_cp1250": bytes([1, 1, 1, 1, 1, 3, 2, 1, 3, 8, 29, 30, 31, 32, 33, 34, 35, 36, 37, 0, 0, 0, 0, 0, 3]),
+}
+for name, data in ini.items():
+    write("ini_file", name, data)
