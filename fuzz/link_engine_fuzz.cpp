@@ -42,7 +42,7 @@ constexpr std::array<std::uint8_t, 10> kKnownCommands{0x0F, 0xFF, 0xEE, 0x04, 0x
                                                       0x50, 0x80, 0x90, 0x70, 0x71};
 // The commands the window sends as single commands (pattern c).
 constexpr std::array<std::uint8_t, 6> kSingleCommands{0x04, 0x60, 0x50, 0x90, 0x70, 0x71};
-constexpr std::array<int, 6> kPollIntervals{250, 0, 20, 100, 500, 1000};
+constexpr std::array<int, 6> kPollIntervals{250, 0, 50, 100, 500, 1000};
 
 class Harness;
 

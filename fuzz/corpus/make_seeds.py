@@ -12,7 +12,7 @@ The link engine's input is a list of steps, each an opcode byte (taken modulo 21
   10 v     store to EEPROM (STAVJ v)  11 s    service record (seeded)
   12 f     emulation active := f&1    13      the port fails          14  the next write fails
   15 x     reopen (refused if x%8==7) 16      close                   17 i poll interval
-           [250 0 20 100 500 1000][i%6]  18 start polling   19 stop polling
+           [250 0 50 100 500 1000][i%6]  18 start polling   19 stop polling
   20       read the configuration as the end of an emulation does
 """
 import os
