@@ -1,0 +1,69 @@
+#pragma once
+// The application object: owns the shared state, the link and every controller, wires them to the
+// window, and runs start-up and shutdown.
+
+#include "app/Settings.h"
+#include "link/Clock.h"
+#include "link/LinkEngine.h"
+#include "link/Port.h"
+#include "link/Timer.h"
+#include "model/ToolState.h"
+#include "monitor/LiveMonitorController.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vorn::ui {
+class TForm2;
+}
+
+namespace vorn::app {
+
+class Tool : public QObject {
+    Q_OBJECT
+public:
+    Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
+         ui::TForm2& form, QString workDir);
+    ~Tool() override;
+
+    // Start-up, before the window is shown.
+    void FormCreate();
+    // The window closes: DTR down, port closed; nothing is sent or saved.
+    void FormClose();
+
+    // Closes the line if open and opens the named port; polling resumes on success.
+    bool connectTo(const QString& portName);
+
+    [[nodiscard]] model::ToolState& state() { return m_state; }
+    [[nodiscard]] link::LinkEngine& engine() { return m_engine; }
+    [[nodiscard]] monitor::LiveMonitorController& monitor() { return m_monitor; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void wireLink();
+    void onLinkState(link::LinkState state, const std::string& reason);
+    void updateStatus();
+    void tellLater(const QString& caption, const QString& text);
+
+    Settings m_settings;
+    link::Clock& m_clock;
+    ui::TForm2& m_form;
+    QString m_workDir;
+
+    model::ToolState m_state;
+    link::LinkEngine m_engine;
+    monitor::LiveMonitorController m_monitor;
+
+    std::unique_ptr<link::Timer> m_statusTick;
+    std::uint64_t m_lastAccepted = 0;
+    std::uint64_t m_pollsAtLastAccepted = 0;
+    std::optional<std::int64_t> m_waitingSince;
+    bool m_closed = false;
+};
+
+}  // namespace vorn::app
