@@ -9,9 +9,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(Q_OS_UNIX)
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,6 +35,38 @@ bool haveDisplay()
     return true;
 #endif
 }
+
+#if defined(Q_OS_UNIX)
+int g_signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[0], &c, 1);
+}
+
+// Ctrl+C in the terminal or a SIGTERM closes the window the ordinary way, so DTR is lowered and the
+// port closed as with the close box.
+void closeOnStopSignals(QWidget& window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char c;
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[1], &c, 1);
+        window.close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+#else
+void closeOnStopSignals(QWidget&) {}
+#endif
 
 }  // namespace
 
@@ -53,6 +92,7 @@ int main(int argc, char** argv)
     vorn::link::QtClock clock;
     vorn::ui::TForm2 form;
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
+    closeOnStopSignals(form);
     tool.FormCreate();
     form.show();
     return QApplication::exec();
