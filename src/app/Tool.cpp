@@ -20,7 +20,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_form(form),
       m_workDir(std::move(workDir)),
       m_engine(port, timers),
-      m_monitor(m_state, form)
+      m_monitor(m_state, form),
+      m_diagnostics(m_state, m_engine, form, timers, clock)
 {
     m_statusTick = timers.createTimer(kStatusTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
     m_statusTick->onFired = [this] { updateStatus(); };
@@ -44,6 +45,7 @@ void Tool::wireLink()
     ev.liveValues = [this](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
         m_monitor.ShowLiveValues(tps, lambda, position);
     };
+    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics.onDiagnosticsReply(reply); };
     ev.linkState = [this](link::LinkState s, const std::string& reason) { onLinkState(s, reason); };
     ev.notConnected = [this] {
         tellLater(kLinkCaption, QStringLiteral("Jednotka není připojena: nic nebylo odesláno.\n"

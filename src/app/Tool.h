@@ -9,6 +9,7 @@
 #include "link/Timer.h"
 #include "model/ToolState.h"
 #include "monitor/LiveMonitorController.h"
+#include "pages/diag/DiagnosticsPage.h"
 
 #include <QObject>
 #include <QString>
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] model::ToolState& state() { return m_state; }
     [[nodiscard]] link::LinkEngine& engine() { return m_engine; }
     [[nodiscard]] monitor::LiveMonitorController& monitor() { return m_monitor; }
+    [[nodiscard]] pages::DiagnosticsPage& diagnostics() { return m_diagnostics; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +60,7 @@ private:
     model::ToolState m_state;
     link::LinkEngine m_engine;
     monitor::LiveMonitorController m_monitor;
+    pages::DiagnosticsPage m_diagnostics;
 
     std::unique_ptr<link::Timer> m_statusTick;
     std::uint64_t m_lastAccepted = 0;

@@ -162,3 +162,19 @@ TEST_F(ToolTest, ASilentUnitShowsAsWaitingWhilePolling)
     clock.advance(3000);
     EXPECT_FALSE(statusText("WaitingLabel").isEmpty());
 }
+
+TEST_F(ToolTest, ADiagnosticsReadIsWiredFromTheButtonToThePage)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    clock.advance(100);
+    takeFrames();
+    form->button("Button28")->click();
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x80, 0x03})});
+    Bytes record(34, 0x00);
+    record.front() = 0x02;
+    record.back() = 0x03;
+    port.deliver(record);
+    EXPECT_TRUE(form->label("NacteniDiag")->isVisibleTo(form.get()));
+    clock.advance(2000);
+    EXPECT_FALSE(form->label("NacteniDiag")->isVisibleTo(form.get()));
+}
