@@ -174,7 +174,7 @@ TEST_F(ToolTest, ADiagnosticsReadIsWiredFromTheButtonToThePage)
     record.front() = 0x02;
     record.back() = 0x03;
     port.deliver(record);
-    EXPECT_TRUE(form->label("NacteniDiag")->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->label("NacteniDiag")->isHidden());
     clock.advance(2000);
-    EXPECT_FALSE(form->label("NacteniDiag")->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->label("NacteniDiag")->isHidden());
 }
