@@ -21,6 +21,13 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_workDir(std::move(workDir)),
       m_engine(port, timers),
       m_monitor(m_state, form),
+      m_lambdaPage(m_state, m_engine, form),
+      m_config(m_state, m_engine, form, timers,
+               {[this] { m_monitor.ShowLoadRegime(); }, [this] { m_monitor.PlaceThresholdMarkers(); }}),
+      m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
+      m_files(m_state, m_store, form,
+              {[this] { m_config.ShowConfigBlock(); }, [this] { m_monitor.ShowLoadRegime(); }}),
+      m_emulation(m_state, m_engine, form),
       m_diagnostics(m_state, m_engine, form, timers, clock)
 {
     m_statusTick = timers.createTimer(kStatusTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
@@ -45,6 +52,8 @@ void Tool::wireLink()
     ev.liveValues = [this](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
         m_monitor.ShowLiveValues(tps, lambda, position);
     };
+    ev.configuration = [this](const model::ConfigBytes& block) { m_config.onConfigurationReply(block); };
+    ev.emulationCode = [this](std::uint8_t code) { return m_emulation.ShowEmulationCode(code); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics.onDiagnosticsReply(reply); };
     ev.linkState = [this](link::LinkState s, const std::string& reason) { onLinkState(s, reason); };
     ev.notConnected = [this] {
@@ -80,11 +89,9 @@ void Tool::FormCreate()
     // can connect later from the status bar.
     connectTo(m_state.portName);
 
-    QDir(m_workDir).mkpath(QStringLiteral("data"));
-    if (auto* list = m_form.FLB())
-        list->setDirectory(QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_files.attachFolder();
     m_state.currentConfigFile = QStringLiteral("Novy.cfg");
-    m_form.setWindowTitle(model::windowTitle(m_state.currentConfigFile));
+    m_files.showTitle();
     m_state.emulationActive = false;
     m_engine.setEmulationActive(false);
     m_state.tpsRising = true;

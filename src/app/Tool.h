@@ -8,7 +8,12 @@
 #include "link/Port.h"
 #include "link/Timer.h"
 #include "model/ToolState.h"
+#include "config/ConfigController.h"
 #include "monitor/LiveMonitorController.h"
+#include "pages/EmulationReadout.h"
+#include "pages/LambdaTpsPage.h"
+#include "store/ConfigFileStore.h"
+#include "store/ConfigFilesController.h"
 #include "pages/diag/DiagnosticsPage.h"
 
 #include <QObject>
@@ -42,6 +47,8 @@ public:
     [[nodiscard]] link::LinkEngine& engine() { return m_engine; }
     [[nodiscard]] monitor::LiveMonitorController& monitor() { return m_monitor; }
     [[nodiscard]] pages::DiagnosticsPage& diagnostics() { return m_diagnostics; }
+    [[nodiscard]] config::ConfigController& config() { return m_config; }
+    [[nodiscard]] store::ConfigFilesController& files() { return m_files; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +67,12 @@ private:
     model::ToolState m_state;
     link::LinkEngine m_engine;
     monitor::LiveMonitorController m_monitor;
+    // The lambda/TPS page reacts to the radio buttons that showing a block sets, so it comes first.
+    pages::LambdaTpsPage m_lambdaPage;
+    config::ConfigController m_config;
+    store::ConfigFileStore m_store;
+    store::ConfigFilesController m_files;
+    pages::EmulationReadout m_emulation;
     pages::DiagnosticsPage m_diagnostics;
 
     std::unique_ptr<link::Timer> m_statusTick;

@@ -12,11 +12,13 @@ LinkEngine::LinkEngine(Port& port, TimerFactory& timers, LinkEvents events)
     m_silence = timers.createTimer(kSilenceMs, TimerKind::SingleShot, TimerPrecision::Precise);
     // Stopped and started again on every step, so single-shot gives the same pacing.
     m_zpozServis = timers.createTimer(kServiceStepMs, TimerKind::Periodic, TimerPrecision::Precise);
+    m_pollGuard = timers.createTimer(kPollReplyGuardMs, TimerKind::SingleShot, TimerPrecision::Precise);
 
     m_obeznik->onFired = [this] { onPollTick(); };
     m_zpozdeni->onFired = [this] { onSecondStage(); };
     m_silence->onFired = [this] { onSilence(); };
     m_zpozServis->onFired = [this] { onServiceTick(); };
+    m_pollGuard->onFired = [this] { onPollGuard(); };
 
     m_port.onBytes = [this](std::span<const std::uint8_t> bytes) { onBytes(bytes); };
     m_port.onFailure = [this](const std::string& reason) { onPortFailure(reason); };
@@ -64,6 +66,8 @@ void LinkEngine::stopAllTimers()
     stopTimer(*m_obeznik, Tick::Poll);
     stopTimer(*m_zpozdeni, Tick::SecondStage);
     stopTimer(*m_zpozServis, Tick::Service);
+    stopTimer(*m_pollGuard, Tick::PollGuard);
+    m_pollOutstanding = false;
     m_silence->stop();
     m_reading = false;
     m_readCount = 0;
@@ -152,6 +156,18 @@ void LinkEngine::onPollTick()
     if (!writeFrame(frame))
         return;
     m_replyMode = ReplyMode::Poll;
+    m_pollOutstanding = true;
+    m_pollGuard->start();  // a guard already running keeps its time: a silent unit holds nothing up
+}
+
+void LinkEngine::onPollGuard()
+{
+    if (m_reading) {
+        deferTick(Tick::PollGuard, [this] { onPollGuard(); });
+        return;
+    }
+    m_pollOutstanding = false;
+    runDeferred();
 }
 
 void LinkEngine::onSecondStage()
@@ -206,6 +222,15 @@ void LinkEngine::perform(Action action)
     action();
 }
 
+void LinkEngine::performRequest(Action action)
+{
+    if (m_reading || m_secondStage.has_value() || m_pollOutstanding) {
+        m_deferred.push_back({Tick::None, std::move(action), true});
+        return;
+    }
+    action();
+}
+
 void LinkEngine::runDeferred()
 {
     if (m_runningDeferred)
@@ -214,7 +239,7 @@ void LinkEngine::runDeferred()
     while (!m_reading && !m_deferred.empty()) {
         // Ticks may pass operations that wait for a second stage: one of them is what sends it.
         auto it = std::find_if(m_deferred.begin(), m_deferred.end(), [this](const Deferred& d) {
-            return d.tick != Tick::None || !m_secondStage.has_value();
+            return d.tick != Tick::None || (!m_secondStage.has_value() && !(d.request && m_pollOutstanding));
         });
         if (it == m_deferred.end())
             break;
@@ -241,7 +266,7 @@ void LinkEngine::readConfiguration()
             m_events.notConnected();
         return;
     }
-    perform([this] {
+    performRequest([this] {
         m_replyMode = ReplyMode::Configuration;
         stopTimer(*m_obeznik, Tick::Poll);
         writeFrame(commandFrame(cmd::ReadConfiguration));
@@ -252,7 +277,7 @@ void LinkEngine::readConfigurationAfterEmulation()
 {
     if (m_state != LinkState::Open)
         return;
-    perform([this] {
+    performRequest([this] {
         m_replyMode = ReplyMode::Configuration;
         stopTimer(*m_obeznik, Tick::Poll);
         if (writeFrame(commandFrame(cmd::ReadConfiguration)))
@@ -267,7 +292,7 @@ void LinkEngine::readDiagnostics()
             m_events.notConnected();
         return;
     }
-    perform([this] {
+    performRequest([this] {
         m_replyMode = ReplyMode::Diagnostics;
         stopTimer(*m_obeznik, Tick::Poll);
         writeFrame(commandFrame(cmd::ReadDiagnostics));
@@ -433,6 +458,11 @@ void LinkEngine::finishRead()
 {
     m_silence->stop();
     m_reading = false;
+    if (m_readMode == ReplyMode::Poll) {
+        // The poll's reply (or what came in its place) has been read: requests may go.
+        m_pollOutstanding = false;
+        stopTimer(*m_pollGuard, Tick::PollGuard);
+    }
     const std::size_t n = m_readCount;
     m_readCount = 0;
     dispatch(m_readMode, std::span<const std::uint8_t>(m_readBuf.data(), n));

@@ -112,8 +112,16 @@ protected:
     // "odczytanie " and the unit's answer, all 34 bytes at once.
     void read(const Bytes& reply)
     {
+        answerPoll();
         click("Button28");
         port.deliver(reply);
+    }
+
+    // A unit answers its polls: a request waits for the reply to a poll still on its way.
+    void answerPoll()
+    {
+        if (engine->pollReplyOutstanding())
+            port.deliver({0x02, 0, 0, 0, 0, 0x03});
     }
 
     FakePort port{clock};

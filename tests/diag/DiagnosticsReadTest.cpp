@@ -14,6 +14,7 @@ TEST_F(DiagnosticsRead, ReadAsksForTheRecordAndPollingWaitsForTheReply)
 {
     clock.advance(300);
     takeFrames();
+    answerPoll();
     click("Button28");
     EXPECT_EQ(takeFrames(), (std::vector<Bytes>{{0x02, 0x80, 0x03}}));
     clock.advance(1000);
