@@ -32,6 +32,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
 {
     m_statusTick = timers.createTimer(kStatusTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
     m_statusTick->onFired = [this] { updateStatus(); };
+    m_retry = timers.createTimer(kRetryMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
+    m_retry->onFired = [this] { onRetry(); };
     wireLink();
 
     if (auto* konec = m_form.button("Button3"))
@@ -104,17 +106,37 @@ bool Tool::connectTo(const QString& portName)
 {
     m_state.portName = portName;
     m_form.linkStatus()->setPortName(portName);
+    return openPort(false);
+}
+
+bool Tool::openPort(bool quiet)
+{
     std::string error;
-    if (!m_engine.open(portName.toStdString(), error)) {
+    if (!m_engine.open(m_state.portName.toStdString(), error)) {
         const QString reason = QString::fromStdString(error);
-        m_form.linkStatus()->setLinkStatus(ui::LinkState::NotConnected, reason);
-        tellLater(kLinkCaption, QStringLiteral("Port %1 nelze otevřít: %2").arg(portName, reason));
+        if (!quiet) {
+            m_form.linkStatus()->setLinkStatus(ui::LinkState::NotConnected, reason);
+            tellLater(kLinkCaption, QStringLiteral("Port %1 nelze otevřít: %2").arg(m_state.portName, reason));
+        }
+        m_retry->start();
         return false;
     }
+    m_retry->stop();
     m_engine.startPolling();
     m_waitingSince.reset();
     updateStatus();
     return true;
+}
+
+void Tool::onRetry()
+{
+    // A re-plugged adapter comes back by itself; failures stay quiet, the status bar already says
+    // what is wrong.
+    if (m_closed || m_engine.isOpen()) {
+        m_retry->stop();
+        return;
+    }
+    openPort(true);
 }
 
 void Tool::onLinkState(link::LinkState s, const std::string& reason)
@@ -129,13 +151,16 @@ void Tool::onLinkState(link::LinkState s, const std::string& reason)
         break;
     case link::LinkState::Lost: {
         const QString why = QString::fromStdString(reason);
-        bar->setLinkStatus(ui::LinkState::Lost, why);
+        bar->setLinkStatus(ui::LinkState::Lost, why + QStringLiteral("; zkouším znovu"));
         bar->clearWaiting();
         bar->refreshPortChoices();
         // Said once: the engine has closed the port and stopped polling, so nothing repeats it.
+        // The port is tried again quietly until it comes back.
+        if (!m_closed)
+            m_retry->start();
         if (!m_closed)
             tellLater(kLinkCaption, QStringLiteral("Spojení s jednotkou bylo ztraceno: %1\n"
-                                                   "Po opětovném připojení kabelu stiskněte „Znovu připojit“.")
+                                                   "Po připojení kabelu se spojení obnoví samo, nebo stiskněte „Znovu připojit“.")
                                         .arg(why));
         break;
     }
@@ -189,6 +214,7 @@ void Tool::FormClose()
         return;
     m_closed = true;
     m_statusTick->stop();
+    m_retry->stop();
     m_engine.close();
     // Closing the port brings the reading page to the front, as the port's after-close event does.
     m_form.showPage(ui::Page::Readout);

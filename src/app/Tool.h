@@ -40,8 +40,10 @@ public:
     // The window closes: DTR down, port closed; nothing is sent or saved.
     void FormClose();
 
-    // Closes the line if open and opens the named port; polling resumes on success.
+    // Closes the line if open and opens the named port; polling resumes on success. A port that
+    // cannot be opened, or is lost later, is tried again quietly every kRetryMs until it opens.
     bool connectTo(const QString& portName);
+    static constexpr int kRetryMs = 2000;
 
     [[nodiscard]] model::ToolState& state() { return m_state; }
     [[nodiscard]] link::LinkEngine& engine() { return m_engine; }
@@ -58,6 +60,8 @@ private:
     void onLinkState(link::LinkState state, const std::string& reason);
     void updateStatus();
     void tellLater(const QString& caption, const QString& text);
+    bool openPort(bool quiet);
+    void onRetry();
 
     Settings m_settings;
     link::Clock& m_clock;
@@ -76,6 +80,7 @@ private:
     pages::DiagnosticsPage m_diagnostics;
 
     std::unique_ptr<link::Timer> m_statusTick;
+    std::unique_ptr<link::Timer> m_retry;
     std::uint64_t m_lastAccepted = 0;
     std::uint64_t m_pollsAtLastAccepted = 0;
     std::optional<std::int64_t> m_waitingSince;

@@ -102,22 +102,38 @@ TEST_F(ToolTest, APortThatCannotBeOpenedIsSaidOnceAndTheRestOfStartUpStillHappen
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
 }
 
-TEST_F(ToolTest, APortLostWhilePollingIsShownOnceAndReconnectingResumesPolling)
+TEST_F(ToolTest, APortLostWhilePollingIsShownOnceAndComesBackByItselfWhenReplugged)
 {
     start(QByteArray("[Komunikace]\nPort=COM2\n"));
     clock.advance(250);
+    port.refuseOpen = true;  // the adapter is pulled: the device is gone
+    port.openError = "port COM2 neexistuje";
     port.fail("port COM2 zmizel (odpojený kabel nebo převodník)");
     port.fail("port COM2 zmizel (odpojený kabel nebo převodník)");
     settle();
-    clock.advance(2000);
+    takeFrames();
+    clock.advance(10000);  // quiet retries meanwhile
     settle();
-    EXPECT_EQ(dialogs.count(Kind::Error), 1);
+    EXPECT_EQ(dialogs.count(Kind::Error), 1) << "said once, not once per poll or per retry";
     EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Lost);
     EXPECT_TRUE(statusText("LinkStateLabel").contains(QStringLiteral("zmizel")));
-    takeFrames();
-    clock.advance(1000);
     EXPECT_TRUE(port.written.empty()) << "no poll, no error storm";
-    emit form->linkStatus()->connectRequested(QStringLiteral("COM2"));
+
+    port.refuseOpen = false;  // plugged in again
+    clock.advance(2000 + 250);
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Connected);
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
+    EXPECT_EQ(dialogs.count(Kind::Error), 1);
+}
+
+TEST_F(ToolTest, TheTechnicianCanReconnectAtOnceFromTheStatusBar)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    port.fail("hang-up");
+    settle();
+    emit form->linkStatus()->connectRequested(QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(port.openedName, "/dev/ttyUSB1");
+    takeFrames();
     clock.advance(250);
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
 }
