@@ -1,4 +1,5 @@
-// The controller drives the real window: a QApplication on the offscreen platform, Fusion style.
+// The main() of every widget test: a real QApplication on the offscreen platform, with Qt's own
+// dialogs (never the desktop's) and the Fusion style, so that sizes do not depend on the machine.
 
 #include <QApplication>
 #include <QtGlobal>
