@@ -2,6 +2,8 @@
 // every operation the window can ask for, port failures and reopening, in any order.
 //
 // A watching port and the engine's callbacks check, as it happens, what the engine promises:
+//  - a configuration or diagnostics request never goes out within 60 ms of a poll whose reply has
+//    not been read, so a late poll reply is not taken for the request's reply;
 //  - it writes only while the link is open and no read is open, and only known frames:
 //    a 3-byte command with a known code, a 5-byte register frame (register code 0x30..0x4F) or
 //    service frame (field code 0x59..0x5F), or a 34-byte block (0x01..0x03) that follows its 0xEE
@@ -95,7 +97,10 @@ public:
         ev.configuration = [this](const model::ConfigBytes& b) { onConfiguration(b); };
         ev.diagnostics = [this](const std::array<std::uint8_t, 34>& b) { onDiagnostics(b); };
         ev.linkState = [this](LinkState s, const std::string&) { onLinkState(s); };
-        ev.replyRefused = [this] { m_awaitConfig = m_awaitDiag = false; };
+        ev.replyRefused = [this] {
+            m_awaitConfig = m_awaitDiag = false;
+            m_pollUnanswered = false;
+        };
         ev.notConnected = [this] { VORN_FUZZ_CHECK(m_engine.state() != LinkState::Open); };
         m_engine.setEvents(std::move(ev));
     }
@@ -137,8 +142,15 @@ public:
                             != kKnownCommands.end());
             if (code == 0x0F) {
                 m_awaitConfig = m_awaitDiag = false;
+                if (!m_pollUnanswered) {
+                    m_pollUnanswered = true;
+                    m_pollAt = now;
+                }
                 return;
             }
+            // A request waits for the reply to a poll on its way, for 60 ms at most.
+            if ((code == 0xFF || code == 0x80) && m_pollUnanswered)
+                VORN_FUZZ_CHECK(now - m_pollAt >= 60);
             expectOperationFrame(frame);
             if (code == 0xFF || code == 0x80 || code == 0xEE) {
                 m_awaitConfig = code == 0xFF;
@@ -324,6 +336,7 @@ private:
         VORN_FUZZ_CHECK(!m_engine.emulationActive());
         VORN_FUZZ_CHECK(consumeReply({0x02, tps, lambda, position, kAny, 0x03}));
         m_awaitConfig = m_awaitDiag = false;
+        m_pollUnanswered = false;
     }
 
     bool onEmulationCode(std::uint8_t byte4)
@@ -331,6 +344,7 @@ private:
         VORN_FUZZ_CHECK(m_engine.emulationActive());
         VORN_FUZZ_CHECK(consumeReply({0x02, kAny, kAny, kAny, byte4, 0x03}));
         m_awaitConfig = m_awaitDiag = false;
+        m_pollUnanswered = false;
         // What the emulation read-out does with the code: a final one ends it and reads the
         // configuration back.
         const int code = byte4 & 0x7F;
@@ -370,6 +384,7 @@ private:
         m_consumed = 0;
         m_expected.clear();
         m_awaitConfig = m_awaitDiag = false;
+        m_pollUnanswered = false;
         m_blockFollows = false;
         m_lastRecord.reset();
         m_serviceFrames.clear();
@@ -455,6 +470,8 @@ private:
     bool m_awaitDiag = false;
     bool m_blockFollows = false;
     std::int64_t m_eeAt = 0;
+    bool m_pollUnanswered = false;  // a poll went out and no poll reply has been read since
+    std::int64_t m_pollAt = 0;      // when the first such poll went out
     std::optional<std::deque<Bytes>> m_lastRecord;
     std::deque<Bytes> m_serviceFrames;  // the last seven service frames on the wire
     std::size_t m_operations = 0;       // steps decoded, a bound for the work they can leave

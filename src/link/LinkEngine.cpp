@@ -12,11 +12,13 @@ LinkEngine::LinkEngine(Port& port, TimerFactory& timers, LinkEvents events)
     m_silence = timers.createTimer(kSilenceMs, TimerKind::SingleShot, TimerPrecision::Precise);
     // Stopped and started again on every step, so single-shot gives the same pacing.
     m_zpozServis = timers.createTimer(kServiceStepMs, TimerKind::Periodic, TimerPrecision::Precise);
+    m_pollGuard = timers.createTimer(kPollReplyGuardMs, TimerKind::SingleShot, TimerPrecision::Precise);
 
     m_obeznik->onFired = [this] { onPollTick(); };
     m_zpozdeni->onFired = [this] { onSecondStage(); };
     m_silence->onFired = [this] { onSilence(); };
     m_zpozServis->onFired = [this] { onServiceTick(); };
+    m_pollGuard->onFired = [this] { onPollGuard(); };
 
     m_port.onBytes = [this](std::span<const std::uint8_t> bytes) { onBytes(bytes); };
     m_port.onFailure = [this](const std::string& reason) { onPortFailure(reason); };
@@ -64,6 +66,8 @@ void LinkEngine::stopAllTimers()
     stopTimer(*m_obeznik, Tick::Poll);
     stopTimer(*m_zpozdeni, Tick::SecondStage);
     stopTimer(*m_zpozServis, Tick::Service);
+    stopTimer(*m_pollGuard, Tick::PollGuard);
+    m_pollOutstanding = false;
     m_silence->stop();
     m_reading = false;
     m_readCount = 0;
@@ -152,6 +156,18 @@ void LinkEngine::onPollTick()
     if (!writeFrame(frame))
         return;
     m_replyMode = ReplyMode::Poll;
+    m_pollOutstanding = true;
+    m_pollGuard->start();  // a guard already running keeps its time: a silent unit holds nothing up
+}
+
+void LinkEngine::onPollGuard()
+{
+    if (m_reading) {
+        deferTick(Tick::PollGuard, [this] { onPollGuard(); });
+        return;
+    }
+    m_pollOutstanding = false;
+    runDeferred();
 }
 
 void LinkEngine::onSecondStage()
@@ -199,11 +215,11 @@ void LinkEngine::onServiceTick()
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-void LinkEngine::perform(Action action, bool afterServiceRecord)
+void LinkEngine::perform(Action action, bool request, bool afterServiceRecord)
 {
     // Operations keep their order: one that comes while others wait, waits behind them.
-    if (m_reading || operationWaiting() || !mayRunNow(afterServiceRecord)) {
-        m_deferred.push_back({Tick::None, std::move(action), afterServiceRecord});
+    if (m_reading || operationWaiting() || !mayRunNow(request, afterServiceRecord)) {
+        m_deferred.push_back({Tick::None, std::move(action), request, afterServiceRecord});
         return;
     }
     action();
@@ -215,12 +231,14 @@ bool LinkEngine::operationWaiting() const
                        [](const Deferred& d) { return d.tick == Tick::None; });
 }
 
-bool LinkEngine::mayRunNow(bool afterServiceRecord) const
+bool LinkEngine::mayRunNow(bool request, bool afterServiceRecord) const
 {
-    // Nothing may replace a waiting second stage. The configuration block also waits for a
-    // running service record: a service frame paced in between the 0xEE command and its block
+    // Nothing may replace a waiting second stage. A request waits for the reply to a poll still on
+    // its way, which would otherwise be taken for its own. The configuration block also waits for
+    // a running service record: a service frame paced in between the 0xEE command and its block
     // would reach the unit as part of the block.
-    return !m_secondStage.has_value() && !(afterServiceRecord && serviceRecordRunning());
+    return !m_secondStage.has_value() && !(request && m_pollOutstanding)
+        && !(afterServiceRecord && serviceRecordRunning());
 }
 
 void LinkEngine::runDeferred()
@@ -229,13 +247,13 @@ void LinkEngine::runDeferred()
         return;
     m_runningDeferred = true;
     while (!m_reading && !m_deferred.empty()) {
-        // Ticks may pass operations that wait for a second stage or a service record: one of them
-        // is what sends it. Operations never pass each other.
+        // Ticks may pass operations that wait for a second stage, a poll reply or a service record:
+        // one of them is what ends the wait. Operations never pass each other.
         bool operationsHeld = false;
         auto it = std::find_if(m_deferred.begin(), m_deferred.end(), [&](const Deferred& d) {
             if (d.tick != Tick::None)
                 return true;
-            if (!operationsHeld && mayRunNow(d.afterServiceRecord))
+            if (!operationsHeld && mayRunNow(d.request, d.afterServiceRecord))
                 return true;
             operationsHeld = true;
             return false;
@@ -265,7 +283,7 @@ void LinkEngine::readConfiguration()
             m_events.notConnected();
         return;
     }
-    perform([this] {
+    performRequest([this] {
         m_replyMode = ReplyMode::Configuration;
         stopTimer(*m_obeznik, Tick::Poll);
         writeFrame(commandFrame(cmd::ReadConfiguration));
@@ -276,7 +294,7 @@ void LinkEngine::readConfigurationAfterEmulation()
 {
     if (m_state != LinkState::Open)
         return;
-    perform([this] {
+    performRequest([this] {
         m_replyMode = ReplyMode::Configuration;
         stopTimer(*m_obeznik, Tick::Poll);
         if (writeFrame(commandFrame(cmd::ReadConfiguration)))
@@ -291,7 +309,7 @@ void LinkEngine::readDiagnostics()
             m_events.notConnected();
         return;
     }
-    perform([this] {
+    performRequest([this] {
         m_replyMode = ReplyMode::Diagnostics;
         stopTimer(*m_obeznik, Tick::Poll);
         writeFrame(commandFrame(cmd::ReadDiagnostics));
@@ -333,7 +351,7 @@ void LinkEngine::sendConfiguration(const model::ConfigBytes& block)
             stopTimer(*m_zpozdeni, Tick::SecondStage);
             m_zpozdeni->start();
         },
-        /*afterServiceRecord=*/true);
+        /*request=*/false, /*afterServiceRecord=*/true);
 }
 
 void LinkEngine::sendCommand(std::uint8_t code)
@@ -459,6 +477,11 @@ void LinkEngine::finishRead()
 {
     m_silence->stop();
     m_reading = false;
+    if (m_readMode == ReplyMode::Poll) {
+        // The poll's reply (or what came in its place) has been read: requests may go.
+        m_pollOutstanding = false;
+        stopTimer(*m_pollGuard, Tick::PollGuard);
+    }
     const std::size_t n = m_readCount;
     m_readCount = 0;
     dispatch(m_readMode, std::span<const std::uint8_t>(m_readBuf.data(), n));

@@ -68,6 +68,9 @@ public:
     static constexpr int kSecondStageMs = 50;
     static constexpr int kSilenceMs = 200;
     static constexpr int kServiceStepMs = 50;
+    // How long a request waits for the reply to the poll just sent before it goes out anyway. Six
+    // bytes take 6.25 ms on the line; a unit that has not begun by then is taken to be silent.
+    static constexpr int kPollReplyGuardMs = 60;
 
     LinkEngine(Port& port, TimerFactory& timers, LinkEvents events = {});
     ~LinkEngine();
@@ -121,17 +124,24 @@ public:
     }
     [[nodiscard]] bool readInProgress() const { return m_reading; }
     [[nodiscard]] bool secondStagePending() const { return m_secondStage.has_value(); }
+    // A poll went out and its reply has not been read yet (for at most kPollReplyGuardMs).
+    [[nodiscard]] bool pollReplyOutstanding() const { return m_pollOutstanding; }
     [[nodiscard]] const LinkStats& stats() const { return m_stats; }
 
 private:
     using Action = std::function<void()>;
-    enum class Tick { None, Poll, SecondStage, Service };
+    enum class Tick { None, Poll, SecondStage, Service, PollGuard };
 
     // Runs an operation now, or queues it behind an open read, a waiting second stage or operations
-    // already waiting. One marked afterServiceRecord also waits for a running service record.
-    void perform(Action action, bool afterServiceRecord = false);
+    // already waiting; operations never overtake each other. A request that expects a reply also
+    // waits for the reply to a poll that is still on its way, which would otherwise be taken for the
+    // request's reply; the configuration block (afterServiceRecord) waits for a running service
+    // record.
+    void perform(Action action, bool request = false, bool afterServiceRecord = false);
+    void performRequest(Action action) { perform(std::move(action), /*request=*/true); }
     [[nodiscard]] bool operationWaiting() const;
-    [[nodiscard]] bool mayRunNow(bool afterServiceRecord) const;
+    [[nodiscard]] bool mayRunNow(bool request, bool afterServiceRecord) const;
+    void onPollGuard();
     void runDeferred();
 
     void onPollTick();
@@ -159,6 +169,8 @@ private:
     std::unique_ptr<Timer> m_zpozdeni;     // second stage, 50 ms one-shot
     std::unique_ptr<Timer> m_silence;      // ends a read after 200 ms without a byte
     std::unique_ptr<Timer> m_zpozServis;   // paces the service record
+    std::unique_ptr<Timer> m_pollGuard;    // how long a request waits for a poll reply on its way
+    bool m_pollOutstanding = false;
 
     LinkState m_state = LinkState::Closed;
     ReplyMode m_replyMode = ReplyMode::Poll;
@@ -178,11 +190,12 @@ private:
     struct Deferred {
         Tick tick;       // None: an operation
         Action action;
-        bool afterServiceRecord = false;
+        bool request = false;             // waits for an outstanding poll reply too
+        bool afterServiceRecord = false;  // waits for a running service record too
     };
     std::deque<Deferred> m_deferred;
     // A tick waits at most once; stopping its timer withdraws it.
-    bool m_tickWaiting[4] = {false, false, false, false};
+    bool m_tickWaiting[5] = {false, false, false, false, false};
     bool m_runningDeferred = false;
 
     // The frame the second-stage timer will send (its own copy, so nothing can overwrite it).

@@ -153,21 +153,22 @@ TEST_F(PollCycle, BytesBeyondSixAreTheNextReceiveEvent)
 TEST_F(PollCycle, APollTickDuringAnOpenReadTakesEffectAfterItInOrder)
 {
     openAndPoll(100);
-    clock.advance(100);
+    clock.advance(130);
     takeFrames();
-    port.deliver({0x02, 1, 2});  // a read opens and stays open until 200 ms of silence
-    clock.advance(150);          // the tick at 200 waits behind the read
+    port.deliver({0x02, 1, 2});  // a read opens at 130 and stays open until 200 ms of silence
+    clock.advance(150);          // the ticks at 200 and 300 wait behind the read, as one
     EXPECT_TRUE(port.written.empty());
     engine.readConfiguration();  // an operation during the read waits as well, behind the tick
     EXPECT_TRUE(port.written.empty());
     EXPECT_EQ(engine.replyMode(), ReplyMode::Poll);
-    clock.advance(50);  // silence ends the read at 300
-    auto frames = takeFrames();
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0], kPoll);
-    EXPECT_EQ(frames[1], (Bytes{0x02, 0xFF, 0x03}));
+    clock.advance(50);  // silence ends the read at 330; the waiting tick polls
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{kPoll});
+    // The request does not take the reply of that poll for its own: it goes once that is read.
+    port.deliver(pollReply(1, 2, 3));
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0xFF, 0x03})});
     EXPECT_EQ(engine.replyMode(), ReplyMode::Configuration);
     EXPECT_FALSE(engine.isPolling());
+    EXPECT_EQ(live.size(), 1u);
 }
 
 TEST_F(PollCycle, ATickWithdrawnByStoppingItsTimerDuringAReadDoesNotRun)

@@ -33,6 +33,7 @@ TEST_F(Requests, EachOperationSetsReplyModeAndThePollAsTheTransitionTableSays)
         ASSERT_TRUE(engine.open("COM2", err));
         engine.startPolling();
         clock.advance(250);
+        port.deliver(pollReply(1, 2, 3));
         takeFrames();
         row.op(engine);
         EXPECT_EQ(engine.replyMode(), row.mode) << row.what;
@@ -123,6 +124,7 @@ TEST_F(Requests, NoReplyLeavesThePollStoppedUntilAnotherOperationStartsIt)
 {
     openAndPoll();
     clock.advance(250);
+    port.deliver(pollReply(1, 2, 3));
     engine.readConfiguration();
     takeFrames();
     clock.advance(10000);
@@ -160,4 +162,57 @@ TEST_F(Requests, StoreToEepromPutsEightBytesBackToBackRegisterFrameFirst)
     EXPECT_EQ(port.allBytes(), (Bytes{0x02, 0xB4, 0x30, 0x45, 0x03, 0x02, 0x04, 0x03}));
     EXPECT_EQ(port.written[0].at, port.written[1].at);
     EXPECT_TRUE(engine.isPolling());
+}
+
+TEST_F(Requests, ARequestWaitsForThePollReplyOnItsWayInsteadOfTakingItForItsOwn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(vorn::link::LinkEngine&)> op;
+        Bytes frame;
+        Bytes reply;
+    };
+    const Case cases[] = {
+        {"configuration", [](auto& e) { e.readConfiguration(); }, kReadConfig, block(0x01, 0x22)},
+        {"diagnostics", [](auto& e) { e.readDiagnostics(); }, kReadDiag, block(0x02, 0x33)},
+    };
+    for (const auto& c : cases) {
+        configs.clear();
+        diags.clear();
+        openAndPoll(250);
+        clock.advance(250);
+        takeFrames();
+        c.op(engine);  // the technician clicks just after a poll went out
+        EXPECT_TRUE(takeFrames().empty()) << c.what;
+        clock.advance(5);
+        port.deliver(pollReply(9, 9, 9));  // the poll's reply arrives first
+        EXPECT_EQ(takeFrames(), std::vector<Bytes>{c.frame}) << c.what;
+        port.deliver(c.reply);
+        EXPECT_EQ(configs.size() + diags.size(), 1u) << c.what << ": the reply is taken as such";
+        engine.close();
+        clock.advance(1000);
+    }
+}
+
+TEST_F(Requests, ARequestAfterAnUnansweredPollGoesOutWhenTheGuardRunsOut)
+{
+    openAndPoll(250);
+    clock.advance(250);  // poll; the unit stays silent
+    takeFrames();
+    engine.readConfiguration();
+    clock.advance(59);
+    EXPECT_TRUE(takeFrames().empty());
+    clock.advance(1);
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{kReadConfig});
+}
+
+TEST_F(Requests, ASilentUnitPolledFastDoesNotHoldARequestBack)
+{
+    openAndPoll(10);
+    clock.advance(95);  // polls every 10 ms, none answered
+    takeFrames();
+    engine.readConfiguration();
+    clock.advance(60);
+    const auto frames = takeFrames();
+    EXPECT_NE(std::find(frames.begin(), frames.end(), kReadConfig), frames.end());
 }

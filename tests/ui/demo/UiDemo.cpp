@@ -8,11 +8,15 @@
 #include "ui/WidgetKit.h"
 
 #include <QApplication>
+
+#include <cstdio>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace vorn::ui;
 
@@ -83,6 +87,26 @@ int main(int argc, char** argv)
     TForm2 window;
     window.setWindowTitle(QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
     const QStringList args = QApplication::arguments();
+    // --where NAME...: prints the centre of each named control in window coordinates and ends
+    // (scripts/screenshot clicks there).
+    if (const qsizetype where = args.indexOf(QStringLiteral("--where")); where >= 0) {
+        window.show();
+        for (qsizetype i = where + 1; i < args.size(); ++i) {
+            if (args.at(i).startsWith(QStringLiteral("tab:"))) {  // tab:N, N = 1..5
+                QTabBar* bar = window.PageControl1()->tabBar();
+                const QRect r = bar->tabRect(args.at(i).mid(4).toInt() - 1);
+                const QPoint c = bar->mapTo(&window, r.center());
+                std::printf("%s %d %d\n", qPrintable(args.at(i)), c.x(), c.y());
+                continue;
+            }
+            auto* w = window.findChild<QWidget*>(args.at(i));
+            if (!w)
+                return 1;
+            const QPoint c = w->mapTo(&window, w->rect().center());
+            std::printf("%s %d %d\n", qPrintable(args.at(i)), c.x(), c.y());
+        }
+        return 0;
+    }
     const qsizetype pageArg = args.indexOf(QStringLiteral("--page"));
     if (pageArg >= 0 && pageArg + 1 < args.size()) {
         const int page = args.at(pageArg + 1).toInt();

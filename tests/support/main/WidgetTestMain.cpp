@@ -1,5 +1,5 @@
-// Widget tests run against a real QApplication on the offscreen platform, with Qt's own dialogs
-// (never the desktop's) and the Fusion style, so that sizes do not depend on the machine.
+// The main() of every widget test: a real QApplication on the offscreen platform, with Qt's own
+// dialogs (never the desktop's) and the Fusion style, so that sizes do not depend on the machine.
 
 #include <QApplication>
 #include <QtGlobal>

@@ -1,0 +1,381 @@
+#include "config/ConfigController.h"
+
+#include "config/NumericText.h"
+#include "link/Frames.h"
+#include "ui/LayoutTables.h"
+#include "ui/TForm2.h"
+#include "ui/WidgetKit.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace vorn::config {
+
+namespace {
+
+template <typename T>
+T* require(T* control, std::string_view name)
+{
+    if (!control)
+        throw std::logic_error("the window has no control " + std::string(name));
+    return control;
+}
+
+// The radio buttons of the emulation type, each with the bits 2 and 1 of LAMST it stands for, and
+// how many of the emulation-limit edits Prom29..Prom32 it uses (from the first on).
+struct EmulationTypeRow {
+    const char* radio;
+    bool bit2;
+    bool bit1;
+    int limitsUsed;
+};
+constexpr std::array<EmulationTypeRow, 4> kEmulationTypes{{
+    {"R00", false, false, 0},  // "odcienta"
+    {"R10", true, false, 0},   // "równoległa"
+    {"R01", false, true, 2},   // "stała": limits 1 and 2
+    {"R11", true, true, 4},    // "zmienna": all four
+}};
+
+// Checks `on` and unchecks `off`. A radio button that goes from unchecked to checked raises its
+// toggled(true), on which the lambda/TPS page updates its working copy.
+void checkOneOf(QRadioButton* on, QRadioButton* off)
+{
+    on->setChecked(true);
+    off->setChecked(false);
+}
+
+}  // namespace
+
+ConfigController::ConfigController(model::ToolState& state, link::LinkEngine& engine, ui::TForm2& form,
+                                   link::TimerFactory& timers, Hooks hooks)
+    : m_state(state), m_engine(engine), m_form(form), m_hooks(std::move(hooks))
+{
+    m_nacteni = require(form.label("Nacteni"), "Nacteni");
+    m_nacteni1 = require(form.label("Nacteni1"), "Nacteni1");
+    m_nacteniKon = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
+    m_nacteniKon->onFired = [this] { NacteniKonTimer(); };
+
+    wireEditors();
+    wireCommands();
+}
+
+ConfigController::~ConfigController()
+{
+    m_nacteniKon->onFired = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wiring
+
+void ConfigController::wireEditors()
+{
+    const auto& table = editorTable();
+    // Filled completely before anything is connected: the handlers keep references into it.
+    m_editors.reserve(table.size());
+    for (const EditorSpec& spec : table) {
+        Editor e;
+        e.spec = &spec;
+        if (spec.kind == EditorKind::Numeric) {
+            e.edit = require(m_form.edit(ui::text(spec.name)), spec.name);
+        } else {
+            e.spin = require(m_form.spin(ui::text(spec.name)), spec.name);
+            e.button = require(m_form.button(ui::text(spec.button)), spec.button);
+            if (spec.kind == EditorKind::Position)
+                e.partner = require(m_form.spin(ui::text(spec.partner)), spec.partner);
+        }
+        e.enterTarget = require(m_form.control<QWidget>(ui::text(spec.enterFocus)), spec.enterFocus);
+        m_editors.push_back(e);
+    }
+
+    for (const Editor& e : m_editors) {
+        const Editor* editor = &e;
+        QWidget* keyTarget = e.edit ? static_cast<QWidget*>(e.edit) : e.spin;
+        switch (e.spec->kind) {
+        case EditorKind::Numeric:
+            connect(e.edit, &QLineEdit::textChanged, this, [this, editor] { numericChanged(*editor); });
+            break;
+        case EditorKind::Tps:
+            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { tpsChanged(*editor); });
+            break;
+        case EditorKind::Position:
+            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { positionChanged(*editor); });
+            break;
+        case EditorKind::Speed:
+            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { speedChanged(*editor); });
+            break;
+        }
+        if (e.button)
+            connect(e.button, &QPushButton::clicked, this, [this, editor] { zapiszClicked(*editor); });
+
+        // Enter reaches a spin editor's inner line edit, which holds the focus; watch both.
+        m_enterTargets.insert(keyTarget, e.enterTarget);
+        keyTarget->installEventFilter(this);
+        if (e.spin) {
+            for (QLineEdit* inner : e.spin->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+                m_enterTargets.insert(inner, e.enterTarget);
+                inner->installEventFilter(this);
+            }
+        }
+    }
+}
+
+void ConfigController::wireCommands()
+{
+    const auto button = [this](const char* name) { return require(m_form.button(name), name); };
+    connect(button("Button1"), &QPushButton::clicked, this, [this] { SendConfiguration(); });
+    connect(button("Button2"), &QPushButton::clicked, this, [this] { ReadConfiguration(); });
+    connect(button("Button4"), &QPushButton::clicked, this, [this] { StoreToEeprom(); });
+    connect(button("Button35"), &QPushButton::clicked, this, [this] { StoreToEeprom(); });
+    connect(button("Button5"), &QPushButton::clicked, this, [this] { FactoryReset(); });
+    connect(button("Button6"), &QPushButton::clicked, this, [this] { LoadFromEeprom(); });
+}
+
+bool ConfigController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QWidget* target = m_enterTargets.value(watched)) {
+                // The editor never sees the Enter: it only moves the technician on.
+                target->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing a block
+
+void ConfigController::ShowConfigBlock()
+{
+    const model::ConfigBlock& block = m_state.block;
+
+    // Detach the sixteen position and speed editors: a Max below its Min must be shown as it came,
+    // and a speed byte 0 must stay 0 although its editor shows 255. The TPS editors and the three
+    // numeric edits keep their handlers; they store back the very value they are given.
+    struct IgnoreChange {
+        bool& flag;
+        explicit IgnoreChange(bool& f) : flag(f) { flag = true; }
+        ~IgnoreChange() { flag = false; }
+    } ignore(m_ignoreChange);
+
+    for (const Editor& e : m_editors)
+        if (e.edit)
+            e.edit->setText(QString::number(block.reg(e.spec->registerNumber)));
+
+    setStatusLabel("STAVJ", block.reg(model::reg::STAVJ));
+    setStatusLabel("TPSST", block.reg(model::reg::TPSST));
+    setStatusLabel("LAMST", block.reg(model::reg::LAMST));
+
+    m_state.committedTpsst = block.reg(model::reg::TPSST);
+    m_state.committedLamst = block.reg(model::reg::LAMST);
+
+    // The lambda radio buttons of the lambda/TPS page. The TPS direction buttons are that page's own.
+    const std::int32_t lamst = m_state.committedLamst;
+    showEmulationType(lamst);
+    QRadioButton* typ1 = require(m_form.radio("Typ1"), "Typ1");
+    QRadioButton* typ5 = require(m_form.radio("Typ5"), "Typ5");
+    if (model::BitIsSet(lamst, model::bits::LamstRange5V))
+        checkOneOf(typ5, typ1);
+    else
+        checkOneOf(typ1, typ5);
+    QRadioButton* norm = require(m_form.radio("TypNorm"), "TypNorm");
+    QRadioButton* opak = require(m_form.radio("TypOpak"), "TypOpak");
+    if (model::BitIsSet(lamst, model::bits::LamstInverted))
+        checkOneOf(opak, norm);
+    else
+        checkOneOf(norm, opak);
+
+    // Spin editors: the TPS boundaries first (their handlers run where the value changes), then
+    // the position limits, then the speeds, "dół" before "góra".
+    const auto fill = [&](auto&& wanted) {
+        for (const Editor& e : m_editors)
+            if (e.spin && wanted(*e.spec))
+                e.spin->setValue(shownValue(e.spec->kind, block.reg(e.spec->registerNumber)));
+    };
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Tps; });
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Position; });
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Speed && !s.isMax; });
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Speed && s.isMax; });
+
+    // The emulation limits; their own handlers store the same values back.
+    for (const auto& limit : ui::kLimitEdits) {
+        QLineEdit* edit = require(m_form.edit(ui::text(limit.edit)), limit.edit);
+        edit->setText(QString::number(block.reg(limit.registerNumber)));
+    }
+
+    placeThresholdMarkers();
+}
+
+void ConfigController::showEmulationType(std::int32_t lamst)
+{
+    const bool bit1 = model::BitIsSet(lamst, model::bits::LamstTypeLow);
+    const bool bit2 = model::BitIsSet(lamst, model::bits::LamstTypeHigh);
+    for (const EmulationTypeRow& row : kEmulationTypes) {
+        if (row.bit1 != bit1 || row.bit2 != bit2)
+            continue;
+        QRadioButton* chosen = require(m_form.radio(row.radio), row.radio);
+        chosen->setChecked(true);
+        for (const EmulationTypeRow& other : kEmulationTypes)
+            if (&other != &row)
+                require(m_form.radio(other.radio), other.radio)->setChecked(false);
+        for (std::size_t i = 0; i < ui::kLimitEdits.size(); ++i) {
+            QLineEdit* edit = require(m_form.edit(ui::text(ui::kLimitEdits[i].edit)), ui::kLimitEdits[i].edit);
+            edit->setEnabled(static_cast<int>(i) < row.limitsUsed);
+        }
+    }
+}
+
+void ConfigController::setStatusLabel(const char* name, std::uint8_t value)
+{
+    std::array<char, 9> bits{};
+    const std::string_view text = model::ByteToBits(value, bits);
+    require(m_form.label(name), name)->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editors
+
+void ConfigController::numericChanged(const Editor& editor)
+{
+    const NumericOutcome outcome = judgeNumericText(editor.edit->text());
+    if (!outcome.isNumber) {
+        // The replacement is a change of its own, which stores the 0.
+        editor.edit->setText(*outcome.replacement);
+        m_form.dialogs().beep();
+        return;
+    }
+    if (outcome.replacement)
+        editor.edit->setText(*outcome.replacement);
+    m_state.block.setReg(editor.spec->registerNumber, outcome.value);
+    if (editor.spec->registerNumber == model::reg::HraNapLambda)
+        placeThresholdMarkers();
+}
+
+void ConfigController::tpsChanged(const Editor& editor)
+{
+    // No rule orders the three boundaries.
+    m_state.block.setReg(editor.spec->registerNumber, encodedValue(EditorKind::Tps, editor.spin->value()));
+    placeThresholdMarkers();
+    showLoadRegime();
+}
+
+void ConfigController::positionChanged(const Editor& editor)
+{
+    if (m_ignoreChange)
+        return;
+    const int own = editor.spin->value();
+    const int other = editor.partner->value();
+    const int max = editor.spec->isMax ? own : other;
+    const int min = editor.spec->isMax ? other : own;
+    if (max < min) {
+        // Only the editor that changed moves, one step towards its partner; the step is a change
+        // of its own and comes back here, until the pair is equal and that value is stored.
+        editor.spin->setValue(editor.spec->isMax ? own + 1 : own - 1);
+        return;
+    }
+    m_state.block.setReg(editor.spec->registerNumber, encodedValue(EditorKind::Position, own));
+}
+
+void ConfigController::speedChanged(const Editor& editor)
+{
+    if (m_ignoreChange)
+        return;
+    m_state.block.setReg(editor.spec->registerNumber, encodedValue(EditorKind::Speed, editor.spin->value()));
+}
+
+void ConfigController::zapiszClicked(const Editor& editor)
+{
+    // The block already holds the value (the change handler put it there); the button only sends.
+    QueueRegisterWrite(model::RegisterCode(editor.spec->registerNumber),
+                       encodedValue(editor.spec->kind, editor.spin->value()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unit commands
+
+void ConfigController::ReadConfiguration() { m_engine.readConfiguration(); }
+
+void ConfigController::SendConfiguration()
+{
+    m_state.block.prepareForSend();
+    m_engine.sendConfiguration(m_state.block.bytes());
+}
+
+void ConfigController::QueueRegisterWrite(std::uint8_t registerCode, std::uint8_t value)
+{
+    // The engine names the register by its number; the code is 0x2F + number.
+    m_engine.queueRegisterWrite(static_cast<int>(registerCode) - model::RegisterCode(0), value);
+}
+
+void ConfigController::StoreToEeprom()
+{
+    std::int32_t stavj = m_state.block.reg(model::reg::STAVJ);
+    stavj = model::SetBit(stavj, model::bits::StavjStoreSet);
+    stavj = model::ClearBit(stavj, model::bits::StavjStoreClear);
+    m_state.block.setReg(model::reg::STAVJ, static_cast<std::uint8_t>(stavj & 0xFF));
+    setStatusLabel("STAVJ", m_state.block.reg(model::reg::STAVJ));
+    m_engine.storeToEeprom(m_state.block.reg(model::reg::STAVJ));
+}
+
+void ConfigController::FactoryReset()
+{
+    if (!m_form.dialogs().question(QStringLiteral("Pozor !!!"), QStringLiteral("Opravdu provést tovární RESET ?")))
+        return;
+    m_engine.sendCommand(link::cmd::FactoryReset);
+}
+
+void ConfigController::LoadFromEeprom() { m_engine.sendCommand(link::cmd::LoadFromEeprom); }
+
+void ConfigController::onConfigurationReply(const model::ConfigBytes& bytes)
+{
+    if (!m_state.block.accept(bytes))
+        return;
+    m_state.tpsRising = model::BitIsSet(m_state.block.reg(model::reg::TPSST), model::bits::TpsRising);
+    ShowConfigBlock();
+    showLoadRegime();
+    showNotice();
+}
+
+void ConfigController::showNotice()
+{
+    m_nacteni->setVisible(true);
+    m_nacteni1->setVisible(true);
+    // Started while it runs, it keeps its first interval.
+    m_nacteniKon->start();
+}
+
+void ConfigController::NacteniKonTimer()
+{
+    m_nacteniKon->stop();
+    m_nacteni->setVisible(false);
+    m_nacteni1->setVisible(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hooks
+
+void ConfigController::placeThresholdMarkers()
+{
+    if (m_hooks.placeThresholdMarkers)
+        m_hooks.placeThresholdMarkers();
+}
+
+void ConfigController::showLoadRegime()
+{
+    if (m_hooks.showLoadRegime)
+        m_hooks.showLoadRegime();
+}
+
+}  // namespace vorn::config

@@ -1,0 +1,95 @@
+#pragma once
+// The page "Lambda / TPS status": the emulation type, probe range, probe polarity and TPS direction
+// are edited on working copies of LAMST and TPSST and go into the block only with "zapisz", which
+// also sends the whole block; "powróć" and every change of page by the technician bring back the
+// committed copies. The four emulation limits, in contrast, write straight into the block.
+//
+// Whenever one of the page's radio buttons becomes checked, by the technician or by code (this
+// page's show, the configuration's show), its handler runs and sets its bits in the working copy,
+// so the working copies always agree with what the buttons show.
+
+#include "model/ToolState.h"
+
+#include <QObject>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace vorn::link {
+class LinkEngine;
+}
+namespace vorn::ui {
+class TForm2;
+}
+
+namespace vorn::pages {
+
+// A limit edit's text as a whole number: an optional sign and one or more decimal digits, nothing
+// else (no blanks, no hexadecimal). Numbers too long for an int come back saturated, so they still
+// count as above 255 or below 0. Nothing when the text is no whole number (an empty text included).
+[[nodiscard]] std::optional<int> parseWholeNumber(QStringView text);
+
+// The emulation type as the pair (bit 2, bit 1) of LAMST: 0 "odcienta", 1 "stała",
+// 2 "równoległa", 3 "zmienna".
+[[nodiscard]] constexpr int emulationType(std::int32_t lamst) { return (lamst >> 1) & 0x3; }
+// How many of the limit edits Prom29..Prom32, from the first, an emulation type uses.
+[[nodiscard]] constexpr int limitsUsed(int type) { return type == 1 ? 2 : type == 3 ? 4 : 0; }
+
+class LambdaTpsPage {
+public:
+    // Connects the page's radio buttons (on being checked), the four limit edits (every change of
+    // text), "zapisz", "powróć" and the window's page change by the technician.
+    LambdaTpsPage(model::ToolState& state, link::LinkEngine& engine, ui::TForm2& form);
+    LambdaTpsPage(const LambdaTpsPage&) = delete;
+    LambdaTpsPage& operator=(const LambdaTpsPage&) = delete;
+
+    // Selection handlers: each checks its button (the others of its group are unchecked with it)
+    // and sets its bits in the working copy; the emulation buttons also enable the limit edits
+    // their type uses.
+    void R00Click() { emulationTypeClick(0); }
+    void R01Click() { emulationTypeClick(1); }
+    void R10Click() { emulationTypeClick(2); }
+    void R11Click() { emulationTypeClick(3); }
+    void Typ1Click();
+    void Typ5Click();
+    void TypNormClick();
+    void TypOpakClick();
+    void StoupajiciClick();
+    void KlesajiciClick();
+
+    // Prom29Change .. Prom32Change: validates the edit of that register (29..32) and stores it.
+    void PromChange(int registerNumber);
+
+    void Button25Click() { SaveBehaviourSettings(); }
+    void Button26Click() { RevertBehaviourSettings(); }
+    void PageControl1Change();
+
+    // Shows the committed copies and the block's limits.
+    void ShowBehaviourSettings();
+    // "zapisz": LAMST bit 3 set, the working copies committed into the block, TpsRising follows,
+    // the status labels show it, and the whole block goes to the unit (two-stage send).
+    void SaveBehaviourSettings();
+    // "powróć": the committed lambda choices shown again (and with them the TPS direction).
+    void RevertBehaviourSettings();
+
+private:
+    void emulationTypeClick(int type);
+    void enableLimits(int type);
+    void setWorkingLamstBit(int bit, bool on);
+    void setWorkingTpsstBit(int bit, bool on);
+    void onChecked(const char* radio, void (LambdaTpsPage::*handler)());
+    [[nodiscard]] QRadioButton* radio(const char* name) const;
+    [[nodiscard]] QLineEdit* limitEdit(int registerNumber) const;
+
+    model::ToolState& m_state;
+    link::LinkEngine& m_engine;
+    ui::TForm2& m_form;
+    // Owns the connections to the window: they go when the page goes.
+    QObject m_connections;
+};
+
+}  // namespace vorn::pages

@@ -1,0 +1,276 @@
+// The 22 editors of the settings page write their registers into the block as they change: the
+// numeric edits with their text rule, the TPS boundaries with markers and regime, the position
+// limits with Max >= Min, the speeds inverted. Enter moves the technician on.
+
+#include "ConfigFixture.h"
+#include "config/NumericText.h"
+
+namespace vorn::config::testing {
+namespace {
+
+using Editors = ConfigFixture;
+
+TEST(NumericText, ReadsASignAndDecimalDigitsAndNothingElse)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0}, {"42", 42}, {"-5", -5}, {"+7", 7}, {"007", 7}, {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1}, {"2147483648", std::nullopt}, {"99999999999", std::nullopt},
+        {"", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"abc", std::nullopt},
+        {"12a", std::nullopt}, {" 12", std::nullopt}, {"12 ", std::nullopt}, {"1.5", std::nullopt},
+        {"0x1F", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseWholeNumber(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+}
+
+TEST_F(Editors, NumericEditsClampQuietlyAndReplaceWhatIsNotANumberWithZeroAndABeep)
+{
+    struct Case {
+        const char* edit;
+        int reg;
+        const char* typed;
+        const char* shown;
+        std::uint8_t stored;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"HraNapLambda", 6, "300", "255", 255, 0},
+        {"HraNapLambda", 6, "-5", "0", 0, 0},
+        {"HraNapLambda", 6, "", "0", 0, 1},
+        {"HraNapLambda", 6, "60", "60", 60, 0},
+        {"CasIgnLambdy", 5, "abc", "0", 0, 1},
+        {"CasIgnLambdy", 5, "255", "255", 255, 0},
+        {"CasIgnLambdy", 5, "256", "255", 255, 0},
+        {"VychPolMotoru", 2, "42", "42", 42, 0},
+        {"VychPolMotoru", 2, "99999999999", "0", 0, 1},
+        {"VychPolMotoru", 2, "-99999", "0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " \"" + c.typed + "\"");
+        edit(c.edit)->setText(QStringLiteral("7"));
+        ASSERT_EQ(state.block.reg(c.reg), 7);
+        dialogs.clear();
+        calls.clear();
+        edit(c.edit)->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit(c.edit)->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(state.block.reg(c.reg), c.stored);
+        EXPECT_EQ(dialogs.beeps(), c.beeps);
+        // Only the lambda threshold has a marker to move.
+        const bool markersMoved = std::find(calls.begin(), calls.end(), kMarkers) != calls.end();
+        EXPECT_EQ(markersMoved, c.reg == 6);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), kRegime), 0);
+    }
+}
+
+TEST_F(Editors, TypingANumberTooLargeIntoAnEditLeaves255)
+{
+    showWindow();
+    QLineEdit* e = edit("HraNapLambda");
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, "300");
+    EXPECT_EQ(e->text(), QStringLiteral("255"));
+    EXPECT_EQ(state.block.reg(6), 255);
+    EXPECT_EQ(dialogs.beeps(), 0);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    EXPECT_EQ(e->text(), QStringLiteral("0")) << "emptied: \"0\" and a beep";
+    EXPECT_EQ(state.block.reg(6), 0);
+    EXPECT_EQ(dialogs.beeps(), 1);
+}
+
+// The position pairs of the four regimes: Max and Min editors with their block bytes.
+struct Pair {
+    const char* max;
+    const char* min;
+    int maxReg;
+    int minReg;
+};
+constexpr Pair kPairs[] = {
+    {"VolDorMax", "VolDorMin", 21, 22},
+    {"MalyDorMax", "MalyDorMin", 23, 24},
+    {"VelkyDorMax", "VelkyDorMin", 25, 26},
+    {"MaxDorMax", "MaxDorMin", 27, 28},
+};
+
+TEST_F(Editors, APositionLimitPushedPastItsPartnerClimbsBackToItAndOnlyThenIsStored)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t maxByte, minByte;  // shown first
+        bool changeMax;
+        int setTo;
+        int maxAfter, minAfter;
+        std::uint8_t maxByteAfter, minByteAfter;
+    };
+    const Case cases[] = {
+        {"Max set below Min climbs to Min", 200, 100, true, 40, 100, 100, 100, 100},
+        {"Min set above Max descends to Max", 100, 20, false, 150, 100, 100, 100, 100},
+        {"Max set equal to Min is stored", 200, 100, true, 100, 100, 100, 100, 100},
+        {"Max set to 0 under a Min of 255", 255, 255, true, 0, 255, 255, 255, 255},
+        {"Min set within the pair is stored", 200, 100, false, 150, 200, 150, 200, 150},
+    };
+    for (const Pair& p : kPairs) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.max) + ": " + c.what);
+            show(blockWith({{p.maxReg, c.maxByte}, {p.minReg, c.minByte}}));
+            QSpinBox* changed = spin(c.changeMax ? p.max : p.min);
+            changed->setValue(c.setTo);
+            EXPECT_EQ(spin(p.max)->value(), c.maxAfter);
+            EXPECT_EQ(spin(p.min)->value(), c.minAfter);
+            EXPECT_EQ(state.block.reg(p.maxReg), c.maxByteAfter);
+            EXPECT_EQ(state.block.reg(p.minReg), c.minByteAfter);
+        }
+    }
+}
+
+TEST_F(Editors, ADownStepOnAMaxEqualToItsMinIsUndoneAtOnce)
+{
+    showWindow();
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.max);
+        show(blockWith({{p.maxReg, 50}, {p.minReg, 50}}));
+        spin(p.max)->setFocus();
+        QTest::keyClick(spin(p.max), Qt::Key_Down);
+        EXPECT_EQ(spin(p.max)->value(), 50);
+        EXPECT_EQ(state.block.reg(p.maxReg), 50);
+        spin(p.min)->setFocus();
+        QTest::keyClick(spin(p.min), Qt::Key_Up);
+        EXPECT_EQ(spin(p.min)->value(), 50);
+        EXPECT_EQ(state.block.reg(p.minReg), 50);
+        // Away from the partner a step is taken and stored.
+        QTest::keyClick(spin(p.min), Qt::Key_Down);
+        EXPECT_EQ(spin(p.min)->value(), 49);
+        EXPECT_EQ(state.block.reg(p.minReg), 49);
+    }
+}
+
+TEST_F(Editors, TypingIntoAPositionEditorEndsWithTheRuleKept)
+{
+    showWindow();
+    show(blockWith({{21, 100}, {22, 20}}));
+    QSpinBox* min = spin("VolDorMin");
+    min->setFocus();
+    min->selectAll();
+    QTest::keyClicks(min, "150");
+    EXPECT_EQ(min->value(), 100);
+    EXPECT_EQ(min->text(), QStringLiteral("100"));
+    EXPECT_EQ(state.block.reg(22), 100);
+    EXPECT_EQ(spin("VolDorMax")->value(), 100) << "the partner is never touched";
+    EXPECT_EQ(state.block.reg(21), 100);
+}
+
+TEST_F(Editors, SpeedEditorsStoreTwoFiftySixLessTheirValueAndZeroAsZero)
+{
+    struct Speed {
+        const char* editor;
+        int reg;
+    };
+    const Speed speeds[] = {
+        {"VolRychMin", 8}, {"VolRychMax", 9}, {"MalyRychMin", 10}, {"MalyRychMax", 11},
+        {"VelkyRychMin", 12}, {"VelkyRychMax", 13}, {"MaxRychMin", 14}, {"MaxRychMax", 15},
+    };
+    const std::pair<int, std::uint8_t> values[] = {{1, 0xFF}, {0, 0x00}, {255, 0x01}, {40, 0xD8}, {128, 0x80}};
+    for (const Speed& s : speeds) {
+        for (const auto& [value, stored] : values) {
+            SCOPED_TRACE(std::string(s.editor) + " " + std::to_string(value));
+            spin(s.editor)->setValue(value);
+            EXPECT_EQ(state.block.reg(s.reg), stored);
+        }
+    }
+    // No rule ties a speed pair: "góra" below "dół" stays.
+    spin("VolRychMin")->setValue(200);
+    spin("VolRychMax")->setValue(10);
+    EXPECT_EQ(spin("VolRychMin")->value(), 200);
+    EXPECT_EQ(spin("VolRychMax")->value(), 10);
+}
+
+TEST_F(Editors, ASpeedSetToZeroIsStoredAsZeroAndShownAs255NextTime)
+{
+    spin("MalyRychMax")->setValue(0);
+    ASSERT_EQ(state.block.reg(11), 0x00);
+    const Bytes before = asBytes(state.block);
+    controller->ShowConfigBlock();
+    EXPECT_EQ(spin("MalyRychMax")->value(), 255);
+    EXPECT_EQ(asBytes(state.block), before);
+}
+
+TEST_F(Editors, TpsBoundariesAreStoredInAnyOrderThenMarkersAndRegimeFollow)
+{
+    struct Case {
+        const char* editor;
+        int reg;
+        int value;
+    };
+    const Case cases[] = {{"TPSVol", 17, 100}, {"TPSMaly", 18, 7}, {"TPSVelky", 19, 50}, {"TPSVelky", 19, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        calls.clear();
+        spin(c.editor)->setValue(c.value);
+        EXPECT_EQ(state.block.reg(c.reg), c.value);
+        EXPECT_EQ(calls, (std::vector<std::string>{kMarkers, kRegime}));
+    }
+    EXPECT_EQ(spin("TPSVol")->value(), 100) << "a third boundary below the first is accepted";
+}
+
+TEST_F(Editors, EnterMovesTheFocusOnAndTypesNothing)
+{
+    showWindow();
+    const std::pair<const char*, const char*> rows[] = {
+        {"HraNapLambda", "CasIgnLambdy"}, {"CasIgnLambdy", "VychPolMotoru"}, {"VychPolMotoru", "TPSVol"},
+        {"TPSVol", "Button29"}, {"TPSMaly", "Button30"}, {"TPSVelky", "Button31"},
+        {"VolDorMax", "Button7"}, {"VolDorMin", "Button8"}, {"VolRychMax", "Button9"}, {"VolRychMin", "Button10"},
+        {"MalyDorMax", "Button11"}, {"MalyDorMin", "Button14"}, {"MalyRychMax", "Button17"},
+        {"MalyRychMin", "Button20"}, {"VelkyDorMax", "Button12"}, {"VelkyDorMin", "Button15"},
+        {"VelkyRychMax", "Button18"}, {"VelkyRychMin", "Button21"}, {"MaxDorMax", "Button13"},
+        {"MaxDorMin", "Button16"}, {"MaxRychMax", "Button19"}, {"MaxRychMin", "Button22"},
+    };
+    // A spin editor's focus sits in its inner line edit.
+    const auto focusedName = [] {
+        QWidget* w = QApplication::focusWidget();
+        if (w && w->objectName().startsWith(QLatin1String("qt_spinbox")))
+            w = w->parentWidget();
+        return w ? w->objectName().toStdString() : std::string("(none)");
+    };
+    for (const auto& [from, to] : rows) {
+        SCOPED_TRACE(from);
+        QWidget* editor = form->control<QWidget>(QString::fromLatin1(from));
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focusedName(), from);
+        const Bytes before = asBytes(state.block);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(focusedName(), to);
+        EXPECT_EQ(asBytes(state.block), before);
+        EXPECT_TRUE(port.written.empty()) << "Enter only moves the focus; the button is not pressed";
+    }
+    // The keypad's Enter does the same.
+    edit("HraNapLambda")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(focusedName(), "CasIgnLambdy");
+    EXPECT_EQ(edit("HraNapLambda")->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialogs.beeps(), 0);
+}
+
+TEST_F(Editors, ArrowKeysStepASpeedEditorAndItsRegisterFollows)
+{
+    showWindow();
+    show(blockWith({{9, 0xD8}}));  // 40
+    QSpinBox* s = spin("VolRychMax");
+    s->setFocus();
+    QTest::keyClick(s, Qt::Key_Up);
+    EXPECT_EQ(s->value(), 41);
+    EXPECT_EQ(state.block.reg(9), 0xD7);
+    QTest::keyClick(s, Qt::Key_Down);
+    QTest::keyClick(s, Qt::Key_Down);
+    EXPECT_EQ(s->value(), 39);
+    EXPECT_EQ(state.block.reg(9), 0xD9);
+}
+
+}  // namespace
+}  // namespace vorn::config::testing

@@ -1,0 +1,113 @@
+// The real program, started as a technician starts it (offscreen here), against the simulated unit
+// on a pseudo-terminal: it polls, the unit answers, and it ends cleanly on request.
+
+#include "UnitProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+
+using vorn::integration::UnitProcess;
+
+namespace {
+
+std::uint64_t statValue(const std::string& line, const std::string& key)
+{
+    const std::regex re("(^| )" + key + "=([0-9]+)");
+    std::smatch m;
+    return std::regex_search(line, m, re) ? std::stoull(m[2].str()) : 0;
+}
+
+}  // namespace
+
+TEST(ToolProcess, TheProgramPollsTheSimulatedUnitAndClosesCleanly)
+{
+    UnitProcess unit;
+    std::string error;
+    ASSERT_TRUE(unit.start({}, error)) << error;
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    {
+        QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Komunikace]\r\nPort=" + QByteArray::fromStdString(unit.path()) + "\r\nObeznik=50\r\n");
+    }
+
+    QProcess tool;
+    tool.setWorkingDirectory(work.path());
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());  // its own instance lock
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(TESTER_VORNSIM_PATH), {});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+
+    // Wait, without a fixed sleep, until the unit has answered a few polls.
+    QElapsedTimer waited;
+    waited.start();
+    std::uint64_t polls = 0;
+    while (polls < 5 && waited.elapsed() < 30000 && tool.state() == QProcess::Running) {
+        polls = statValue(unit.command("stats"), "polls");
+        if (polls < 5)
+            tool.waitForFinished(100);  // returns after 100 ms while it keeps running
+    }
+    ASSERT_EQ(tool.state(), QProcess::Running) << tool.readAllStandardError().toStdString();
+    EXPECT_GE(polls, 5u);
+    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("data"))).exists());
+
+    ::kill(static_cast<pid_t>(tool.processId()), SIGTERM);
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0);
+
+    // Nothing but polls went out: every frame the unit understood was answered by a poll reply.
+    const auto stats = unit.command("stats");
+    EXPECT_EQ(statValue(stats, "understood"), statValue(stats, "polls")) << stats;
+    EXPECT_EQ(unit.stop(), 0);
+}
+
+TEST(ToolProcess, ASecondCopyEndsAtOnceWithoutAWord)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
+    QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Komunikace]\nPort=/nonexistent/port\n");
+    ini.close();
+
+    QProcess first;
+    first.setWorkingDirectory(work.path());
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(TESTER_VORNSIM_PATH), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first copy holds the lock once its lock file exists.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(work.filePath(QStringLiteral("testerVorn.lock"))) && waited.elapsed() < 20000)
+        first.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(work.filePath(QStringLiteral("testerVorn.lock"))));
+
+    QProcess second;
+    second.setWorkingDirectory(work.path());
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(TESTER_VORNSIM_PATH), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is unaffected";
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+}

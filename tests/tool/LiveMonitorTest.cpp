@@ -1,0 +1,128 @@
+#include "ToolFixture.h"
+
+#include "ui/Colors.h"
+#include "ui/WidgetKit.h"
+
+using namespace vorn::testing;
+namespace colors = vorn::ui::colors;
+
+namespace {
+const QColor kGaugeRed(255, 0, 0);
+const QColor kGaugeGreen(0, 128, 0);
+}  // namespace
+
+class LiveMonitor : public ToolTest {
+public:
+    void SetUp() override
+    {
+        start(QByteArray("[Komunikace]\nPort=COM2\nObeznik=100\n"));
+        auto& b = tool->state().block;
+        b.setReg(6, 30);    // lambda threshold
+        b.setReg(17, 50);
+        b.setReg(18, 100);
+        b.setReg(19, 150);
+        b.setReg(21, 128);  // idle Max
+        b.setReg(22, 64);   // idle Min
+        b.setReg(23, 200);  // small load Max
+        b.setReg(24, 100);  // small load Min
+    }
+    void reply(std::uint8_t tps, std::uint8_t lambda, std::uint8_t position)
+    {
+        clock.advance(100);
+        port.deliver({0x02, tps, lambda, position, 0x00, 0x03});
+    }
+    QString regimeGroupInRed() const
+    {
+        QString red;
+        for (const char* g : {"GroupBox2", "GroupBox10", "GroupBox11", "GroupBox12"}) {
+            const QColor c = vorn::ui::background(form->group(g));
+            if (c == colors::kRegimeCurrent)
+                red += QString::fromLatin1(g);
+            else
+                EXPECT_EQ(c, colors::kRegimeNormal) << g;
+        }
+        return red;
+    }
+};
+
+TEST_F(LiveMonitor, APollReplyShowsNumbersVoltsAndBarsOnBothPages)
+{
+    reply(120, 25, 77);
+    EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("120"));
+    EXPECT_EQ(form->label("L3")->text(), QStringLiteral("120"));
+    EXPECT_EQ(form->edit("Lambda")->text(), QStringLiteral("25"));
+    EXPECT_EQ(form->label("L2")->text(), QStringLiteral("25"));
+    EXPECT_EQ(form->edit("Poloha")->text(), QStringLiteral("77"));
+    EXPECT_EQ(form->label("L4")->text(), QStringLiteral("77"));
+    EXPECT_EQ(form->label("NapetiL")->text(), QStringLiteral("0.50 V"));
+    EXPECT_EQ(form->label("NapetiT")->text(), QStringLiteral("2.40 V"));
+    EXPECT_EQ(form->gauge("TPSAnalog")->value(), 120);
+    EXPECT_EQ(form->gauge("PolohaAnalog")->value(), 77);
+    EXPECT_EQ(form->gauge("lambdaCG1")->value(), 25);
+}
+
+TEST_F(LiveMonitor, BarsTurnRedOnlyAboveTheirThreshold)
+{
+    struct Case {
+        std::uint8_t tps, lambda;
+        QColor tpsColour, lambdaColour;
+    };
+    for (const Case& c : {Case{150, 30, kGaugeGreen, kGaugeGreen}, Case{151, 31, kGaugeRed, kGaugeRed},
+                          Case{0, 0, kGaugeGreen, kGaugeGreen}}) {
+        reply(c.tps, c.lambda, 0);
+        for (const char* g : {"TPSCG", "TPSAnalog"})
+            EXPECT_EQ(form->gauge(g)->barColor(), c.tpsColour) << g << " at " << int(c.tps);
+        for (const char* g : {"lambdaCG1", "LaAnalog"})
+            EXPECT_EQ(form->gauge(g)->barColor(), c.lambdaColour) << g << " at " << int(c.lambda);
+    }
+}
+
+TEST_F(LiveMonitor, ALambdaAboveTheGaugeRangeFillsItWhileTheNumbersShowTheTruth)
+{
+    reply(0, 255, 0);
+    EXPECT_EQ(form->gauge("LaAnalog")->value(), 60);
+    EXPECT_EQ(form->label("L2")->text(), QStringLiteral("255"));
+    EXPECT_EQ(form->label("NapetiL")->text(), QStringLiteral("5.10 V"));
+}
+
+TEST_F(LiveMonitor, TheRegimeGroupInRedFollowsTheTpsReadingAndItsPositionMarkersFollow)
+{
+    struct Case {
+        std::uint8_t tps;
+        const char* group;
+        int maxLeft, minLeft;
+    };
+    for (const Case& c : {Case{50, "GroupBox2", 128 * 600 / 256 + 10, 64 * 600 / 256 + 10},
+                          Case{51, "GroupBox10", 200 * 600 / 256 + 10, 100 * 600 / 256 + 10},
+                          Case{101, "GroupBox11", 10, 10}, Case{151, "GroupBox12", 10, 10},
+                          Case{0, "GroupBox2", 310, 160}}) {
+        reply(c.tps, 0, 0);
+        EXPECT_EQ(regimeGroupInRed(), QString::fromLatin1(c.group)) << int(c.tps);
+        EXPECT_EQ(form->marker("PolohaMax")->x(), c.maxLeft) << int(c.tps);
+        EXPECT_EQ(form->marker("PolohaMin")->x(), c.minLeft) << int(c.tps);
+    }
+}
+
+TEST_F(LiveMonitor, ThresholdMarkersStandOverTheirValues)
+{
+    auto& b = tool->state().block;
+    b.setReg(6, 60);
+    b.setReg(17, 255);
+    tool->monitor().PlaceThresholdMarkers();
+    EXPECT_EQ(form->marker("HraniceLambda")->x(), 610);
+    EXPECT_EQ(form->marker("HraniceLambdaL")->x(), 225);
+    EXPECT_EQ(form->marker("TPS1")->x(), 607);
+    EXPECT_EQ(form->marker("TPS1L")->x(), 224);
+    EXPECT_EQ(form->marker("TPS2")->x(), 100 * 600 / 256 + 10);
+    EXPECT_EQ(form->marker("TPS3L")->x(), 150 * 100 / 256 + 125);
+}
+
+TEST_F(LiveMonitor, PollRepliesDuringAnEmulationChangeNothingHere)
+{
+    reply(10, 10, 10);
+    tool->state().emulationActive = true;
+    tool->engine().setEmulationActive(true);
+    reply(200, 50, 99);
+    EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("10"));
+    EXPECT_EQ(regimeGroupInRed(), QStringLiteral("GroupBox2"));
+}

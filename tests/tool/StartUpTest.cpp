@@ -1,0 +1,196 @@
+#include "ToolFixture.h"
+
+#include "ui/Colors.h"
+#include "ui/WidgetKit.h"
+
+#include <QDir>
+
+using namespace vorn::testing;
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+QByteArray cp1250(const char* latin)
+{
+    return QByteArray(latin);
+}
+}  // namespace
+
+TEST_F(ToolTest, WithoutASettingsFileItSaysSoOnceAndUsesEveryDefault)
+{
+    start();
+    ASSERT_EQ(dialogs.count(Kind::Information), 1);
+    const auto* info = dialogs.last(Kind::Information);
+    EXPECT_EQ(info->caption, QStringLiteral("Info"));
+    EXPECT_EQ(info->text, QStringLiteral("Pozor v pracovním adresáři není tester.ini\r\nPoužijí se defaultní hodnoty"));
+    EXPECT_EQ(form->button("Button1")->text(), QStringLiteral("Odeslat do ŘJ"));
+    EXPECT_EQ(form->button("Button2")->text(), QStringLiteral("Načíst z ŘJ"));
+    EXPECT_EQ(form->button("Button3")->text(), QStringLiteral("Konec"));
+    EXPECT_EQ(form->button("Button6")->text(), QStringLiteral("EEPROM -> RAM"));
+    for (const char* l : {"Label34", "Label35", "Label36", "Label37"})
+        EXPECT_EQ(form->label(l)->text(), QStringLiteral("Bez jmena")) << l;
+    EXPECT_EQ(port.openedName, "COM2");
+    EXPECT_EQ(tool->state().emulationNames[0], QStringLiteral("Nedefinováno"));
+    EXPECT_EQ(tool->state().emulationNames[99], QStringLiteral("Nedefinováno"));
+    EXPECT_TRUE(tool->state().emulationNames[100].isEmpty());
+}
+
+TEST_F(ToolTest, AfterANormalStartTheTitleNamesNovyCfgAndTheDataFolderExists)
+{
+    start(QByteArray("[Komunikace]\nPort=COM7\n"));
+    EXPECT_EQ(dialogs.count(Kind::Information), 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
+    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("data"))).exists());
+    EXPECT_EQ(port.openedName, "COM7");
+    EXPECT_EQ(port.dtrHistory, std::vector<bool>{true});
+    EXPECT_TRUE(port.written.empty()) << "nothing but polls is sent, and the first one interval later";
+}
+
+TEST_F(ToolTest, ThePollIntervalComesFromTheSettingsFile)
+{
+    struct Case {
+        const char* value;
+        int firstPollAt;  // -1: never
+    };
+    for (const Case c : {Case{"0x1F4", 500}, Case{"abc", 250}, Case{"100", 100}, Case{"0", -1}}) {
+        port.written.clear();
+        start(QByteArray("[Komunikace]\nObeznik=") + c.value + "\n");
+        const auto t0 = clock.now();
+        clock.advance(1000);
+        if (c.firstPollAt < 0) {
+            EXPECT_TRUE(port.written.empty()) << c.value;
+        } else {
+            ASSERT_FALSE(port.written.empty()) << c.value;
+            EXPECT_EQ(port.written[0].at - t0, c.firstPollAt) << c.value;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ToolTest, RegisterNamesLabelOnlyTheEmulationLimitsAndCodePage1250IsRead)
+{
+    // "Mez Ř" and "Nedefinováno"-like text written as code page 1250 bytes: Ř = 0xD8, á = 0xE1.
+    start(QByteArray("[REGISTRY]\nReg5=Cas\nReg30=Mez \xD8\n[Emulace]\n07=Hotov\xE1\n"));
+    EXPECT_EQ(form->label("Label34")->text(), QStringLiteral("Bez jmena"));
+    EXPECT_EQ(form->label("Label35")->text(), QStringLiteral("Mez Ř"));
+    EXPECT_EQ(tool->state().registerNames[5], QStringLiteral("Cas"));
+    EXPECT_EQ(tool->state().emulationNames[7], QStringLiteral("Hotová"));
+    (void)cp1250;
+}
+
+TEST_F(ToolTest, APortThatCannotBeOpenedIsSaidOnceAndTheRestOfStartUpStillHappens)
+{
+    port.refuseOpen = true;
+    port.openError = "port COM2 neexistuje";
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    ASSERT_EQ(dialogs.count(Kind::Error), 1);
+    EXPECT_TRUE(dialogs.last(Kind::Error)->text.contains(QStringLiteral("neexistuje")));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
+    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("data"))).exists());
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::NotConnected);
+    EXPECT_TRUE(statusText("LinkStateLabel").contains(QStringLiteral("neexistuje")));
+    EXPECT_EQ(vorn::ui::background(form->group("GroupBox2")), vorn::ui::colors::kRegimeCurrent)
+        << "the idle regime is marked at start-up";
+    clock.advance(2000);
+    EXPECT_TRUE(port.written.empty());
+    EXPECT_EQ(dialogs.count(Kind::Error), 1) << "said once, not once per poll";
+
+    // The technician plugs the adapter in and connects from the status bar.
+    port.refuseOpen = false;
+    emit form->linkStatus()->connectRequested(QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Connected);
+    clock.advance(250);
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
+}
+
+TEST_F(ToolTest, APortLostWhilePollingIsShownOnceAndComesBackByItselfWhenReplugged)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    clock.advance(250);
+    port.refuseOpen = true;  // the adapter is pulled: the device is gone
+    port.openError = "port COM2 neexistuje";
+    port.fail("port COM2 zmizel (odpojený kabel nebo převodník)");
+    port.fail("port COM2 zmizel (odpojený kabel nebo převodník)");
+    settle();
+    takeFrames();
+    clock.advance(10000);  // quiet retries meanwhile
+    settle();
+    EXPECT_EQ(dialogs.count(Kind::Error), 1) << "said once, not once per poll or per retry";
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Lost);
+    EXPECT_TRUE(statusText("LinkStateLabel").contains(QStringLiteral("zmizel")));
+    EXPECT_TRUE(port.written.empty()) << "no poll, no error storm";
+
+    port.refuseOpen = false;  // plugged in again
+    clock.advance(2000 + 250);
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Connected);
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
+    EXPECT_EQ(dialogs.count(Kind::Error), 1);
+}
+
+TEST_F(ToolTest, TheTechnicianCanReconnectAtOnceFromTheStatusBar)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    port.fail("hang-up");
+    settle();
+    emit form->linkStatus()->connectRequested(QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(port.openedName, "/dev/ttyUSB1");
+    takeFrames();
+    clock.advance(250);
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
+}
+
+TEST_F(ToolTest, KonecClosesTheWindowWithDtrLoweredBeforeThePortClosesAndSendsNothing)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    form->show();
+    clock.advance(100);
+    form->button("Button3")->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(port.dtrHistory, (std::vector<bool>{true, false}));
+    EXPECT_EQ(port.closeCount, 1);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.written.empty());
+    clock.advance(1000);
+    EXPECT_TRUE(port.written.empty());
+}
+
+TEST_F(ToolTest, TheStatusBarSaysHowLongAReplyHasBeenAwaited)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    clock.advance(250);
+    port.deliver({0x02, 1, 2, 3, 0, 0x03});
+    clock.advance(500);
+    EXPECT_TRUE(statusText("WaitingLabel").isEmpty());
+    EXPECT_TRUE(statusText("RepliesLabel").contains(QStringLiteral("1")));
+    tool->engine().readConfiguration();  // the unit is switched off: nothing comes
+    clock.advance(2600);
+    EXPECT_TRUE(statusText("WaitingLabel").contains(QStringLiteral("2 s"))) << statusText("WaitingLabel").toStdString();
+    Bytes config(34, 0x00);
+    config.front() = 0x01;
+    config.back() = 0x03;
+    port.deliver(config);  // the unit wakes up
+    clock.advance(500);
+    EXPECT_TRUE(statusText("WaitingLabel").isEmpty());
+}
+
+TEST_F(ToolTest, ASilentUnitShowsAsWaitingWhilePolling)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    clock.advance(3000);
+    EXPECT_FALSE(statusText("WaitingLabel").isEmpty());
+}
+
+TEST_F(ToolTest, ADiagnosticsReadIsWiredFromTheButtonToThePage)
+{
+    start(QByteArray("[Komunikace]\nPort=COM2\n"));
+    clock.advance(100);
+    takeFrames();
+    form->button("Button28")->click();
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x80, 0x03})});
+    Bytes record(34, 0x00);
+    record.front() = 0x02;
+    record.back() = 0x03;
+    port.deliver(record);
+    EXPECT_FALSE(form->label("NacteniDiag")->isHidden());
+    clock.advance(2000);
+    EXPECT_TRUE(form->label("NacteniDiag")->isHidden());
+}
