@@ -6,7 +6,9 @@
 //   bench_stall --port /dev/pts/N [--seconds 20] [--poll-ms 10] [--warmup-ms 1000]
 //
 // Prints one line of key=value pairs: ticks, lateness p50/p99/p99.9/max in ms, ticks later than
-// 5 ms, and the engine's counters (polls sent, replies accepted and refused).
+// 5 ms, the most CPU time the thread spent between arming a tick and its firing (busy_max_ms), and
+// the engine's counters (polls sent, replies accepted and refused). A tick that is late by much
+// more than the CPU time spent meanwhile waited for a core (a loaded machine), not for the tool.
 
 #include "app/Settings.h"
 #include "app/Tool.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const auto now = Clock::now();
             m_lateNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_due).count());
+            m_busyNs.push_back(threadCpuNs() - m_cpuAtArm);
             arm();
         });
     }
@@ -50,21 +54,33 @@ public:
     void start()
     {
         m_lateNs.reserve(64 * 1024);
+        m_busyNs.reserve(64 * 1024);
         arm();
     }
     void stop() { m_timer.stop(); }
-    [[nodiscard]] std::vector<long long> samples() const { return m_lateNs; }
+    [[nodiscard]] std::vector<long long> lateness() const { return m_lateNs; }
+    [[nodiscard]] std::vector<long long> busy() const { return m_busyNs; }
 
 private:
+    [[nodiscard]] static long long threadCpuNs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    }
+
     void arm()
     {
+        m_cpuAtArm = threadCpuNs();
         m_due = Clock::now() + kPeriod;
         m_timer.start();
     }
 
     QTimer m_timer;
     Clock::time_point m_due;
+    long long m_cpuAtArm = 0;
     std::vector<long long> m_lateNs;
+    std::vector<long long> m_busyNs;
 };
 
 [[nodiscard]] double quantileMs(const std::vector<long long>& sorted, double q)
@@ -153,15 +169,19 @@ int main(int argc, char** argv)
     });
     const int rc = QApplication::exec();
 
-    auto late = probe.samples();
+    auto late = probe.lateness();
     std::sort(late.begin(), late.end());
+    auto busy = probe.busy();
+    std::sort(busy.begin(), busy.end());
     const auto over5 = std::count_if(late.begin(), late.end(), [](long long ns) { return ns > 5'000'000; });
     const auto& st = tool.engine().stats();
     std::printf("ticks=%zu p50_ms=%.3f p99_ms=%.3f p999_ms=%.3f max_ms=%.3f over5ms=%ld "
-                "polls_sent=%llu replies_accepted=%llu replies_refused=%llu\n",
+                "busy_p99_ms=%.3f busy_max_ms=%.3f polls_sent=%llu replies_accepted=%llu replies_refused=%llu\n",
                 late.size(), bench::quantileMs(late, 0.5), bench::quantileMs(late, 0.99),
                 bench::quantileMs(late, 0.999), late.empty() ? 0.0 : static_cast<double>(late.back()) / 1e6,
-                static_cast<long>(over5), static_cast<unsigned long long>(st.pollsSent - atStart.pollsSent),
+                static_cast<long>(over5), bench::quantileMs(busy, 0.99),
+                busy.empty() ? 0.0 : static_cast<double>(busy.back()) / 1e6,
+                static_cast<unsigned long long>(st.pollsSent - atStart.pollsSent),
                 static_cast<unsigned long long>(st.pollRepliesAccepted - atStart.pollRepliesAccepted),
                 static_cast<unsigned long long>(st.repliesRefused - atStart.repliesRefused));
     return rc;
