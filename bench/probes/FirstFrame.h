@@ -2,7 +2,7 @@
 // The moment a program has put its first window on the screen: the first expose of a top-level
 // window has been handled, which in Qt Widgets paints the window and flushes it to the platform.
 // The stamp is printed as "frame <ns>" (CLOCK_MONOTONIC, the launcher's clock) together with the
-// peak resident size so far ("hwm <kB>"), and the program ends. The tool's start-up variant and
+// peak resident size so far ("hwm <kB>") and the window's title, and the program ends. The tool's start-up variant and
 // the minimal Widgets program use this same hook, so both are measured the same way.
 
 #include <QCoreApplication>
@@ -58,7 +58,7 @@ protected:
         // frame, then stamp; the event is then handled.
         QCoreApplication::sendEvent(window, event);
         const long long frame = monotonicNs();
-        std::printf("frame %lld\nhwm %ld\n", frame, peakResidentKb());
+        std::printf("frame %lld\nhwm %ld\nwindow %s\n", frame, peakResidentKb(), qPrintable(window->title()));
         std::fflush(stdout);
         QCoreApplication::exit(0);
         return true;
