@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace vorn::bench {
@@ -37,6 +38,15 @@ namespace vorn::bench {
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+// With VORN_BENCH_PHASES set, a program marks the steps of its start-up on standard error
+// ("phase <name> <ns>", the same clock), to see where the time to the first frame goes.
+inline void markPhase(const char* name)
+{
+    static const bool wanted = std::getenv("VORN_BENCH_PHASES") != nullptr;
+    if (wanted)
+        std::fprintf(stderr, "phase %s %lld\n", name, monotonicNs());
+}
+
 // Installed on the application, so it needs no window handle before show(); it removes itself
 // after the first frame and so costs the rest of the run nothing.
 class FirstFrameStamp : public QObject {
@@ -58,6 +68,7 @@ protected:
         // frame, then stamp; the event is then handled.
         QCoreApplication::sendEvent(window, event);
         const long long frame = monotonicNs();
+        markPhase("frame");
         std::printf("frame %lld\nhwm %ld\nwindow %s\n", frame, peakResidentKb(), qPrintable(window->title()));
         std::fflush(stdout);
         QCoreApplication::exit(0);

@@ -8,11 +8,14 @@
 
 int main(int argc, char** argv)
 {
+    vorn::bench::markPhase("main");
     QApplication app(argc, argv);
+    vorn::bench::markPhase("application");
     vorn::bench::FirstFrameStamp stamp(app);
     QWidget window;
     window.setWindowTitle(QStringLiteral("minimal"));
     window.resize(640, 480);
     window.show();
+    vorn::bench::markPhase("show");
     return QApplication::exec();
 }

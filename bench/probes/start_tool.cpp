@@ -18,7 +18,9 @@
 
 int main(int argc, char** argv)
 {
+    vorn::bench::markPhase("main");
     QApplication app(argc, argv);
+    vorn::bench::markPhase("application");
     QApplication::setApplicationName(QStringLiteral("testerVorn"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tester VornSim"));
     vorn::bench::FirstFrameStamp stamp(app);
@@ -31,13 +33,18 @@ int main(int argc, char** argv)
 
     const QString workDir = QDir::currentPath();
     auto settings = vorn::app::Settings::load(QDir(workDir));
+    vorn::bench::markPhase("lock-and-settings");
 
     vorn::link::QtSerialLine line;
     vorn::link::QtTimerFactory timers;
     vorn::link::QtClock clock;
     vorn::ui::TForm2 form;
+    vorn::bench::markPhase("window-built");
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
+    vorn::bench::markPhase("tool-wired");
     tool.FormCreate();
+    vorn::bench::markPhase("FormCreate");
     form.show();
+    vorn::bench::markPhase("show");
     return QApplication::exec();
 }

@@ -7,7 +7,9 @@
 // The runs alternate between the two programs, and the order within a round flips every round,
 // so a change of load on the machine falls on both alike. Programs run in the current folder with
 // the current environment; their standard error goes to ours. Prints a table with medians, and one
-// line "ratio time=<x> rss=<y>" (first program over second).
+// line "ratio time=<x> rss=<y>" (first program over second). With VORN_BENCH_PHASES set, the
+// programs mark their start-up steps on standard error, each run's marks preceded by
+// "phase fork <ns> <name>".
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,6 +54,9 @@ bool runOnce(const Program& p, Run& out, std::string& error)
         return false;
     }
     const long long start = monotonicNs();
+    // The start of the program's own phase marks (see FirstFrame.h), when they are asked for.
+    if (std::getenv("VORN_BENCH_PHASES"))
+        std::fprintf(stderr, "phase fork %lld %s\n", start, p.name.c_str());
     const pid_t pid = fork();
     if (pid < 0) {
         error = "fork failed";
