@@ -25,6 +25,14 @@ void FrameScanner::feed(std::span<const std::uint8_t> bytes, Micros at, std::vec
     }
 }
 
+void FrameScanner::dropPartial()
+{
+    m_counters.bytesSkipped += m_frame.size();
+    m_frame.clear();
+    m_inBlock = false;
+    m_expectBlock = false;
+}
+
 void FrameScanner::take(std::uint8_t b, Micros at, std::vector<Request>& out)
 {
     if (m_frame.empty()) {

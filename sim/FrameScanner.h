@@ -48,6 +48,10 @@ public:
     [[nodiscard]] const ScannerCounters& counters() const { return m_counters; }
     [[nodiscard]] bool awaitingBlock() const { return m_expectBlock; }
 
+    // A new line: a half-finished frame and a block still awaited belonged to the old one and are
+    // forgotten. The counters go on.
+    void dropPartial();
+
 private:
     void take(std::uint8_t b, Micros at, std::vector<Request>& out);
     void finishShortFrame(Micros at, std::vector<Request>& out);

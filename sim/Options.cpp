@@ -60,12 +60,19 @@ std::string usageText()
            "  --late-ms N          delay before the first byte of a late reply (default 120)\n"
            "  --pause-ms N         silence in the middle of a paused reply (default 300)\n"
            "  --emulation-final C  end every lambda emulation with code C (5, 7, 10 or 21)\n"
+           "  --link PATH          keep a symbolic link PATH pointing at the current line: it\n"
+           "                       goes with a hang-up and points at the new line after a replug\n"
+           "  --sent-log FILE      write each reply to FILE once its last byte has gone out:\n"
+           "                       'MS KIND STATE HEX', KIND poll, config or diag, STATE whole\n"
+           "                       or the fault that spoilt it\n"
            "  --ignore-stdin       neither read commands from standard input nor end when it closes\n"
            "  --verbose            log the bytes in and out on standard error\n"
            "  --help               this text\n"
            "\n"
            "Commands on standard input, one per line, each answered by one line on standard output:\n"
            "  fault NAME [EVERY [AFTER]]   switch a fault on (or off with 'fault none')\n"
+           "  replug                       a new line takes the place of the old one (after a\n"
+           "                               hang-up, or pulling a live one); answers its path\n"
            "  stats                        counters: frames understood, replies sent, faults applied\n"
            "  quit                         end\n";
 }
@@ -146,6 +153,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.emulationFinal = static_cast<std::uint8_t>(n);
+        } else if (arg == "--link" || arg == "--sent-log") {
+            if (!needValue())
+                return std::nullopt;
+            if (value.empty()) {
+                error = std::string(arg) + " needs a path";
+                return std::nullopt;
+            }
+            (arg == "--link" ? o.linkPath : o.sentLogPath) = std::string(value);
         } else if (arg == "--ignore-stdin") {
             o.ignoreStdin = true;
         } else if (arg == "--verbose" || arg == "-v") {
@@ -168,6 +183,10 @@ std::optional<ControlCommand> parseControl(std::string_view line, const FaultSet
     ControlCommand c;
     if (w[0] == "stats" && w.size() == 1) {
         c.kind = ControlCommand::Kind::Stats;
+        return c;
+    }
+    if (w[0] == "replug" && w.size() == 1) {
+        c.kind = ControlCommand::Kind::Replug;
         return c;
     }
     if (w[0] == "quit" && w.size() == 1) {

@@ -16,6 +16,8 @@ struct Options {
     int baud = 9600;
     FaultSettings fault;
     std::optional<std::uint8_t> emulationFinal;
+    std::string linkPath;     // a symbolic link kept pointing at the current line; empty for none
+    std::string sentLogPath;  // where each reply is written down once it has gone out; empty for none
     bool ignoreStdin = false;
     bool verbose = false;
     bool help = false;
@@ -25,9 +27,9 @@ struct Options {
 [[nodiscard]] std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 [[nodiscard]] std::string usageText();
 
-// One control command: "fault NAME [EVERY [AFTER]]", "stats" or "quit".
+// One control command: "fault NAME [EVERY [AFTER]]", "replug", "stats" or "quit".
 struct ControlCommand {
-    enum class Kind { Fault, Stats, Quit };
+    enum class Kind { Fault, Replug, Stats, Quit };
     Kind kind = Kind::Stats;
     FaultSettings fault;  // for Kind::Fault; delays are kept from the current settings
 };

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,12 +44,40 @@ void say(const std::string& line)
 
 PtyServer::PtyServer(SimUnit& unit) : m_unit(unit), m_startNs(monotonicNs()) {}
 
+namespace {
+
+const char* kindName(ReplyKind kind)
+{
+    switch (kind) {
+    case ReplyKind::Poll:
+        return "poll";
+    case ReplyKind::Configuration:
+        return "config";
+    case ReplyKind::Diagnostics:
+        return "diag";
+    }
+    return "?";
+}
+
+}  // namespace
+
 PtyServer::~PtyServer()
 {
-    if (m_keepAlive >= 0)
-        ::close(m_keepAlive);
-    if (m_master >= 0)
-        ::close(m_master);
+    closeLine();
+    removeLink();  // it would point at nothing now
+    if (m_sentLog)
+        std::fclose(m_sentLog);
+}
+
+bool PtyServer::openSentLog(const std::string& path, std::string& error)
+{
+    m_sentLog = std::fopen(path.c_str(), "we");
+    if (!m_sentLog) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    m_unit.keepSentReplies(true);
+    return true;
 }
 
 Micros PtyServer::clock() const { return (monotonicNs() - m_startNs) / 1000; }
@@ -86,26 +115,80 @@ bool PtyServer::open(std::string& error)
         error = std::string("open ") + name + ": " + std::strerror(errno);
         return false;
     }
+    return pointLink(error);
+}
+
+bool PtyServer::pointLink(std::string& error)
+{
+    if (m_linkPath.empty())
+        return true;
+    struct stat st {};
+    if (::lstat(m_linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        error = m_linkPath + " exists and is not a symbolic link";
+        return false;
+    }
+    // A new link beside the old one, renamed over it: whoever opens the path meets either the
+    // old line or the new one, never no link at all.
+    const std::string fresh = m_linkPath + ".new" + std::to_string(::getpid());
+    ::unlink(fresh.c_str());
+    if (::symlink(m_slavePath.c_str(), fresh.c_str()) != 0 || ::rename(fresh.c_str(), m_linkPath.c_str()) != 0) {
+        error = "cannot point " + m_linkPath + " at " + m_slavePath + ": " + std::strerror(errno);
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    m_linkMade = true;
     return true;
 }
 
-void PtyServer::hangUp()
+void PtyServer::removeLink()
 {
-    // The line goes away: both ends of our side close, the tool's descriptor reads a hang-up.
+    struct stat st {};
+    if (m_linkMade && ::lstat(m_linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(m_linkPath.c_str());
+    m_linkMade = false;
+}
+
+void PtyServer::closeLine()
+{
+    // Both ends of our side close: the tool's descriptor reads a hang-up.
     if (m_master >= 0)
         ::close(m_master);
     if (m_keepAlive >= 0)
         ::close(m_keepAlive);
     m_master = m_keepAlive = -1;
+}
+
+void PtyServer::hangUp()
+{
+    // The line goes away, and with it the path it was found at: the number of a closed
+    // pseudo-terminal is soon given to another one, which nobody must take for ours.
+    closeLine();
+    removeLink();
     std::fprintf(stderr, "vornsim-unit: hung up the line\n");
 }
 
+bool PtyServer::replug(std::string& error)
+{
+    closeLine();
+    m_unit.replug();
+    ++m_replugs;
+    if (!open(error))
+        return false;
+    std::fprintf(stderr, "vornsim-unit: new line %s\n", m_slavePath.c_str());
+    return true;
+}
 void PtyServer::flushDue(bool verbose)
 {
     const Micros now = clock();
     const auto bytes = m_unit.takeOutput(now);
-    if (bytes.empty() || m_master < 0)
+    if (bytes.empty()) {
+        writeSentLog(true);
         return;
+    }
+    if (m_master < 0) {
+        writeSentLog(false);
+        return;
+    }
     if (verbose)
         logBytes("out", now, bytes.data(), bytes.size());
     std::size_t done = 0;
@@ -121,6 +204,28 @@ void PtyServer::flushDue(bool verbose)
         m_bytesLost += bytes.size() - done;
         break;
     }
+    writeSentLog(done == bytes.size());
+}
+
+void PtyServer::writeSentLog(bool lineTookAll)
+{
+    if (!m_sentLog)
+        return;
+    const auto replies = m_unit.takeSentReplies();
+    if (replies.empty())
+        return;
+    const double ms = static_cast<double>(clock()) / 1000.0;
+    for (const auto& r : replies) {
+        // A reply finished in a batch the line did not take whole may have lost its bytes.
+        const std::string state = !lineTookAll ? std::string("lost")
+            : r.fault == Fault::None           ? std::string("whole")
+                                               : std::string(faultName(r.fault));
+        std::fprintf(m_sentLog, "%.3f %s %s ", ms, kindName(r.kind), state.c_str());
+        for (const auto b : r.bytes)
+            std::fprintf(m_sentLog, "%02X", b);
+        std::fputc('\n', m_sentLog);
+    }
+    std::fflush(m_sentLog);
 }
 
 void PtyServer::readMaster(bool verbose)
@@ -164,6 +269,7 @@ std::string PtyServer::statsLine() const
     add("replies", c.repliesSent);
     add("bytes-out", c.bytesSent);
     add("bytes-lost", m_bytesLost);
+    add("replugs", m_replugs);
     for (int f = 1; f < kFaultCount; ++f) {
         const std::string key(faultName(static_cast<Fault>(f)));
         add(key.c_str(), c.faults[static_cast<std::size_t>(f)]);
@@ -185,6 +291,14 @@ bool PtyServer::runCommand(const std::string& line)
         say("ok fault " + std::string(faultName(cmd->fault.fault)) + " every " + std::to_string(cmd->fault.every)
             + " after " + std::to_string(cmd->fault.after));
         return true;
+    case ControlCommand::Kind::Replug: {
+        std::string error;
+        if (replug(error))
+            say("ok replug " + m_slavePath);
+        else
+            say("error replug: " + error);
+        return true;
+    }
     case ControlCommand::Kind::Stats:
         say(statsLine());
         return true;

@@ -7,11 +7,17 @@
 // The loop is plain poll(): the master, standard input (control commands, and its end ends the
 // server) and a signalfd for SIGINT, SIGTERM and SIGHUP. The unit itself never sees a clock: the
 // server passes a monotonic time in.
+//
+// A line can be replaced (replug()): the old pair closes, as when an adapter is pulled, and a new
+// one opens. A pseudo-terminal gets a new path each time, so whoever wants to find the line again
+// at one path asks for a symbolic link (setLinkPath()) that follows the current line: it points at
+// the new line after a replug and goes away with a hang-up, as a pulled adapter's device node does.
 
 #include "sim/Options.h"
 #include "sim/SimUnit.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace vorn::sim {
@@ -23,9 +29,19 @@ public:
     PtyServer(const PtyServer&) = delete;
     PtyServer& operator=(const PtyServer&) = delete;
 
+    // Before open(): the symbolic link to keep pointing at the current line. An existing file of
+    // that name that is not a symbolic link is never replaced.
+    void setLinkPath(std::string path) { m_linkPath = std::move(path); }
+    // Before run(): writes each reply to the file once its last byte has gone out, one line each:
+    // milliseconds, poll/config/diag, "whole" or the fault that spoilt it ("lost" when the line
+    // would not take it), the bytes in hex.
+    [[nodiscard]] bool openSentLog(const std::string& path, std::string& error);
+
     // Creates the pseudo-terminal pair in raw mode. On failure returns false and says why.
     [[nodiscard]] bool open(std::string& error);
     [[nodiscard]] const std::string& slavePath() const { return m_slavePath; }
+    // Closes the line (if still there) and opens a new one; the unit answers again.
+    [[nodiscard]] bool replug(std::string& error);
 
     // Serves until a signal, "quit", or the end of standard input (when watched). Returns the
     // process exit code.
@@ -37,6 +53,10 @@ public:
 private:
     [[nodiscard]] Micros clock() const;
     void flushDue(bool verbose);
+    void writeSentLog(bool lineTookAll);
+    void closeLine();
+    [[nodiscard]] bool pointLink(std::string& error);
+    void removeLink();
     void hangUp();
     void readMaster(bool verbose);
     bool readStdin();  // false when the server is to stop
@@ -49,6 +69,10 @@ private:
     std::int64_t m_startNs = 0;
     std::string m_stdinLine;
     std::uint64_t m_bytesLost = 0;  // nobody was reading the line
+    std::uint64_t m_replugs = 0;
+    std::string m_linkPath;
+    bool m_linkMade = false;
+    std::FILE* m_sentLog = nullptr;
 };
 
 }  // namespace vorn::sim

@@ -71,17 +71,17 @@ void SimUnit::handleCommand(std::uint8_t code, Micros at)
         // Bit 7 of the state byte tells whether the controller reads the mixture as rich.
         const auto state = static_cast<std::uint8_t>(m_emulation.code() | (live.rich ? 0x80 : 0x00));
         ++m_counters.pollReplies;
-        send({wire::kStx, live.tps, live.lambda, live.position, state, wire::kEtx}, at);
+        send(ReplyKind::Poll, {wire::kStx, live.tps, live.lambda, live.position, state, wire::kEtx}, at);
         break;
     }
     case wire::kReadConfig:
         ++m_counters.configReplies;
-        send({m_ram.begin(), m_ram.end()}, at);
+        send(ReplyKind::Configuration, {m_ram.begin(), m_ram.end()}, at);
         break;
     case wire::kReadDiagnostics: {
         ++m_counters.diagReplies;
         const auto block = m_diag.encode();
-        send({block.begin(), block.end()}, at);
+        send(ReplyKind::Diagnostics, {block.begin(), block.end()}, at);
         break;
     }
     case wire::kBlockFollows:
@@ -199,7 +199,7 @@ Micros SimUnit::byteDoneAfter(std::size_t index) const
     return static_cast<Micros>(index + 1) * 10 * kSecond / m_baud;
 }
 
-void SimUnit::send(std::vector<std::uint8_t> reply, Micros at)
+void SimUnit::send(ReplyKind kind, std::vector<std::uint8_t> reply, Micros at)
 {
     const Fault fault = faultForNextReply();
     m_counters.faults[static_cast<std::size_t>(fault)] += fault == Fault::None ? 0 : 1;
@@ -235,6 +235,7 @@ void SimUnit::send(std::vector<std::uint8_t> reply, Micros at)
     case Fault::HangUp:
         m_lineDown = true;
         m_output.clear();
+        m_pendingSent.clear();
         return;
     }
     for (std::size_t i = 0; i < reply.size(); ++i) {
@@ -243,6 +244,35 @@ void SimUnit::send(std::vector<std::uint8_t> reply, Micros at)
     }
     m_lineFreeAt = m_output.back().at;
     ++m_counters.repliesSent;
+    if (m_keepSent)
+        m_pendingSent.push_back({m_lineFreeAt, {kind, fault, std::move(reply)}});
+}
+
+void SimUnit::replug()
+{
+    m_lineDown = false;
+    m_output.clear();
+    m_pendingSent.clear();
+    m_lineFreeAt = 0;
+    m_scanner.dropPartial();
+    if (m_fault.fault == Fault::HangUp)
+        setFault({.fault = Fault::None, .lateDelay = m_fault.lateDelay, .pause = m_fault.pause});
+}
+
+void SimUnit::keepSentReplies(bool on)
+{
+    m_keepSent = on;
+    if (!on) {
+        m_pendingSent.clear();
+        m_sent.clear();
+    }
+}
+
+std::vector<SentReply> SimUnit::takeSentReplies()
+{
+    std::vector<SentReply> out;
+    out.swap(m_sent);
+    return out;
 }
 
 std::optional<Micros> SimUnit::nextOutputAt() const
@@ -260,6 +290,11 @@ std::vector<OutByte> SimUnit::takeTimedOutput(Micros upTo)
         m_output.pop_front();
     }
     m_counters.bytesSent += out.size();
+    // Replies go out in order and each ends at its last byte, so the finished ones lead the queue.
+    while (!m_pendingSent.empty() && m_pendingSent.front().lastByteAt <= upTo) {
+        m_sent.push_back(std::move(m_pendingSent.front().reply));
+        m_pendingSent.pop_front();
+    }
     return out;
 }
 

@@ -40,6 +40,16 @@ struct OutByte {
     std::uint8_t value;
 };
 
+enum class ReplyKind : std::uint8_t { Poll, Configuration, Diagnostics };
+
+// A reply whose last byte has gone out: what it answered, the fault that spoilt it (None: it went
+// out whole) and the bytes as they went on the line.
+struct SentReply {
+    ReplyKind kind = ReplyKind::Poll;
+    Fault fault = Fault::None;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct UnitCounters {
     // Receiving.
     std::uint64_t bytesReceived = 0;
@@ -78,8 +88,19 @@ public:
     std::vector<std::uint8_t> takeOutput(Micros upTo);
     std::vector<OutByte> takeTimedOutput(Micros upTo);
 
-    // The line went away (fault hang-up). From then on nothing is read or sent.
+    // The line went away (fault hang-up). From then on nothing is read or sent, until replug().
     [[nodiscard]] bool lineDown() const { return m_lineDown; }
+    // A fresh line takes the place of the old one (an adapter pulled and plugged in again): the
+    // unit reads and answers again. Whatever was still to go out on the old line, and a half frame
+    // that came in on it, are gone. A hang-up that has not happened yet does not carry over; any
+    // other fault stays set. RAM, EEPROM, the engine and the counters are the unit's own and stay.
+    void replug();
+
+    // The record of sent replies, for whoever checks what the tool made of them (off by default,
+    // so that nothing piles up when nobody takes it). A reply is recorded once its last byte has
+    // been taken out; one dropped with its line is not.
+    void keepSentReplies(bool on);
+    std::vector<SentReply> takeSentReplies();
 
     // Pacing: bytes per second are baud / 10 (8N1); 0 sends every reply at once.
     void setBaud(int baud) { m_baud = baud < 0 ? 0 : baud; }
@@ -110,7 +131,7 @@ private:
     void handleCommand(std::uint8_t code, Micros at);
     void writeService(std::uint8_t code, std::uint8_t value);
     void applyEmulationResult(const Emulation::Result& result);
-    void send(std::vector<std::uint8_t> reply, Micros at);
+    void send(ReplyKind kind, std::vector<std::uint8_t> reply, Micros at);
     [[nodiscard]] Fault faultForNextReply();
 
     Micros m_now = 0;
@@ -129,6 +150,14 @@ private:
     std::deque<OutByte> m_output;
     Micros m_lineFreeAt = 0;
     bool m_lineDown = false;
+
+    struct PendingReply {
+        Micros lastByteAt;
+        SentReply reply;
+    };
+    bool m_keepSent = false;
+    std::deque<PendingReply> m_pendingSent;  // on the line, last byte not yet taken out
+    std::vector<SentReply> m_sent;           // last byte taken out, not yet taken by the caller
 
     FaultSettings m_fault;
     std::uint64_t m_repliesSinceFault = 0;

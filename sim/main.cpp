@@ -40,6 +40,11 @@ int main(int argc, char** argv)
     unit.forceEmulationFinal(options->emulationFinal);
 
     PtyServer server(unit);
+    server.setLinkPath(options->linkPath);
+    if (!options->sentLogPath.empty() && !server.openSentLog(options->sentLogPath, error)) {
+        std::fprintf(stderr, "vornsim-unit: %s\n", error.c_str());
+        return 1;
+    }
     if (!server.open(error)) {
         std::fprintf(stderr, "vornsim-unit: %s\n", error.c_str());
         return 1;

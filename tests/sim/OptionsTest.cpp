@@ -11,7 +11,8 @@ TEST(VornsimOptions, ReadsEveryOptionWithItsValueApartOrAfterAnEqualsSign)
     std::string error;
     const auto o = parseOptions({"--seed", "42", "--baud=19200", "--fault", "pause-in-reply", "--fault-every=3",
                                  "--fault-after", "7", "--late-ms", "90", "--pause-ms=450", "--emulation-final",
-                                 "21", "--ignore-stdin", "--verbose"},
+                                 "21", "--ignore-stdin", "--verbose", "--link", "/tmp/vorn link",
+                                 "--sent-log=/tmp/sent.log"},
                                 error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->seed, 42u);
@@ -24,6 +25,8 @@ TEST(VornsimOptions, ReadsEveryOptionWithItsValueApartOrAfterAnEqualsSign)
     EXPECT_EQ(o->emulationFinal, std::optional<std::uint8_t>(21));
     EXPECT_TRUE(o->ignoreStdin);
     EXPECT_TRUE(o->verbose);
+    EXPECT_EQ(o->linkPath, "/tmp/vorn link");
+    EXPECT_EQ(o->sentLogPath, "/tmp/sent.log");
     EXPECT_FALSE(o->help);
 }
 
@@ -44,6 +47,7 @@ TEST(VornsimOptions, RefusesWhatItCannotUseAndSaysWhy)
         {"--fault", "lightning"}, {"--baud", "-1"},          {"--fault-every", "0"},
         {"--emulation-final", "6"}, {"--seed", "x"},          {"--late-ms"},
         {"--pause-ms", "5s"},     {"--frobnicate"},           {"--seed="},
+        {"--link"},               {"--link="},                {"--sent-log", ""},
     };
     for (const auto& args : cases) {
         std::string error;
@@ -73,9 +77,11 @@ TEST(VornsimControl, SwitchesFaultsKeepingTheDelaysAndReadsStatsAndQuit)
     EXPECT_EQ(plain->fault.after, 0);
 
     EXPECT_EQ(parseControl("stats", current, error)->kind, ControlCommand::Kind::Stats);
+    EXPECT_EQ(parseControl("replug\n", current, error)->kind, ControlCommand::Kind::Replug);
     EXPECT_EQ(parseControl("  quit\r", current, error)->kind, ControlCommand::Kind::Quit);
 
-    for (const char* bad : {"fault", "fault nonsense", "fault garbage 0", "fault garbage 1 -1", "reboot", "stats now"}) {
+    for (const char* bad : {"fault", "fault nonsense", "fault garbage 0", "fault garbage 1 -1", "reboot", "stats now",
+                            "replug /dev/pts/3"}) {
         EXPECT_FALSE(parseControl(bad, current, error)) << bad;
     }
 }

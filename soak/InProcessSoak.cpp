@@ -1,0 +1,351 @@
+#include "soak/InProcessSoak.h"
+
+#include "soak/Report.h"
+
+#include "app/Settings.h"
+#include "app/Tool.h"
+#include "model/DiagBlock.h"
+#include "ui/LayoutTables.h"
+#include "ui/TForm2.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace vorn::soak {
+
+namespace {
+
+const QString kLostText = QStringLiteral("Spojení s jednotkou bylo ztraceno");
+const QString kNotConnectedText = QStringLiteral("Jednotka není připojena");
+
+std::uint64_t splitmix(std::uint64_t& state)
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// The page texts a diagnostics record gives, in the order of the page's fields.
+std::vector<std::string> textsOf(const model::DiagRecord& record)
+{
+    std::vector<std::string> out;
+    for (const auto& f : model::diagFieldTexts(record))
+        out.push_back(f.text);
+    return out;
+}
+
+}  // namespace
+
+InProcessSoak::InProcessSoak(SoakOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_rng(m_options.seed ^ 0xC11C5ull)
+{
+    m_work.setAutoRemove(!m_options.keep);
+    connect(&m_clickTimer, &QTimer::timeout, this, &InProcessSoak::click);
+    connect(&m_sampleTimer, &QTimer::timeout, this, &InProcessSoak::sample);
+    m_clickTimer.setSingleShot(true);
+    for (const auto& f : model::diagFieldTexts(model::DiagRecord{}))
+        m_diagControls.emplace_back(f.control);
+}
+
+InProcessSoak::~InProcessSoak()
+{
+    // The tool goes before the window and the port it uses.
+    m_tool.reset();
+    m_form.reset();
+}
+
+bool InProcessSoak::start(std::string& error)
+{
+    if (!m_work.isValid()) {
+        error = "no temporary folder";
+        return false;
+    }
+    const QString link = m_work.filePath(QStringLiteral("ttyVORN"));
+    m_sentLogPath = m_work.filePath(QStringLiteral("sent.log"));
+    m_unit = std::make_unique<UnitProcess>(m_options.unitProgram, m_work.filePath(QStringLiteral("unit.stderr")));
+    if (!m_unit->start({QStringLiteral("--seed"), QString::number(m_options.seed), QStringLiteral("--link"), link,
+                        QStringLiteral("--sent-log"), m_sentLogPath},
+                       error))
+        return false;
+    {
+        QFile ini(m_work.filePath(QStringLiteral("TESTER.INI")));
+        if (!ini.open(QIODevice::WriteOnly)) {
+            error = "cannot write TESTER.INI";
+            return false;
+        }
+        ini.write("[Komunikace]\r\nPort=" + link.toUtf8() + "\r\nObeznik=250\r\n");
+    }
+
+    // As main() builds it; the port and the timers are watched, the dialogs answer at once.
+    m_port = std::make_unique<ObservedPort>(m_line, [this] { afterEvent(); });
+    m_timers = std::make_unique<ObservedTimerFactory>(m_qtTimers, [this] { afterEvent(); });
+    m_form = std::make_unique<ui::TForm2>();
+    m_form->setDialogs(&m_dialogs);
+    m_tool = std::make_unique<app::Tool>(app::Settings::load(QDir(m_work.path())), *m_port, *m_timers, m_toolClock,
+                                         *m_form, m_work.path());
+    m_tool->FormCreate();
+    m_form->show();
+    afterEvent();
+    if (!m_tool->engine().isOpen()) {
+        error = "the tool did not connect to " + link.toStdString();
+        return false;
+    }
+
+    m_clock.start();
+    m_driver = std::make_unique<FaultDriver>(*m_unit, FaultDriver::Config{m_options.durationMs, 250, m_options.seed});
+    connect(m_driver.get(), &FaultDriver::calmBegan, this, [this] {
+        m_clickTimer.stop();
+        // Once the tool has had time to find a new line: one more read of each kind, on a sound line.
+        QTimer::singleShot(4000, this, [this] { finalRead("Button2"); });
+        QTimer::singleShot(7000, this, [this] { finalRead("Button28"); });
+    });
+    connect(m_driver.get(), &FaultDriver::finished, this, &InProcessSoak::finish);
+    m_driver->start();
+    m_clickTimer.start(2000);
+    // The first sample after five seconds, as for the real program: start-up is over by then.
+    m_sampleTimer.start(kSampleEveryMs);
+    return true;
+}
+
+void InProcessSoak::afterEvent()
+{
+    if (!m_tool)
+        return;
+    const auto& engine = m_tool->engine();
+    const link::LinkState state = engine.state();
+    if (state != m_lastState) {
+        if (m_lastState == link::LinkState::Open && state == link::LinkState::Lost)
+            ++m_losses;
+        if (state == link::LinkState::Open)
+            ++m_connects;
+        m_lastState = state;
+    }
+    const auto& st = engine.stats();
+    const auto& toolState = m_tool->state();
+    const auto seen = [this](std::uint64_t now, std::uint64_t& before) {
+        const bool changed = now != before;
+        if (now > before + 1)
+            m_unobserved += static_cast<int>(now - before - 1);
+        before = now;
+        return changed;
+    };
+    if (seen(st.configRepliesAccepted, m_seenConfigs)) {
+        const auto& b = toolState.block.bytes();
+        m_configs.push_back({now(), Bytes(b.begin(), b.end()), {}});
+    }
+    if (seen(st.diagRepliesAccepted, m_seenDiags)) {
+        Accepted a{now(), {}, {}};
+        for (const auto& control : m_diagControls) {
+            const QLineEdit* edit = m_form->edit(QString::fromStdString(control));
+            a.texts.push_back(edit ? edit->text().toStdString() : std::string("<missing>"));
+        }
+        m_diags.push_back(std::move(a));
+    }
+    if (seen(st.pollRepliesAccepted, m_seenPolls) && !toolState.emulationActive) {
+        m_polls.push_back({static_cast<std::uint8_t>(toolState.liveTps), static_cast<std::uint8_t>(toolState.liveLambda),
+                           static_cast<std::uint8_t>(toolState.livePosition)});
+    }
+}
+
+void InProcessSoak::click()
+{
+    const int roll = static_cast<int>(splitmix(m_rng) % 100);
+    if (roll < 40) {
+        m_form->button("Button2")->click();
+        ++m_clicks["Button2"];
+    } else if (roll < 80) {
+        m_form->button("Button28")->click();
+        ++m_clicks["Button28"];
+    } else {
+        // A regime or TPS editor set to a value of its range and its "zapisz" pressed: the unit's
+        // configuration changes, so the blocks read later are not all alike.
+        const auto& rows = ui::zapiszButtons();
+        const auto& row = rows[splitmix(m_rng) % rows.size()];
+        QSpinBox* spin = m_form->spin(QString::fromUtf8(row.editor.data(), static_cast<qsizetype>(row.editor.size())));
+        QPushButton* button =
+            m_form->button(QString::fromUtf8(row.button.data(), static_cast<qsizetype>(row.button.size())));
+        if (spin && button) {
+            const int span = spin->maximum() - spin->minimum() + 1;
+            spin->setValue(spin->minimum() + static_cast<int>(splitmix(m_rng) % static_cast<std::uint64_t>(span)));
+            button->click();
+            ++m_clicks["zapisz"];
+        } else {
+            m_violations.push_back("no editor or button " + std::string(row.editor) + " / " + std::string(row.button));
+        }
+    }
+    afterEvent();
+    m_clickTimer.start(1500 + static_cast<int>(splitmix(m_rng) % 3500));
+}
+
+void InProcessSoak::finalRead(const char* button)
+{
+    afterEvent();
+    if (!m_tool->engine().isOpen()) {
+        m_violations.push_back(format("[%.1f s] the tool was not connected for the final %s", now(), button));
+        return;
+    }
+    if (std::string(button) == "Button2")
+        m_configsBeforeFinal = m_configs.size();
+    else
+        m_diagsBeforeFinal = m_diags.size();
+    m_form->button(button)->click();
+    ++m_clicks[std::string(button) + " (final)"];
+    afterEvent();
+}
+
+void InProcessSoak::sample()
+{
+    if (auto s = sampleProcess(::getpid(), now(), m_options.keep)) {
+        s->heapKb = ownHeapInUseKb();
+        m_samples.add(*s);
+    }
+}
+
+void InProcessSoak::finish()
+{
+    m_sampleTimer.stop();
+    sample();
+    // Boxes the tool asked for are opened once the current event is over: let them come.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    afterEvent();
+    const bool openAtEnd = m_tool->engine().isOpen();
+    const bool pollingAtEnd = m_tool->engine().isPolling();
+    const auto stats = m_tool->engine().stats();
+    m_form->close();  // FormClose: DTR down, the port closed
+    const int unitExit = m_unit->stop();
+
+    const auto& d = *m_driver;
+    Report r("soak, part 2: the tool's objects in process, with clicks");
+    r.add("duration", format("%.0f s (calm end %d s)", d.elapsedSeconds(), d.calmMs() / 1000));
+    r.add("seed", std::to_string(m_options.seed));
+    r.add("plan", stepsTaken(d.steps()));
+    r.add("faults applied by unit", faultsApplied(d.finalStats()));
+    std::string clicks;
+    for (const auto& [name, n] : m_clicks)
+        clicks += format("%s%s=%d", clicks.empty() ? "" : " ", name.c_str(), n);
+    r.add("clicks", clicks);
+    r.add("polls sent", std::to_string(stats.pollsSent));
+    r.add("replies accepted", format("%llu (polls %llu, configuration %llu, diagnostics %llu)",
+                                     static_cast<unsigned long long>(stats.pollRepliesAccepted + stats.configRepliesAccepted
+                                                                     + stats.diagRepliesAccepted),
+                                     static_cast<unsigned long long>(stats.pollRepliesAccepted),
+                                     static_cast<unsigned long long>(stats.configRepliesAccepted),
+                                     static_cast<unsigned long long>(stats.diagRepliesAccepted)));
+    r.add("replies refused", std::to_string(stats.repliesRefused));
+    r.add("polls in the last minute", std::to_string(d.pollsInLast(60)));
+    r.add("link lost / connected", format("%d / %d (first connect included)", m_losses, m_connects));
+    r.add("replugs / reconnects", format("%d / %d (slowest %.1f s)", d.replugs(), d.reconnects(),
+                                         d.slowestReconnectSeconds()));
+    r.add("boxes", format("%d lost line, %d not connected, %zu in all", m_dialogs.countStartingWith(kLostText),
+                          m_dialogs.countStartingWith(kNotConnectedText), m_dialogs.boxes().size()));
+    verify(r);
+    r.add("resident memory", rssText(m_samples.rssKb()) + format(" (%zu samples)", m_samples.size()));
+    const Spread heap = m_samples.heapKb();
+    r.add("heap in use", format("first %.1f MB, last %.1f MB, max %.1f MB", heap.first / 1024.0, heap.last / 1024.0,
+                                heap.max / 1024.0));
+    r.add("open descriptors", fdText(m_samples.fds()));
+    r.add("CPU share", format("%.2f %% of one core (this process: tool and harness)", m_samples.cpuShare() * 100));
+    if (m_options.keep) {
+        m_samples.writeCsv(m_work.filePath(QStringLiteral("samples.csv")).toStdString());
+        r.add("working folder", m_work.path().toStdString());
+    }
+
+    r.fail(d.violations());
+    r.fail(m_violations);
+    if (!openAtEnd || !pollingAtEnd)
+        r.fail(format("at the end the link was %s and the poll %s", openAtEnd ? "open" : "not open",
+                      pollingAtEnd ? "running" : "stopped"));
+    if (m_dialogs.countStartingWith(kLostText) != m_losses)
+        r.fail(format("%d losses of the line but %d boxes saying so", m_losses, m_dialogs.countStartingWith(kLostText)));
+    const int expectedBoxes = m_dialogs.countStartingWith(kLostText) + m_dialogs.countStartingWith(kNotConnectedText);
+    if (static_cast<int>(m_dialogs.boxes().size()) != expectedBoxes) {
+        for (const auto& b : m_dialogs.boxes())
+            if (!b.text.startsWith(kLostText) && !b.text.startsWith(kNotConnectedText))
+                r.fail("an unexpected box: " + b.caption.toStdString() + ": " + b.text.toStdString());
+    }
+    checkResources(r, m_samples, m_options.rssGrowthMb, m_options.fdGrowth, m_options.maxCpuShare);
+    if (unitExit != 0)
+        r.fail(format("vornsim-unit ended with %d", unitExit));
+
+    std::fputs(r.text().c_str(), stdout);
+    std::fflush(stdout);
+    emit done(r.passed());
+}
+
+void InProcessSoak::verify(Report& r)
+{
+    SentLog log;
+    std::string error;
+    if (!log.load(m_sentLogPath.toStdString(), error)) {
+        r.fail(error);
+        return;
+    }
+    std::string sent;
+    for (const auto& [what, n] : log.counts)
+        if (what.rfind("poll", 0) != 0)
+            sent += format("%s%s=%d", sent.empty() ? "" : ", ", what.c_str(), n);
+    r.add("blocks sent by unit", sent.empty() ? std::string("none") : sent);
+    if (log.badLines > 0)
+        r.fail(format("%d lines of the unit's record could not be read", log.badLines));
+
+    // Configuration blocks: byte for byte.
+    int configsOk = 0;
+    for (const auto& a : m_configs) {
+        if (log.wholeConfigs.count(a.bytes)) {
+            ++configsOk;
+            continue;
+        }
+        r.fail(format("[%.1f s] accepted a configuration the unit never sent whole%s: %s", a.at,
+                      log.spoilt.count(a.bytes) ? " (a spoilt reply that looks sound)" : "", hex(a.bytes).c_str()));
+    }
+    // Diagnostics: the page's fields against the fields each record sent whole gives.
+    std::set<std::vector<std::string>> wholeDiagTexts;
+    for (const auto& b : log.wholeDiags)
+        if (const auto rec = model::decodeDiagBlock(b))
+            wholeDiagTexts.insert(textsOf(*rec));
+    int diagsOk = 0;
+    for (const auto& a : m_diags) {
+        if (wholeDiagTexts.count(a.texts)) {
+            ++diagsOk;
+            continue;
+        }
+        std::string shown;
+        for (const auto& t : a.texts)
+            shown += (shown.empty() ? "" : " | ") + t;
+        r.fail(format("[%.1f s] the diagnostics page shows a record the unit never sent whole: %s", a.at, shown.c_str()));
+    }
+    // Live readings: each one a reading the unit sent whole.
+    int pollsOk = 0;
+    for (const auto& p : m_polls) {
+        if (log.wholePollValues.count(p))
+            ++pollsOk;
+        else
+            r.fail(format("accepted a live reading the unit never sent whole: TPS %d, lambda %d, position %d", p[0], p[1], p[2]));
+    }
+    r.add("blocks accepted / verified", format("configuration %zu / %d, diagnostics %zu / %d", m_configs.size(), configsOk,
+                                               m_diags.size(), diagsOk));
+    r.add("live readings verified", format("%d of %zu", pollsOk, m_polls.size()));
+    if (m_unobserved > 0)
+        r.fail(format("%d acceptances came two in one event and could not be looked at", m_unobserved));
+
+    // The final reads, on a sound line, came through and are the unit's configuration as it is.
+    if (m_configs.size() <= m_configsBeforeFinal)
+        r.fail("the final configuration read was not accepted");
+    else if (m_configs.back().bytes != log.lastWholeConfig)
+        r.fail("the final configuration is not the last one the unit sent");
+    if (m_diags.size() <= m_diagsBeforeFinal)
+        r.fail("the final diagnostics read was not accepted");
+}
+
+}  // namespace vorn::soak

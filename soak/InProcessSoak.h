@@ -1,0 +1,107 @@
+#pragma once
+// Part two of the soak: the tool's own objects, built as main() builds them (the application object
+// with a real window offscreen, the QSerialPort line, Qt timers and clock), in this process, so
+// that what the tool accepted can be looked at. While the faults switch, the read buttons
+// (Button2 configuration, Button28 diagnostics) and a "zapisz" are clicked now and then. The unit
+// writes down every reply it sent; at the end every configuration, diagnostics record and live
+// reading the tool accepted must be one that the unit sent whole.
+
+#include "soak/FaultDriver.h"
+#include "soak/Observed.h"
+#include "soak/ProcStats.h"
+#include "soak/RecordingDialogs.h"
+#include "soak/Report.h"
+#include "soak/SentLog.h"
+#include "soak/SoakOptions.h"
+#include "soak/UnitProcess.h"
+
+#include "link/LinkEngine.h"
+#include "link/QtSerialLine.h"
+#include "link/QtTimers.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn::app {
+class Tool;
+}
+namespace vorn::ui {
+class TForm2;
+}
+
+namespace vorn::soak {
+
+class InProcessSoak : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSampleEveryMs = 5000;
+
+    explicit InProcessSoak(SoakOptions options, QObject* parent = nullptr);
+    ~InProcessSoak() override;
+
+    bool start(std::string& error);
+
+signals:
+    void done(bool passed);
+
+private:
+    struct Accepted {
+        double at;
+        Bytes bytes;                    // configuration: the block
+        std::vector<std::string> texts;  // diagnostics: the page's fields
+    };
+
+    // After every event the tool handled: what it accepted, and the link's ups and downs.
+    void afterEvent();
+    void click();
+    void finalRead(const char* button);
+    void sample();
+    void finish();
+    void verify(Report& report);
+    [[nodiscard]] double now() const { return static_cast<double>(m_clock.elapsed()) / 1000.0; }
+
+    SoakOptions m_options;
+    QTemporaryDir m_work;
+    QString m_sentLogPath;
+    std::unique_ptr<UnitProcess> m_unit;
+    std::unique_ptr<FaultDriver> m_driver;
+
+    // The tool, as main() builds it, with observers around its port and timers.
+    link::QtSerialLine m_line;
+    std::unique_ptr<ObservedPort> m_port;
+    link::QtTimerFactory m_qtTimers;
+    std::unique_ptr<ObservedTimerFactory> m_timers;
+    link::QtClock m_toolClock;
+    std::unique_ptr<ui::TForm2> m_form;
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<app::Tool> m_tool;
+
+    QTimer m_clickTimer;
+    QTimer m_sampleTimer;
+    QElapsedTimer m_clock;
+    std::uint64_t m_rng = 0;
+    std::map<std::string, int> m_clicks;
+    SampleSeries m_samples;
+
+    // What the observers saw.
+    link::LinkState m_lastState = link::LinkState::Closed;
+    int m_losses = 0;
+    int m_connects = 0;
+    std::uint64_t m_seenPolls = 0, m_seenConfigs = 0, m_seenDiags = 0;
+    int m_unobserved = 0;  // acceptances that came two in one event: only the last could be looked at
+    std::vector<Accepted> m_configs;
+    std::vector<Accepted> m_diags;
+    std::vector<std::array<std::uint8_t, 3>> m_polls;
+    std::vector<std::string> m_diagControls;
+    std::size_t m_configsBeforeFinal = 0;
+    std::size_t m_diagsBeforeFinal = 0;
+    std::vector<std::string> m_violations;
+};
+
+}  // namespace vorn::soak

@@ -1,0 +1,45 @@
+#pragma once
+// The window's dialogs during a soak: nobody is there to press OK, so every box is written down
+// and answered at once, as a technician who only ever presses Escape would. No box blocks.
+
+#include "ui/UserDialogs.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace vorn::soak {
+
+class RecordingDialogs final : public ui::UserDialogs {
+public:
+    struct Box {
+        QString caption;
+        QString text;
+    };
+
+    void information(const QString& caption, const QString& text) override { m_boxes.push_back({caption, text}); }
+    void error(const QString& caption, const QString& text) override { m_boxes.push_back({caption, text}); }
+    [[nodiscard]] bool question(const QString& caption, const QString& text) override
+    {
+        m_boxes.push_back({caption, text});
+        return false;
+    }
+    [[nodiscard]] std::optional<QString> openFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
+    [[nodiscard]] std::optional<QString> saveFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
+    void beep() override {}
+
+    [[nodiscard]] const std::vector<Box>& boxes() const { return m_boxes; }
+    // Boxes whose text begins with `start`.
+    [[nodiscard]] int countStartingWith(const QString& start) const
+    {
+        int n = 0;
+        for (const auto& b : m_boxes)
+            n += b.text.startsWith(start) ? 1 : 0;
+        return n;
+    }
+
+private:
+    std::vector<Box> m_boxes;
+};
+
+}  // namespace vorn::soak

@@ -1,0 +1,81 @@
+#include "soak/SentLog.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace vorn::soak {
+
+namespace {
+
+bool fromHex(const std::string& text, Bytes& out)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned v = 0;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const char c = text[i + k];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return false;
+        }
+        out.push_back(static_cast<std::uint8_t>(v));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string hex(const Bytes& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string s;
+    for (const auto b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 0x0F];
+    }
+    return s;
+}
+
+bool SentLog::load(const std::string& path, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string ms, kind, state, text;
+        Bytes bytes;
+        if (!(words >> ms >> kind >> state >> text) || !fromHex(text, bytes)) {
+            ++badLines;
+            continue;
+        }
+        ++counts[kind + " " + state];
+        if (state == "late-reply")
+            ++lateWhole;
+        else if (state != "whole") {
+            spoilt.insert(bytes);
+            continue;
+        }
+        if (kind == "config") {
+            wholeConfigs.insert(bytes);
+            lastWholeConfig = bytes;
+        } else if (kind == "diag") {
+            wholeDiags.insert(bytes);
+            lastWholeDiag = bytes;
+        } else if (kind == "poll" && bytes.size() == 6) {
+            wholePollValues.insert({bytes[1], bytes[2], bytes[3]});
+        }
+    }
+    return true;
+}
+
+}  // namespace vorn::soak

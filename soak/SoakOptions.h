@@ -1,0 +1,34 @@
+#pragma once
+// The command line of vorn-soak.
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::soak {
+
+struct SoakOptions {
+    enum class Part { Process, InProcess };
+    Part part = Part::Process;
+    int durationMs = 600'000;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    QString unitProgram;
+    QString toolProgram;
+    bool keep = false;  // keep the working folder (logs, the unit's record of replies)
+
+    // Limits: a run that passes one of them fails.
+    double rssGrowthMb = 16;    // last sample against the first
+    int fdGrowth = 2;           // last sample against the first
+    double maxCpuShare = 0.25;  // of one core, from the first sample to the last
+    int maxStderrLines = 50;    // the tool's standard error over the whole run
+};
+
+// Parses the arguments after the program name; nothing (and why) on an error.
+[[nodiscard]] std::optional<SoakOptions> parseSoakOptions(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::string soakUsage();
+
+}  // namespace vorn::soak

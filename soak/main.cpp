@@ -1,0 +1,69 @@
+// vorn-soak: the tool against the simulated unit while the unit's faults switch at random. See
+// README.md beside this file.
+
+#include "soak/InProcessSoak.h"
+#include "soak/ProcessSoak.h"
+#include "soak/SoakOptions.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    using namespace vorn::soak;
+    std::string error;
+    auto options = parseSoakOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "vorn-soak: %s\n\n%s", error.c_str(), soakUsage().c_str());
+        return 2;
+    }
+    if (!options->seedGiven)
+        options->seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1'000'000'000;
+    if (options->unitProgram.isEmpty())
+        options->unitProgram = QStringLiteral(VORNSIM_UNIT_PATH);
+    if (options->toolProgram.isEmpty())
+        options->toolProgram = QStringLiteral(TESTER_VORNSIM_PATH);
+
+    const bool inProcess = options->part == SoakOptions::Part::InProcess;
+    std::fprintf(stdout, "vorn-soak: %s part, %.0f s, seed %llu\n", inProcess ? "in-process" : "process",
+                 options->durationMs / 1000.0, static_cast<unsigned long long>(options->seed));
+    std::fflush(stdout);
+
+    std::unique_ptr<QCoreApplication> app;
+    QTemporaryDir runtime;  // the window's own runtime folder, private as Qt wants it
+    if (inProcess) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+            qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    int result = 1;
+    const auto run = [&](auto& part) {
+        QObject::connect(&part, &std::remove_reference_t<decltype(part)>::done, app.get(), [&](bool passed) {
+            result = passed ? 0 : 1;
+            QCoreApplication::quit();
+        });
+        if (!part.start(error)) {
+            std::fprintf(stderr, "vorn-soak: %s\n", error.c_str());
+            return;
+        }
+        QCoreApplication::exec();
+    };
+    if (inProcess) {
+        InProcessSoak part(*options);
+        run(part);
+    } else {
+        ProcessSoak part(*options);
+        run(part);
+    }
+    return result;
+}

@@ -1,0 +1,11 @@
+// The soak's tests need an event loop: QSerialPort, QTimer and QProcess deliver through it.
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
