@@ -43,6 +43,8 @@ public:
     [[nodiscard]] Spread rssAnonKb() const;
     [[nodiscard]] Spread fds() const;
     [[nodiscard]] Spread heapKb() const;
+    // How fast resident memory grew over the second half of the run, in kB a minute.
+    [[nodiscard]] double rssGrowthKbPerMinuteLateHalf() const;
     // CPU time used between the first and the last sample over the wall time between them.
     [[nodiscard]] double cpuShare() const;
     [[nodiscard]] const std::vector<ProcSample>& samples() const { return m_samples; }

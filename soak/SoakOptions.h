@@ -19,6 +19,7 @@ struct SoakOptions {
     QString unitProgram;
     QString toolProgram;
     bool keep = false;  // keep the working folder (logs, the unit's record of replies)
+    int pixmapCacheKb = -1;  // in process: the limit of Qt's pixmap cache; -1 leaves Qt's own
 
     // Limits: a run that passes one of them fails.
     double rssGrowthMb = 16;    // last sample against the first
