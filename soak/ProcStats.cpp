@@ -156,6 +156,14 @@ Spread SampleSeries::fds() const
     return spreadOf(m_samples, [](const ProcSample& s) { return static_cast<long>(s.fds); });
 }
 
+long SampleSeries::mostFdsFirstHalf() const
+{
+    long most = 0;
+    for (std::size_t i = 0; i < (m_samples.size() + 1) / 2; ++i)
+        most = std::max(most, static_cast<long>(m_samples[i].fds));
+    return most;
+}
+
 double SampleSeries::rssGrowthKbPerMinuteLateHalf() const
 {
     if (m_samples.size() < 3)

@@ -42,6 +42,9 @@ public:
     [[nodiscard]] Spread rssKb() const;
     [[nodiscard]] Spread rssAnonKb() const;
     [[nodiscard]] Spread fds() const;
+    // The most descriptors open at any sample of the first half: what the last sample is held
+    // against, so that a port that happened to be closed at the first sample is no growth.
+    [[nodiscard]] long mostFdsFirstHalf() const;
     [[nodiscard]] Spread heapKb() const;
     // How fast resident memory grew over the second half of the run, in kB a minute.
     [[nodiscard]] double rssGrowthKbPerMinuteLateHalf() const;

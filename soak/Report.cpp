@@ -77,8 +77,9 @@ void checkResources(Report& report, const SampleSeries& series, double rssGrowth
     const double grewMb = static_cast<double>(rss.last - rss.first) / 1024.0;
     if (grewMb > rssGrowthMb)
         report.fail(textf("resident memory grew by %.1f MB (limit %.1f MB)", grewMb, rssGrowthMb));
-    if (fds.last - fds.first > fdGrowth)
-        report.fail(textf("open descriptors grew from %ld to %ld (limit +%d)", fds.first, fds.last, fdGrowth));
+    if (fds.last - series.mostFdsFirstHalf() > fdGrowth)
+        report.fail(textf("open descriptors grew to %ld from at most %ld in the first half (limit +%d)", fds.last,
+                          series.mostFdsFirstHalf(), fdGrowth));
     if (series.cpuShare() > maxCpuShare)
         report.fail(textf("CPU share %.1f %% of one core (limit %.1f %%)", series.cpuShare() * 100, maxCpuShare * 100));
 }

@@ -23,7 +23,7 @@ struct SoakOptions {
 
     // Limits: a run that passes one of them fails.
     double rssGrowthMb = 16;    // last sample against the first
-    int fdGrowth = 2;           // last sample against the first
+    int fdGrowth = 2;           // last sample against the most in the first half
     double maxCpuShare = 0.25;  // of one core, from the first sample to the last
     int maxStderrLines = 50;    // the tool's standard error over the whole run
 };
