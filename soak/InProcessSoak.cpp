@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -86,6 +87,8 @@ bool InProcessSoak::start(std::string& error)
         ini.write("[Komunikace]\r\nPort=" + link.toUtf8() + "\r\nObeznik=250\r\n");
     }
 
+    if (m_options.pixmapCacheKb >= 0)
+        QPixmapCache::setCacheLimit(m_options.pixmapCacheKb);
     // As main() builds it; the port and the timers are watched, the dialogs answer at once.
     m_port = std::make_unique<ObservedPort>(m_line, [this] { afterEvent(); });
     m_timers = std::make_unique<ObservedTimerFactory>(m_qtTimers, [this] { afterEvent(); });
@@ -191,7 +194,7 @@ void InProcessSoak::finalRead(const char* button)
 {
     afterEvent();
     if (!m_tool->engine().isOpen()) {
-        m_violations.push_back(format("[%.1f s] the tool was not connected for the final %s", now(), button));
+        m_violations.push_back(textf("[%.1f s] the tool was not connected for the final %s", now(), button));
         return;
     }
     if (std::string(button) == "Button2")
@@ -227,16 +230,16 @@ void InProcessSoak::finish()
 
     const auto& d = *m_driver;
     Report r("soak, part 2: the tool's objects in process, with clicks");
-    r.add("duration", format("%.0f s (calm end %d s)", d.elapsedSeconds(), d.calmMs() / 1000));
+    r.add("duration", textf("%.0f s (calm end %d s)", d.elapsedSeconds(), d.calmMs() / 1000));
     r.add("seed", std::to_string(m_options.seed));
     r.add("plan", stepsTaken(d.steps()));
     r.add("faults applied by unit", faultsApplied(d.finalStats()));
     std::string clicks;
     for (const auto& [name, n] : m_clicks)
-        clicks += format("%s%s=%d", clicks.empty() ? "" : " ", name.c_str(), n);
+        clicks += textf("%s%s=%d", clicks.empty() ? "" : " ", name.c_str(), n);
     r.add("clicks", clicks);
     r.add("polls sent", std::to_string(stats.pollsSent));
-    r.add("replies accepted", format("%llu (polls %llu, configuration %llu, diagnostics %llu)",
+    r.add("replies accepted", textf("%llu (polls %llu, configuration %llu, diagnostics %llu)",
                                      static_cast<unsigned long long>(stats.pollRepliesAccepted + stats.configRepliesAccepted
                                                                      + stats.diagRepliesAccepted),
                                      static_cast<unsigned long long>(stats.pollRepliesAccepted),
@@ -244,18 +247,21 @@ void InProcessSoak::finish()
                                      static_cast<unsigned long long>(stats.diagRepliesAccepted)));
     r.add("replies refused", std::to_string(stats.repliesRefused));
     r.add("polls in the last minute", std::to_string(d.pollsInLast(60)));
-    r.add("link lost / connected", format("%d / %d (first connect included)", m_losses, m_connects));
-    r.add("replugs / reconnects", format("%d / %d (slowest %.1f s)", d.replugs(), d.reconnects(),
+    r.add("link lost / connected", textf("%d / %d (first connect included)", m_losses, m_connects));
+    r.add("replugs / reconnects", textf("%d / %d (slowest %.1f s)", d.replugs(), d.reconnects(),
                                          d.slowestReconnectSeconds()));
-    r.add("boxes", format("%d lost line, %d not connected, %zu in all", m_dialogs.countStartingWith(kLostText),
+    r.add("boxes", textf("%d lost line, %d not connected, %zu in all", m_dialogs.countStartingWith(kLostText),
                           m_dialogs.countStartingWith(kNotConnectedText), m_dialogs.boxes().size()));
     verify(r);
-    r.add("resident memory", rssText(m_samples.rssKb()) + format(" (%zu samples)", m_samples.size()));
+    r.add("resident memory", rssText(m_samples.rssKb()) + textf(" (%zu samples)", m_samples.size()));
+    r.add("  growth, second half", textf("%.0f kB a minute", m_samples.rssGrowthKbPerMinuteLateHalf()));
+    if (m_options.pixmapCacheKb >= 0)
+        r.add("pixmap cache limit", textf("%d kB", QPixmapCache::cacheLimit()));
     const Spread heap = m_samples.heapKb();
-    r.add("heap in use", format("first %.1f MB, last %.1f MB, max %.1f MB", heap.first / 1024.0, heap.last / 1024.0,
+    r.add("heap in use", textf("first %.1f MB, last %.1f MB, max %.1f MB", heap.first / 1024.0, heap.last / 1024.0,
                                 heap.max / 1024.0));
     r.add("open descriptors", fdText(m_samples.fds()));
-    r.add("CPU share", format("%.2f %% of one core (this process: tool and harness)", m_samples.cpuShare() * 100));
+    r.add("CPU share", textf("%.2f %% of one core (this process: tool and harness)", m_samples.cpuShare() * 100));
     if (m_options.keep) {
         m_samples.writeCsv(m_work.filePath(QStringLiteral("samples.csv")).toStdString());
         r.add("working folder", m_work.path().toStdString());
@@ -264,10 +270,10 @@ void InProcessSoak::finish()
     r.fail(d.violations());
     r.fail(m_violations);
     if (!openAtEnd || !pollingAtEnd)
-        r.fail(format("at the end the link was %s and the poll %s", openAtEnd ? "open" : "not open",
+        r.fail(textf("at the end the link was %s and the poll %s", openAtEnd ? "open" : "not open",
                       pollingAtEnd ? "running" : "stopped"));
     if (m_dialogs.countStartingWith(kLostText) != m_losses)
-        r.fail(format("%d losses of the line but %d boxes saying so", m_losses, m_dialogs.countStartingWith(kLostText)));
+        r.fail(textf("%d losses of the line but %d boxes saying so", m_losses, m_dialogs.countStartingWith(kLostText)));
     const int expectedBoxes = m_dialogs.countStartingWith(kLostText) + m_dialogs.countStartingWith(kNotConnectedText);
     if (static_cast<int>(m_dialogs.boxes().size()) != expectedBoxes) {
         for (const auto& b : m_dialogs.boxes())
@@ -276,7 +282,7 @@ void InProcessSoak::finish()
     }
     checkResources(r, m_samples, m_options.rssGrowthMb, m_options.fdGrowth, m_options.maxCpuShare);
     if (unitExit != 0)
-        r.fail(format("vornsim-unit ended with %d", unitExit));
+        r.fail(textf("vornsim-unit ended with %d", unitExit));
 
     std::fputs(r.text().c_str(), stdout);
     std::fflush(stdout);
@@ -294,10 +300,10 @@ void InProcessSoak::verify(Report& r)
     std::string sent;
     for (const auto& [what, n] : log.counts)
         if (what.rfind("poll", 0) != 0)
-            sent += format("%s%s=%d", sent.empty() ? "" : ", ", what.c_str(), n);
+            sent += textf("%s%s=%d", sent.empty() ? "" : ", ", what.c_str(), n);
     r.add("blocks sent by unit", sent.empty() ? std::string("none") : sent);
     if (log.badLines > 0)
-        r.fail(format("%d lines of the unit's record could not be read", log.badLines));
+        r.fail(textf("%d lines of the unit's record could not be read", log.badLines));
 
     // Configuration blocks: byte for byte.
     int configsOk = 0;
@@ -306,7 +312,7 @@ void InProcessSoak::verify(Report& r)
             ++configsOk;
             continue;
         }
-        r.fail(format("[%.1f s] accepted a configuration the unit never sent whole%s: %s", a.at,
+        r.fail(textf("[%.1f s] accepted a configuration the unit never sent whole%s: %s", a.at,
                       log.spoilt.count(a.bytes) ? " (a spoilt reply that looks sound)" : "", hex(a.bytes).c_str()));
     }
     // Diagnostics: the page's fields against the fields each record sent whole gives.
@@ -323,7 +329,7 @@ void InProcessSoak::verify(Report& r)
         std::string shown;
         for (const auto& t : a.texts)
             shown += (shown.empty() ? "" : " | ") + t;
-        r.fail(format("[%.1f s] the diagnostics page shows a record the unit never sent whole: %s", a.at, shown.c_str()));
+        r.fail(textf("[%.1f s] the diagnostics page shows a record the unit never sent whole: %s", a.at, shown.c_str()));
     }
     // Live readings: each one a reading the unit sent whole.
     int pollsOk = 0;
@@ -331,13 +337,13 @@ void InProcessSoak::verify(Report& r)
         if (log.wholePollValues.count(p))
             ++pollsOk;
         else
-            r.fail(format("accepted a live reading the unit never sent whole: TPS %d, lambda %d, position %d", p[0], p[1], p[2]));
+            r.fail(textf("accepted a live reading the unit never sent whole: TPS %d, lambda %d, position %d", p[0], p[1], p[2]));
     }
-    r.add("blocks accepted / verified", format("configuration %zu / %d, diagnostics %zu / %d", m_configs.size(), configsOk,
+    r.add("blocks accepted / verified", textf("configuration %zu / %d, diagnostics %zu / %d", m_configs.size(), configsOk,
                                                m_diags.size(), diagsOk));
-    r.add("live readings verified", format("%d of %zu", pollsOk, m_polls.size()));
+    r.add("live readings verified", textf("%d of %zu", pollsOk, m_polls.size()));
     if (m_unobserved > 0)
-        r.fail(format("%d acceptances came two in one event and could not be looked at", m_unobserved));
+        r.fail(textf("%d acceptances came two in one event and could not be looked at", m_unobserved));
 
     // The final reads, on a sound line, came through and are the unit's configuration as it is.
     if (m_configs.size() <= m_configsBeforeFinal)

@@ -156,6 +156,24 @@ Spread SampleSeries::fds() const
     return spreadOf(m_samples, [](const ProcSample& s) { return static_cast<long>(s.fds); });
 }
 
+long SampleSeries::mostFdsFirstHalf() const
+{
+    long most = 0;
+    for (std::size_t i = 0; i < (m_samples.size() + 1) / 2; ++i)
+        most = std::max(most, static_cast<long>(m_samples[i].fds));
+    return most;
+}
+
+double SampleSeries::rssGrowthKbPerMinuteLateHalf() const
+{
+    if (m_samples.size() < 3)
+        return 0;
+    const ProcSample& mid = m_samples[m_samples.size() / 2];
+    const ProcSample& last = m_samples.back();
+    const double minutes = (last.atSeconds - mid.atSeconds) / 60.0;
+    return minutes > 0 ? static_cast<double>(last.rssKb - mid.rssKb) / minutes : 0;
+}
+
 double SampleSeries::cpuShare() const
 {
     if (m_samples.size() < 2)

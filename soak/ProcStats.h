@@ -42,7 +42,12 @@ public:
     [[nodiscard]] Spread rssKb() const;
     [[nodiscard]] Spread rssAnonKb() const;
     [[nodiscard]] Spread fds() const;
+    // The most descriptors open at any sample of the first half: what the last sample is held
+    // against, so that a port that happened to be closed at the first sample is no growth.
+    [[nodiscard]] long mostFdsFirstHalf() const;
     [[nodiscard]] Spread heapKb() const;
+    // How fast resident memory grew over the second half of the run, in kB a minute.
+    [[nodiscard]] double rssGrowthKbPerMinuteLateHalf() const;
     // CPU time used between the first and the last sample over the wall time between them.
     [[nodiscard]] double cpuShare() const;
     [[nodiscard]] const std::vector<ProcSample>& samples() const { return m_samples; }

@@ -80,7 +80,7 @@ bool ProcessSoak::start(std::string& error)
     }
     connect(&m_tool, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         if (m_driver)
-            m_violations.push_back(format("[%.1f s] the program ended during the run (%s, code %d)",
+            m_violations.push_back(textf("[%.1f s] the program ended during the run (%s, code %d)",
                                           m_driver->elapsedSeconds(),
                                           status == QProcess::NormalExit ? "exit" : "crash", code));
     });
@@ -135,22 +135,23 @@ void ProcessSoak::finish()
 
     Report r("soak, part 1: the real program (tester-vornsim, offscreen)");
     const std::string& stats = d.finalStats();
-    r.add("duration", format("%.0f s (calm end %d s)", d.elapsedSeconds(), d.calmMs() / 1000));
+    r.add("duration", textf("%.0f s (calm end %d s)", d.elapsedSeconds(), d.calmMs() / 1000));
     r.add("seed", std::to_string(m_options.seed));
     r.add("plan", stepsTaken(d.steps()));
     r.add("faults applied by unit", faultsApplied(stats));
     r.add("polls received by unit", std::to_string(statValue(stats, "polls")));
-    r.add("replies sent by unit", format("%llu (configuration %llu, diagnostics %llu)",
+    r.add("replies sent by unit", textf("%llu (configuration %llu, diagnostics %llu)",
                                          static_cast<unsigned long long>(statValue(stats, "replies")),
                                          static_cast<unsigned long long>(statValue(stats, "configs")),
                                          static_cast<unsigned long long>(statValue(stats, "diags"))));
     r.add("polls in the last minute", std::to_string(d.pollsInLast(60)));
-    r.add("replugs / reconnects", format("%d / %d (slowest %.1f s)", d.replugs(), d.reconnects(),
+    r.add("replugs / reconnects", textf("%d / %d (slowest %.1f s)", d.replugs(), d.reconnects(),
                                          d.slowestReconnectSeconds()));
-    r.add("resident memory", rssText(m_samples.rssKb()) + format(" (%zu samples)", m_samples.size()));
+    r.add("resident memory", rssText(m_samples.rssKb()) + textf(" (%zu samples)", m_samples.size()));
+    r.add("  growth, second half", textf("%.0f kB a minute", m_samples.rssGrowthKbPerMinuteLateHalf()));
     r.add("open descriptors", fdText(m_samples.fds()));
-    r.add("CPU share", format("%.2f %% of one core", m_samples.cpuShare() * 100));
-    r.add("standard error", format("%d lines", stderrLines));
+    r.add("CPU share", textf("%.2f %% of one core", m_samples.cpuShare() * 100));
+    r.add("standard error", textf("%d lines", stderrLines));
     for (const auto& line : firstStderr)
         r.add("  stderr", line.toStdString());
     r.add("end", endText.toStdString());
@@ -165,11 +166,11 @@ void ProcessSoak::finish()
     r.fail(d.violations());
     checkResources(r, m_samples, m_options.rssGrowthMb, m_options.fdGrowth, m_options.maxCpuShare);
     if (stderrLines > m_options.maxStderrLines)
-        r.fail(format("%d lines on standard error (limit %d)", stderrLines, m_options.maxStderrLines));
+        r.fail(textf("%d lines on standard error (limit %d)", stderrLines, m_options.maxStderrLines));
     if (runningAtEnd && !endedCleanly)
         r.fail("the program " + endText.toStdString());
     if (unitExit != 0)
-        r.fail(format("vornsim-unit ended with %d", unitExit));
+        r.fail(textf("vornsim-unit ended with %d", unitExit));
 
     std::fputs(r.text().c_str(), stdout);
     std::fflush(stdout);

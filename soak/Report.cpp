@@ -7,7 +7,7 @@
 
 namespace vorn::soak {
 
-std::string format(const char* fmt, ...)
+std::string textf(const char* fmt, ...)
 {
     char buf[1024];
     va_list ap;
@@ -21,11 +21,11 @@ std::string Report::text() const
 {
     std::string s = m_title + "\n";
     for (const auto& [what, figure] : m_lines)
-        s += format("  %-26s %s\n", (what + ":").c_str(), figure.c_str());
+        s += textf("  %-26s %s\n", (what + ":").c_str(), figure.c_str());
     if (m_failures.empty()) {
         s += "  result:                    PASS\n";
     } else {
-        s += format("  result:                    FAIL (%zu)\n", m_failures.size());
+        s += textf("  result:                    FAIL (%zu)\n", m_failures.size());
         for (const auto& f : m_failures)
             s += "    - " + f + "\n";
     }
@@ -42,7 +42,7 @@ std::string faultsApplied(const std::string& statsLine)
             continue;
         if (!s.empty())
             s += ' ';
-        s += format("%s=%llu", name, static_cast<unsigned long long>(n));
+        s += textf("%s=%llu", name, static_cast<unsigned long long>(n));
     }
     return s.empty() ? "none" : s;
 }
@@ -52,19 +52,19 @@ std::string stepsTaken(const std::map<std::string, int>& steps)
     std::string s;
     int total = 0;
     for (const auto& [name, n] : steps) {
-        s += format("%s%s=%d", s.empty() ? "" : " ", name.c_str(), n);
+        s += textf("%s%s=%d", s.empty() ? "" : " ", name.c_str(), n);
         total += n;
     }
-    return format("%d steps: ", total) + s;
+    return textf("%d steps: ", total) + s;
 }
 
 std::string rssText(const Spread& kb)
 {
-    return format("first %.1f MB, last %.1f MB, max %.1f MB", static_cast<double>(kb.first) / 1024.0,
+    return textf("first %.1f MB, last %.1f MB, max %.1f MB", static_cast<double>(kb.first) / 1024.0,
                   static_cast<double>(kb.last) / 1024.0, static_cast<double>(kb.max) / 1024.0);
 }
 
-std::string fdText(const Spread& fds) { return format("first %ld, last %ld, max %ld", fds.first, fds.last, fds.max); }
+std::string fdText(const Spread& fds) { return textf("first %ld, last %ld, max %ld", fds.first, fds.last, fds.max); }
 
 void checkResources(Report& report, const SampleSeries& series, double rssGrowthMb, int fdGrowth, double maxCpuShare)
 {
@@ -76,11 +76,12 @@ void checkResources(Report& report, const SampleSeries& series, double rssGrowth
     const Spread fds = series.fds();
     const double grewMb = static_cast<double>(rss.last - rss.first) / 1024.0;
     if (grewMb > rssGrowthMb)
-        report.fail(format("resident memory grew by %.1f MB (limit %.1f MB)", grewMb, rssGrowthMb));
-    if (fds.last - fds.first > fdGrowth)
-        report.fail(format("open descriptors grew from %ld to %ld (limit +%d)", fds.first, fds.last, fdGrowth));
+        report.fail(textf("resident memory grew by %.1f MB (limit %.1f MB)", grewMb, rssGrowthMb));
+    if (fds.last - series.mostFdsFirstHalf() > fdGrowth)
+        report.fail(textf("open descriptors grew to %ld from at most %ld in the first half (limit +%d)", fds.last,
+                          series.mostFdsFirstHalf(), fdGrowth));
     if (series.cpuShare() > maxCpuShare)
-        report.fail(format("CPU share %.1f %% of one core (limit %.1f %%)", series.cpuShare() * 100, maxCpuShare * 100));
+        report.fail(textf("CPU share %.1f %% of one core (limit %.1f %%)", series.cpuShare() * 100, maxCpuShare * 100));
 }
 
 }  // namespace vorn::soak

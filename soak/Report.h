@@ -25,7 +25,7 @@ private:
     std::vector<std::string> m_failures;
 };
 
-[[nodiscard]] std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+[[nodiscard]] std::string textf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // "name=count" for every fault the unit applied at least once, from its stats line.
 [[nodiscard]] std::string faultsApplied(const std::string& statsLine);
 // "name×count" for the steps of a plan.

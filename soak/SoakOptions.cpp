@@ -22,6 +22,8 @@ std::string soakUsage()
            "  --unit PATH          vornsim-unit (default: the one built beside this program)\n"
            "  --tool PATH          tester-vornsim (default: the one built beside this program)\n"
            "  --keep               keep the working folder and print where it is\n"
+           "  --pixmap-cache-kb N  inprocess: the limit of Qt's pixmap cache (Qt's own: 10240 kB);\n"
+           "                       a small one tells the style's cached pictures from a leak\n"
            "  --rss-growth-mb X    fail when resident memory grew more than X MB (default 16)\n"
            "  --fd-growth N        fail when open descriptors grew by more than N (default 2)\n"
            "  --max-cpu-share X    fail above X of one core (default 0.25)\n"
@@ -103,6 +105,12 @@ std::optional<SoakOptions> parseSoakOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             (a == "--rss-growth-mb" ? o.rssGrowthMb : o.maxCpuShare) = d;
+        } else if (a == "--pixmap-cache-kb") {
+            if (!value(v) || !toUnsigned(v, u) || u > 1'000'000) {
+                error = a + " needs a whole number";
+                return std::nullopt;
+            }
+            o.pixmapCacheKb = static_cast<int>(u);
         } else if (a == "--fd-growth" || a == "--max-stderr-lines") {
             if (!value(v) || !toUnsigned(v, u) || u > 1'000'000) {
                 error = a + " needs a whole number";

@@ -19,10 +19,11 @@ struct SoakOptions {
     QString unitProgram;
     QString toolProgram;
     bool keep = false;  // keep the working folder (logs, the unit's record of replies)
+    int pixmapCacheKb = -1;  // in process: the limit of Qt's pixmap cache; -1 leaves Qt's own
 
     // Limits: a run that passes one of them fails.
     double rssGrowthMb = 16;    // last sample against the first
-    int fdGrowth = 2;           // last sample against the first
+    int fdGrowth = 2;           // last sample against the most in the first half
     double maxCpuShare = 0.25;  // of one core, from the first sample to the last
     int maxStderrLines = 50;    // the tool's standard error over the whole run
 };

@@ -12,10 +12,17 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 int main(int argc, char** argv)
 {
     using namespace vorn::soak;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(soakUsage().c_str(), stdout);
+            return 0;
+        }
+    }
     std::string error;
     auto options = parseSoakOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
