@@ -81,25 +81,25 @@ void ConfigController::wireEditors()
     const auto& table = editorTable();
     // Filled completely before anything is connected: the handlers keep references into it.
     m_editors.reserve(table.size());
-    for (const EditorSpec& spec : table) {
+    for (const EditorSpec& desc : table) {
         Editor e;
-        e.spec = &spec;
-        if (spec.kind == EditorKind::Numeric) {
-            e.edit = require(m_form.edit(ui::text(spec.name)), spec.name);
+        e.desc = &desc;
+        if (desc.kind == EditorKind::Numeric) {
+            e.edit = require(m_form.edit(ui::text(desc.name)), desc.name);
         } else {
-            e.spin = require(m_form.spin(ui::text(spec.name)), spec.name);
-            e.button = require(m_form.button(ui::text(spec.button)), spec.button);
-            if (spec.kind == EditorKind::Position)
-                e.partner = require(m_form.spin(ui::text(spec.partner)), spec.partner);
+            e.spin = require(m_form.spin(ui::text(desc.name)), desc.name);
+            e.button = require(m_form.button(ui::text(desc.button)), desc.button);
+            if (desc.kind == EditorKind::Position)
+                e.partner = require(m_form.spin(ui::text(desc.partner)), desc.partner);
         }
-        e.enterTarget = require(m_form.control<QWidget>(ui::text(spec.enterFocus)), spec.enterFocus);
+        e.enterTarget = require(m_form.control<QWidget>(ui::text(desc.enterFocus)), desc.enterFocus);
         m_editors.push_back(e);
     }
 
     for (const Editor& e : m_editors) {
         const Editor* editor = &e;
         QWidget* keyTarget = e.edit ? static_cast<QWidget*>(e.edit) : e.spin;
-        switch (e.spec->kind) {
+        switch (e.desc->kind) {
         case EditorKind::Numeric:
             connect(e.edit, &QLineEdit::textChanged, this, [this, editor] { numericChanged(*editor); });
             break;
@@ -172,7 +172,7 @@ void ConfigController::ShowConfigBlock()
 
     for (const Editor& e : m_editors)
         if (e.edit)
-            e.edit->setText(QString::number(block.reg(e.spec->registerNumber)));
+            e.edit->setText(QString::number(block.reg(e.desc->registerNumber)));
 
     setStatusLabel("STAVJ", block.reg(model::reg::STAVJ));
     setStatusLabel("TPSST", block.reg(model::reg::TPSST));
@@ -201,8 +201,8 @@ void ConfigController::ShowConfigBlock()
     // the position limits, then the speeds, "dół" before "góra".
     const auto fill = [&](auto&& wanted) {
         for (const Editor& e : m_editors)
-            if (e.spin && wanted(*e.spec))
-                e.spin->setValue(shownValue(e.spec->kind, block.reg(e.spec->registerNumber)));
+            if (e.spin && wanted(*e.desc))
+                e.spin->setValue(shownValue(e.desc->kind, block.reg(e.desc->registerNumber)));
     };
     fill([](const EditorSpec& s) { return s.kind == EditorKind::Tps; });
     fill([](const EditorSpec& s) { return s.kind == EditorKind::Position; });
@@ -258,15 +258,15 @@ void ConfigController::numericChanged(const Editor& editor)
     }
     if (outcome.replacement)
         editor.edit->setText(*outcome.replacement);
-    m_state.block.setReg(editor.spec->registerNumber, outcome.value);
-    if (editor.spec->registerNumber == model::reg::HraNapLambda)
+    m_state.block.setReg(editor.desc->registerNumber, outcome.value);
+    if (editor.desc->registerNumber == model::reg::HraNapLambda)
         placeThresholdMarkers();
 }
 
 void ConfigController::tpsChanged(const Editor& editor)
 {
     // No rule orders the three boundaries.
-    m_state.block.setReg(editor.spec->registerNumber, encodedValue(EditorKind::Tps, editor.spin->value()));
+    m_state.block.setReg(editor.desc->registerNumber, encodedValue(EditorKind::Tps, editor.spin->value()));
     placeThresholdMarkers();
     showLoadRegime();
 }
@@ -277,29 +277,29 @@ void ConfigController::positionChanged(const Editor& editor)
         return;
     const int own = editor.spin->value();
     const int other = editor.partner->value();
-    const int max = editor.spec->isMax ? own : other;
-    const int min = editor.spec->isMax ? other : own;
+    const int max = editor.desc->isMax ? own : other;
+    const int min = editor.desc->isMax ? other : own;
     if (max < min) {
         // Only the editor that changed moves, one step towards its partner; the step is a change
         // of its own and comes back here, until the pair is equal and that value is stored.
-        editor.spin->setValue(editor.spec->isMax ? own + 1 : own - 1);
+        editor.spin->setValue(editor.desc->isMax ? own + 1 : own - 1);
         return;
     }
-    m_state.block.setReg(editor.spec->registerNumber, encodedValue(EditorKind::Position, own));
+    m_state.block.setReg(editor.desc->registerNumber, encodedValue(EditorKind::Position, own));
 }
 
 void ConfigController::speedChanged(const Editor& editor)
 {
     if (m_ignoreChange)
         return;
-    m_state.block.setReg(editor.spec->registerNumber, encodedValue(EditorKind::Speed, editor.spin->value()));
+    m_state.block.setReg(editor.desc->registerNumber, encodedValue(EditorKind::Speed, editor.spin->value()));
 }
 
 void ConfigController::zapiszClicked(const Editor& editor)
 {
     // The block already holds the value (the change handler put it there); the button only sends.
-    QueueRegisterWrite(model::RegisterCode(editor.spec->registerNumber),
-                       encodedValue(editor.spec->kind, editor.spin->value()));
+    QueueRegisterWrite(model::RegisterCode(editor.desc->registerNumber),
+                       encodedValue(editor.desc->kind, editor.spin->value()));
 }
 
 // ---------------------------------------------------------------------------------------------

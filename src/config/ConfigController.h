@@ -82,7 +82,7 @@ protected:
 
 private:
     struct Editor {
-        const EditorSpec* spec = nullptr;
+        const EditorSpec* desc = nullptr;
         QLineEdit* edit = nullptr;        // numeric edits
         QSpinBox* spin = nullptr;         // spin editors
         QSpinBox* partner = nullptr;      // position editors: the other limit of the pair

@@ -42,22 +42,22 @@ std::array<EditorSpec, kEditorCount> buildTable()
         const model::RegisterInfo& info = registerOf(row.editor);
         if (info.number != row.registerNumber)
             throw std::logic_error("layout and register map disagree");
-        EditorSpec spec{row.editor, spinKind(info), info.number, row.button, row.button, {}, false};
+        EditorSpec desc{row.editor, spinKind(info), info.number, row.button, row.button, {}, false};
         for (const auto& group : ui::kRegimeGroups) {
             for (std::size_t r = 0; r < group.rows.size(); ++r) {
                 if (group.rows[r].editor != row.editor)
                     continue;
                 const auto which = static_cast<ui::RegimeRow>(r);
-                spec.isMax = which == ui::RegimeRow::DorMax || which == ui::RegimeRow::RychMax;
+                desc.isMax = which == ui::RegimeRow::DorMax || which == ui::RegimeRow::RychMax;
                 if (which == ui::RegimeRow::DorMax)
-                    spec.partner = group.rows[static_cast<std::size_t>(ui::RegimeRow::DorMin)].editor;
+                    desc.partner = group.rows[static_cast<std::size_t>(ui::RegimeRow::DorMin)].editor;
                 else if (which == ui::RegimeRow::DorMin)
-                    spec.partner = group.rows[static_cast<std::size_t>(ui::RegimeRow::DorMax)].editor;
+                    desc.partner = group.rows[static_cast<std::size_t>(ui::RegimeRow::DorMax)].editor;
             }
         }
-        if (spec.kind == EditorKind::Position && spec.partner.empty())
+        if (desc.kind == EditorKind::Position && desc.partner.empty())
             throw std::logic_error("a position editor without its pair");
-        table[n++] = spec;
+        table[n++] = desc;
     }
     return table;
 }

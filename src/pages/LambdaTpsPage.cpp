@@ -73,8 +73,8 @@ LambdaTpsPage::LambdaTpsPage(model::ToolState& state, link::LinkEngine& engine, 
     onChecked("Klesajici", &LambdaTpsPage::KlesajiciClick);
 
     // Every change of text, typed or set by code, is validated and stored.
-    for (const ui::LimitEditSpec& spec : ui::kLimitEdits) {
-        const int number = spec.registerNumber;
+    for (const ui::LimitEditSpec& desc : ui::kLimitEdits) {
+        const int number = desc.registerNumber;
         QObject::connect(limitEdit(number), &QLineEdit::textChanged, &m_connections,
                          [this, number] { PromChange(number); });
     }
@@ -96,9 +96,9 @@ QRadioButton* LambdaTpsPage::radio(const char* name) const { return m_form.radio
 
 QLineEdit* LambdaTpsPage::limitEdit(int registerNumber) const
 {
-    for (const ui::LimitEditSpec& spec : ui::kLimitEdits)
-        if (spec.registerNumber == registerNumber)
-            return m_form.edit(spec.edit);
+    for (const ui::LimitEditSpec& desc : ui::kLimitEdits)
+        if (desc.registerNumber == registerNumber)
+            return m_form.edit(desc.edit);
     return nullptr;
 }
 
@@ -207,8 +207,8 @@ void LambdaTpsPage::ShowBehaviourSettings()
     radio(BitIsSet(lamst, bits::LamstInverted) ? "TypOpak" : "TypNorm")->setChecked(true);
     radio(BitIsSet(m_state.committedTpsst, bits::TpsRising) ? "Stoupajici" : "Klesajici")->setChecked(true);
 
-    for (const ui::LimitEditSpec& spec : ui::kLimitEdits)
-        m_form.edit(spec.edit)->setText(QString::number(m_state.block.reg(spec.registerNumber)));
+    for (const ui::LimitEditSpec& desc : ui::kLimitEdits)
+        m_form.edit(desc.edit)->setText(QString::number(m_state.block.reg(desc.registerNumber)));
 }
 
 void LambdaTpsPage::SaveBehaviourSettings()

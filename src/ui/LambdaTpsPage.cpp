@@ -29,11 +29,11 @@ void TForm2::buildLambdaTpsPage(QWidget* page)
 {
     const QFont font = arialFont(12);
     for (std::size_t g = 0; g < kRadioGroups.size(); ++g) {
-        const auto& spec = kRadioGroups[g];
+        const auto& desc = kRadioGroups[g];
         const QRect area = kRadioGroupRects[g];
-        QGroupBox* group = makeGroup(page, spec.group, spec.caption, area, font);
+        QGroupBox* group = makeGroup(page, desc.group, desc.caption, area, font);
         int top = kRadioTop;
-        for (const RadioSpec& radio : spec.radios) {
+        for (const RadioSpec& radio : desc.radios) {
             if (radio.radio.empty())
                 continue;
             makeRadio(group, radio.radio, radio.caption, QRect(12, top, area.width() - 20, 22), font);
@@ -43,11 +43,11 @@ void TForm2::buildLambdaTpsPage(QWidget* page)
 
     // Emulation limits, disabled until an emulation type that uses them is chosen.
     for (std::size_t i = 0; i < kLimitEdits.size(); ++i) {
-        const auto& spec = kLimitEdits[i];
+        const auto& desc = kLimitEdits[i];
         const int top = 14 + static_cast<int>(i) * 30;
-        QLineEdit* edit = makeEdit(page, spec.edit, "0", QRect(224, top, 60, 24), font);
+        QLineEdit* edit = makeEdit(page, desc.edit, "0", QRect(224, top, 60, 24), font);
         edit->setEnabled(false);
-        makeLabel(page, spec.label, spec.caption, QRect(292, top, 160, 24), font);
+        makeLabel(page, desc.label, desc.caption, QRect(292, top, 160, 24), font);
     }
 
     makeButton(page, "Button25", "zapisz", QRect(470, 12, 140, 30), font);

@@ -64,14 +64,14 @@ void TForm2::buildSettingsPage(QWidget* page)
 {
     // Numeric edits on their captioned panels.
     for (std::size_t i = 0; i < kNumericEdits.size(); ++i) {
-        const auto& spec = kNumericEdits[i];
+        const auto& desc = kNumericEdits[i];
         const int top = kPanelTop + static_cast<int>(i) * kPanelStep;
-        QLabel* panel = makeLabel(page, std::string(spec.edit) + "Panel", spec.panelCaption,
+        QLabel* panel = makeLabel(page, std::string(desc.edit) + "Panel", desc.panelCaption,
                                   QRect(QPoint(kPanelLeft, top), kPanelSize), sansSerifFont(12),
                                   Qt::AlignCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setLineWidth(1);
-        makeEdit(page, spec.edit, "0", QRect(QPoint(kPanelLeft + kPanelSize.width(), top), kNumericEditSize),
+        makeEdit(page, desc.edit, "0", QRect(QPoint(kPanelLeft + kPanelSize.width(), top), kNumericEditSize),
                  sansSerifFont(16, true));
     }
 
@@ -115,10 +115,10 @@ void TForm2::buildSettingsPage(QWidget* page)
     }
 
     // Command buttons; their captions are the window's own until start-up sets them.
-    for (const auto& spec : kCommandButtons) {
-        makeButton(page, spec.button, spec.caption,
-                   QRect(QPoint(kCommandLeft + spec.column * kCommandColumnStep,
-                                kCommandTop + spec.row * kCommandRowStep),
+    for (const auto& desc : kCommandButtons) {
+        makeButton(page, desc.button, desc.caption,
+                   QRect(QPoint(kCommandLeft + desc.column * kCommandColumnStep,
+                                kCommandTop + desc.row * kCommandRowStep),
                          kCommandSize),
                    sansSerifFont(12, true));
     }
@@ -128,20 +128,20 @@ void TForm2::buildSettingsPage(QWidget* page)
 
     // Regime groups, built from their table.
     for (std::size_t g = 0; g < kRegimeGroups.size(); ++g) {
-        const auto& spec = kRegimeGroups[g];
+        const auto& desc = kRegimeGroups[g];
         QGroupBox* group = makeGroup(
-            page, spec.group, spec.caption,
+            page, desc.group, desc.caption,
             QRect(QPoint(kRegimeLeft + static_cast<int>(g) * kRegimeStep, kRegimeTop), kRegimeSize),
             arialFont(16, true));
         setBackground(group, colors::kRegimeNormal);
         const QFont sectionFont = arialFont(12, true);
-        const std::string prefix(spec.rows[0].editor.substr(0, spec.rows[0].editor.find("Dor")));
+        const std::string prefix(desc.rows[0].editor.substr(0, desc.rows[0].editor.find("Dor")));
         makeLabel(group, prefix + "PositionCaption", kPositionSection,
                   QRect(4, kSectionTop[0], kRegimeSize.width() - 8, 16), sectionFont);
         makeLabel(group, prefix + "SpeedCaption", kSpeedSection,
                   QRect(4, kSectionTop[1], kRegimeSize.width() - 8, 16), sectionFont);
         for (int r = 0; r < kRegimeRows; ++r) {
-            const ZapiszRow& row = spec.rows[static_cast<std::size_t>(r)];
+            const ZapiszRow& row = desc.rows[static_cast<std::size_t>(r)];
             const int top = kRowTop[r];
             makeLabel(group, std::string(row.editor) + "Caption", kRegimeRowLabels[static_cast<std::size_t>(r)],
                       kRowLabel.translated(0, top), arialFont(13, true));
@@ -152,32 +152,32 @@ void TForm2::buildSettingsPage(QWidget* page)
 
     // TPS threshold groups: made after the regime groups so that they lie on top of them.
     for (std::size_t t = 0; t < kTpsGroups.size(); ++t) {
-        const auto& spec = kTpsGroups[t];
-        QGroupBox* group = makeGroup(page, spec.group, spec.caption, QRect(QPoint(kTpsLeft[t], kTpsTop), kTpsSize),
+        const auto& desc = kTpsGroups[t];
+        QGroupBox* group = makeGroup(page, desc.group, desc.caption, QRect(QPoint(kTpsLeft[t], kTpsTop), kTpsSize),
                                      arialFont(15, true));
         setBackground(group, colors::kThreshold);
-        const std::string editor(spec.row.editor);
+        const std::string editor(desc.row.editor);
         auto* left = new Marker(Marker::Shape::ArrowLeft, colors::kBlack, group);
         left->setObjectName(text(editor + "LeftArrow"));
         left->setGeometry(8, 24, 20, 20);
-        makeSpin(group, spec.row.editor, QRect(32, 19, 64, 30), spinFont());
+        makeSpin(group, desc.row.editor, QRect(32, 19, 64, 30), spinFont());
         auto* right = new Marker(Marker::Shape::ArrowRight, colors::kBlack, group);
         right->setObjectName(text(editor + "RightArrow"));
         right->setGeometry(100, 24, 20, 20);
-        makeButton(group, spec.row.button, "zapisz", QRect(130, 19, 50, 30), zapiszFont());
+        makeButton(group, desc.row.button, "zapisz", QRect(130, 19, 50, 30), zapiszFont());
     }
 
     // Status groups.
     for (std::size_t s = 0; s < kStatusGroups.size(); ++s) {
-        const auto& spec = kStatusGroups[s];
-        QGroupBox* group = makeGroup(page, spec.group, "",
+        const auto& desc = kStatusGroups[s];
+        QGroupBox* group = makeGroup(page, desc.group, "",
                                      QRect(QPoint(kStatusLeft + static_cast<int>(s) * kStatusStep, kStatusTop),
                                            kStatusSize),
                                      arialFont(21, true));
         setBackground(group, colors::kRegimeNormal);
-        makeLabel(group, std::string(spec.value) + "Caption", spec.caption, QRect(8, 4, 76, 28),
+        makeLabel(group, std::string(desc.value) + "Caption", desc.caption, QRect(8, 4, 76, 28),
                   arialFont(21, true));
-        makeLabel(group, spec.value, "00000000", QRect(88, 4, 100, 28), arialFont(21, true));
+        makeLabel(group, desc.value, "00000000", QRect(88, 4, 100, 28), arialFont(21, true));
     }
 
     setSettingsTabOrder();
@@ -186,11 +186,11 @@ void TForm2::buildSettingsPage(QWidget* page)
 void TForm2::setSettingsTabOrder()
 {
     std::vector<QWidget*> chain;
-    for (const auto& spec : kNumericEdits)
-        chain.push_back(edit(text(spec.edit)));
-    for (const auto& spec : kTpsGroups) {
-        chain.push_back(spin(text(spec.row.editor)));
-        chain.push_back(button(text(spec.row.button)));
+    for (const auto& desc : kNumericEdits)
+        chain.push_back(edit(text(desc.edit)));
+    for (const auto& desc : kTpsGroups) {
+        chain.push_back(spin(text(desc.row.editor)));
+        chain.push_back(button(text(desc.row.button)));
     }
     for (const auto& group : kRegimeGroups) {
         for (const auto& row : group.rows) {

@@ -58,10 +58,10 @@ TForm2::~TForm2()
 
 void TForm2::buildPages()
 {
-    for (const PageSpec& spec : kPages) {
+    for (const PageSpec& desc : kPages) {
         auto* page = new QWidget;
-        page->setObjectName(text(spec.name));
-        m_pages->addTab(page, text(spec.caption));
+        page->setObjectName(text(desc.name));
+        m_pages->addTab(page, text(desc.caption));
     }
     buildSettingsPage(page(Page::Settings));
     buildReadoutPage(page(Page::Readout));
