@@ -160,8 +160,8 @@ void Tool::onLinkState(link::LinkState s, const std::string& reason)
             m_retry->start();
         if (!m_closed)
             tellLater(kLinkCaption, QStringLiteral("Spojení s jednotkou bylo ztraceno: %1\n"
-                                                   "Po připojení kabelu se spojení obnoví samo, nebo stiskněte „Znovu připojit“.")
-                                        .arg(why));
+                                                   "Po připojení kabelu se spojení obnoví samo, nebo stiskněte „%2“.")
+                                        .arg(why, bar->connectCaption()));
         break;
     }
     }

@@ -78,7 +78,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("testerVorn"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tester VornSim"));
+    // No display name: on X11 and Wayland Qt would append it to every window's and box's title,
+    // and the titles are the tool's own exactly.
 
     vorn::app::SingleInstance lock;
     if (lock.acquire() == vorn::app::SingleInstance::Outcome::AnotherCopyRuns)

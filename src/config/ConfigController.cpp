@@ -89,8 +89,13 @@ void ConfigController::wireEditors()
         } else {
             e.spin = require(m_form.spin(ui::text(desc.name)), desc.name);
             e.button = require(m_form.button(ui::text(desc.button)), desc.button);
-            if (desc.kind == EditorKind::Position)
+            if (desc.kind == EditorKind::Position) {
                 e.partner = require(m_form.spin(ui::text(desc.partner)), desc.partner);
+                // Max >= Min judges a finished value (Enter, leaving the editor, an arrow step),
+                // never the digits on their way: a climb to the partner in the middle of typing
+                // would leave the cursor inside the number and the next digit would land there.
+                e.spin->setKeyboardTracking(false);
+            }
         }
         e.enterTarget = require(m_form.control<QWidget>(ui::text(desc.enterFocus)), desc.enterFocus);
         m_editors.push_back(e);

@@ -7,7 +7,9 @@ namespace vorn::link {
 LinkEngine::LinkEngine(Port& port, TimerFactory& timers, LinkEvents events)
     : m_port(port), m_events(std::move(events))
 {
-    m_obeznik = timers.createTimer(kDefaultPollIntervalMs, TimerKind::Periodic, TimerPrecision::Coarse);
+    // Precise: a coarse timer may come 5 % early, and an interval a little above 200 ms would then
+    // fall under the silence that ends a read.
+    m_obeznik = timers.createTimer(kDefaultPollIntervalMs, TimerKind::Periodic, TimerPrecision::Precise);
     m_zpozdeni = timers.createTimer(kSecondStageMs, TimerKind::SingleShot, TimerPrecision::Precise);
     m_silence = timers.createTimer(kSilenceMs, TimerKind::SingleShot, TimerPrecision::Precise);
     // Stopped and started again on every step, so single-shot gives the same pacing.
@@ -76,6 +78,7 @@ void LinkEngine::stopAllTimers()
     std::fill(std::begin(m_tickWaiting), std::end(m_tickWaiting), false);
     m_secondStage.reset();
     m_serviceStep = 0;
+    m_emulationStarting = false;  // its command went with the other waiting operations
 }
 
 void LinkEngine::loseLink(const std::string& reason)
@@ -123,6 +126,14 @@ void LinkEngine::startPollTimer()
     // An interval of 0 means the poll timer never fires (a QTimer would fire without pause).
     if (m_state == LinkState::Open && m_obeznik->interval() > 0)
         m_obeznik->start();
+}
+
+void LinkEngine::startAfterLine(Timer& timer, int ms)
+{
+    if (timer.isActive())
+        return;  // a running timer keeps its interval
+    timer.setInterval(ms + lineTimeMs(m_port.bytesQueued()));
+    timer.start();
 }
 
 void LinkEngine::stopPolling() { stopTimer(*m_obeznik, Tick::Poll); }
@@ -201,7 +212,7 @@ void LinkEngine::onServiceTick()
     if (!writeFrame(frame))
         return;
     if (m_serviceStep < 6) {
-        m_zpozServis->start();
+        startAfterLine(*m_zpozServis, kServiceStepMs);
         ++m_serviceStep;
     } else {
         m_serviceStep = 0;
@@ -298,7 +309,7 @@ void LinkEngine::readConfigurationAfterEmulation()
         m_replyMode = ReplyMode::Configuration;
         stopTimer(*m_obeznik, Tick::Poll);
         if (writeFrame(commandFrame(cmd::ReadConfiguration)))
-            m_zpozdeni->start();
+            startAfterLine(*m_zpozdeni, kSecondStageMs);
     });
 }
 
@@ -330,7 +341,7 @@ void LinkEngine::queueRegisterWrite(int registerNumber, std::uint8_t value)
         m_secondStage.emplace(frame.begin(), frame.end());
         // A full 50 ms from now, even if the timer was armed by an ending emulation.
         stopTimer(*m_zpozdeni, Tick::SecondStage);
-        m_zpozdeni->start();
+        startAfterLine(*m_zpozdeni, kSecondStageMs);
     });
 }
 
@@ -349,7 +360,7 @@ void LinkEngine::sendConfiguration(const model::ConfigBytes& block)
             m_replyMode = ReplyMode::BlockPending;
             m_secondStage.emplace(block.begin(), block.end());
             stopTimer(*m_zpozdeni, Tick::SecondStage);
-            m_zpozdeni->start();
+            startAfterLine(*m_zpozdeni, kSecondStageMs);
         },
         /*request=*/false, /*afterServiceRecord=*/true);
 }
@@ -366,6 +377,34 @@ void LinkEngine::sendCommand(std::uint8_t code)
         if (writeFrame(commandFrame(code)))
             startPollTimer();
     });
+}
+
+void LinkEngine::startEmulation(std::uint8_t command)
+{
+    if (m_state != LinkState::Open) {
+        if (m_events.notConnected)
+            m_events.notConnected();
+        return;
+    }
+    m_emulationStarting = true;
+    performRequest([this, command] {
+        stopTimer(*m_obeznik, Tick::Poll);
+        if (!writeFrame(commandFrame(command))) {
+            m_emulationStarting = false;
+            return;
+        }
+        // A stop that came while the command waited its turn still lets the command go (the
+        // technician clicked start first), but nothing is read as an emulation state.
+        m_emulationActive = m_emulationStarting;
+        m_emulationStarting = false;
+        startPollTimer();
+    });
+}
+
+void LinkEngine::stopEmulation()
+{
+    m_emulationActive = false;
+    m_emulationStarting = false;
 }
 
 void LinkEngine::storeToEeprom(std::uint8_t stavj)
@@ -397,7 +436,7 @@ void LinkEngine::writeServiceRecord(const std::array<ServiceField, 7>& fields)
         m_serviceFields = fields;
         m_serviceStep = 0;
         // A record asked for again while one runs starts over at the next tick.
-        m_zpozServis->start();
+        startAfterLine(*m_zpozServis, kServiceStepMs);
     });
 }
 

@@ -72,6 +72,13 @@ public:
     // bytes take 6.25 ms on the line; a unit that has not begun by then is taken to be silent.
     static constexpr int kPollReplyGuardMs = 60;
 
+    // Whole milliseconds the line needs to send this many bytes at 9600 baud, 8N1 (ten bit times
+    // a byte), rounded up.
+    [[nodiscard]] static constexpr int lineTimeMs(std::size_t bytes)
+    {
+        return static_cast<int>((bytes * 10 * 1000 + 9599) / 9600);
+    }
+
     LinkEngine(Port& port, TimerFactory& timers, LinkEvents events = {});
     ~LinkEngine();
     LinkEngine(const LinkEngine&) = delete;
@@ -93,8 +100,18 @@ public:
     void stopPolling();
     [[nodiscard]] bool isPolling() const;
 
+    // The unit's lambda emulation. startEmulation() is a single command (c) that goes out in turn
+    // with the other operations and after the reply to a poll still on its way: poll replies read
+    // before the command has gone are live values, those after it emulation states. Stopping
+    // sends nothing and leaves the poll as it is.
+    void startEmulation(std::uint8_t command);
+    void stopEmulation();
+    // For a tool that takes over a line on which an emulation runs (and for tests).
     void setEmulationActive(bool active) { m_emulationActive = active; }
+    // Whether poll replies are emulation states: from the start command on, until stopped.
     [[nodiscard]] bool emulationActive() const { return m_emulationActive; }
+    // A start was asked for and its command has not gone out yet.
+    [[nodiscard]] bool emulationStarting() const { return m_emulationStarting; }
 
     // (a) request with a reply: the poll stops until the reply has been handled or refused.
     void readConfiguration();
@@ -159,6 +176,9 @@ private:
     void deferTick(Tick tick, Action action);
     void stopTimer(Timer& timer, Tick tick);
     void startPollTimer();
+    // Starts a second-stage or pacing timer so that its interval counts from when everything
+    // written so far has left the line, not from when it was queued.
+    void startAfterLine(Timer& timer, int ms);
     bool writeFrame(std::span<const std::uint8_t> frame);
     void loseLink(const std::string& reason);
     void stopAllTimers();
@@ -175,6 +195,7 @@ private:
     LinkState m_state = LinkState::Closed;
     ReplyMode m_replyMode = ReplyMode::Poll;
     bool m_emulationActive = false;
+    bool m_emulationStarting = false;
 
     // Receive side.
     std::deque<std::uint8_t> m_inbox;      // arrived, not yet read

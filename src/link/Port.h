@@ -1,6 +1,7 @@
 #pragma once
 // The serial line as the engine sees it. Received bytes and failures are pushed through callbacks.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -21,6 +22,9 @@ public:
     virtual void setDtr(bool on) = 0;
     // Hands the whole frame to the line. False when the port refused it (the port is then unusable).
     [[nodiscard]] virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+    // How many written bytes have not left the line yet (still in the program's or the driver's
+    // queue). A port that cannot tell says 0.
+    [[nodiscard]] virtual std::size_t bytesQueued() const { return 0; }
 
     // Bytes that have arrived, in order. Never called from inside write(): a reply always arrives
     // as an event of its own.

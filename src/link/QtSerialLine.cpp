@@ -2,6 +2,11 @@
 
 #include <QSerialPortInfo>
 
+#if defined(Q_OS_UNIX)
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
 namespace vorn::link {
 
 QtSerialLine::QtSerialLine(QObject* parent) : QObject(parent)
@@ -17,8 +22,7 @@ QtSerialLine::~QtSerialLine()
         m_port.close();
 }
 
-std::string QtSerialLine::describe(QSerialPort::SerialPortError error, const QString& detail,
-                                   const QString& portName)
+std::string QtSerialLine::describe(QSerialPort::SerialPortError error, const QString& portName)
 {
     QString text;
     switch (error) {
@@ -43,11 +47,10 @@ std::string QtSerialLine::describe(QSerialPort::SerialPortError error, const QSt
         text = QStringLiteral("zápis na port %1 selhal").arg(portName);
         break;
     default:
-        text = QStringLiteral("port %1: chyba").arg(portName);
+        text = QStringLiteral("port %1 hlásí chybu č. %2").arg(portName).arg(static_cast<int>(error));
         break;
     }
-    if (!detail.isEmpty())
-        text += QStringLiteral(" (%1)").arg(detail);
+    // The system's own text is English and says no more than the above: it is left out.
     return text.toStdString();
 }
 
@@ -63,7 +66,7 @@ bool QtSerialLine::open(const std::string& name, std::string& error)
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        error = describe(m_port.error(), m_port.errorString(), m_port.portName());
+        error = describe(m_port.error(), m_port.portName());
         m_port.clearError();
         return false;
     }
@@ -100,6 +103,19 @@ bool QtSerialLine::write(std::span<const std::uint8_t> bytes)
     return n == static_cast<qint64>(bytes.size());
 }
 
+std::size_t QtSerialLine::bytesQueued() const
+{
+    if (!m_port.isOpen())
+        return 0;
+    qint64 queued = m_port.bytesToWrite();
+#if defined(Q_OS_UNIX) && defined(TIOCOUTQ)
+    int inDriver = 0;
+    if (::ioctl(m_port.handle(), TIOCOUTQ, &inDriver) == 0 && inDriver > 0)
+        queued += inDriver;
+#endif
+    return queued > 0 ? static_cast<std::size_t>(queued) : 0;
+}
+
 void QtSerialLine::onReadyRead()
 {
     if (m_failed)
@@ -130,7 +146,7 @@ void QtSerialLine::onError(QSerialPort::SerialPortError error)
     // After a hang-up the port reports a read error hundreds of thousands of times a second while
     // it stays open: close on the first one and report it once.
     m_failed = true;
-    const std::string reason = describe(error, m_port.errorString(), m_port.portName());
+    const std::string reason = describe(error, m_port.portName());
     m_port.close();
     m_port.clearError();
     if (onFailure)

@@ -19,10 +19,11 @@ public:
     [[nodiscard]] bool isOpen() const override;
     void setDtr(bool on) override;
     bool write(std::span<const std::uint8_t> bytes) override;
+    // Bytes in QSerialPort's buffer plus those in the driver's output queue.
+    [[nodiscard]] std::size_t bytesQueued() const override;
 
     // A plain-words reason for a failure to open or a loss of the port.
-    [[nodiscard]] static std::string describe(QSerialPort::SerialPortError error, const QString& detail,
-                                              const QString& portName);
+    [[nodiscard]] static std::string describe(QSerialPort::SerialPortError error, const QString& portName);
 
 private:
     void onReadyRead();

@@ -32,8 +32,9 @@ void EmulationReadout::Button32Click() { toggle(m_raised, link::cmd::EmulationLo
 void EmulationReadout::toggle(QPushButton* clicked, std::uint8_t command, const QString& raisedCaptionOnStop)
 {
     if (!m_state.emulationActive) {
-        // The poll stops around the command and starts again with a fresh interval.
-        m_engine.sendCommand(command);
+        // The poll stops around the command and starts again with a fresh interval; poll replies
+        // count as emulation states from the command on, not from the click.
+        m_engine.startEmulation(command);
         // No line, or the write failed and the line is lost: the unit was not told, so no read-out
         // runs (the engine has already reported why).
         if (!m_engine.isOpen())
@@ -68,7 +69,8 @@ bool EmulationReadout::ShowEmulationCode(std::uint8_t byte)
 void EmulationReadout::setActive(bool active)
 {
     m_state.emulationActive = active;
-    m_engine.setEmulationActive(active);
+    if (!active)
+        m_engine.stopEmulation();
 }
 
 }  // namespace vorn::pages

@@ -48,6 +48,12 @@ void Gauge::setFrameColor(const QColor& color)
     update();
 }
 
+void Gauge::setOutlineColor(const QColor& color)
+{
+    m_outline = color;
+    update();
+}
+
 int Gauge::barWidth(int value, int minimum, int maximum, int innerWidth)
 {
     if (maximum <= minimum || innerWidth <= 0)
@@ -71,6 +77,12 @@ void Gauge::paintEvent(QPaintEvent*)
     const int filled = barWidth();
     if (filled > 0)
         painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), m_bar);
+    if (m_outline.isValid()) {
+        painter.setPen(m_outline);
+        painter.drawRect(inner.adjusted(0, 0, -1, -1));
+        if (filled > 0 && filled < inner.width())
+            painter.drawLine(inner.left() + filled, inner.top(), inner.left() + filled, inner.bottom());
+    }
 }
 
 }  // namespace vorn::ui

@@ -33,6 +33,12 @@ public:
     void setFrameColor(const QColor& color);
     [[nodiscard]] QColor frameColor() const { return m_frame; }
 
+    // A one-pixel line just inside the frame and at the end of the bar, in a colour that stands out
+    // from both, for a gauge whose bar and frame share the colour of the group around it. None by
+    // default.
+    void setOutlineColor(const QColor& color);
+    [[nodiscard]] QColor outlineColor() const { return m_outline; }
+
     // Width in pixels of the painted bar inside the frame, for a gauge of the given width.
     [[nodiscard]] static int barWidth(int value, int minimum, int maximum, int innerWidth);
     [[nodiscard]] int barWidth() const;
@@ -47,6 +53,7 @@ private:
     QColor m_bar = colors::kGaugeBar;
     QColor m_background = colors::kWhite;
     QColor m_frame = colors::kBlack;
+    QColor m_outline;
 };
 
 }  // namespace vorn::ui

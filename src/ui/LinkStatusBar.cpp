@@ -3,6 +3,8 @@
 #include "ui/Colors.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +72,10 @@ private:
 QStringList systemPorts()
 {
     QStringList names;
+    // An adapter's by-id name stays the same whichever ttyUSB number it gets today.
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        names << link.absoluteFilePath();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         names << info.systemLocation();
     return names;
@@ -154,6 +160,8 @@ void LinkStatusBar::setLinkStatus(LinkState state, const QString& reason)
     m_connect->setText(state == LinkState::Connected ? QStringLiteral("Znovu připojit")
                                                      : QStringLiteral("Připojit"));
 }
+
+QString LinkStatusBar::connectCaption() const { return m_connect->text(); }
 
 void LinkStatusBar::setReplyCounts(qint64 accepted, qint64 refused)
 {

@@ -25,6 +25,8 @@ public:
     // "Připojeno", "Nepřipojeno" or "Spojení ztraceno", with the reason after a colon when given.
     void setLinkStatus(LinkState state, const QString& reason = {});
     [[nodiscard]] LinkState linkState() const { return m_state; }
+    // The caption the connect button shows now ("Připojit" or "Znovu připojit").
+    [[nodiscard]] QString connectCaption() const;
     void setReplyCounts(qint64 accepted, qint64 refused);
     // "Čekám na odpověď N s" while a reply is awaited; clearWaiting() hides it.
     void setWaiting(int seconds);
@@ -32,7 +34,8 @@ public:
 
     // The ports offered in the port box; a typed name (a pseudo-terminal path, say) is kept.
     void setPortChoices(const QStringList& ports);
-    // Offers the serial ports the system knows of now.
+    // Offers the serial ports the system knows of now, with the stable names of USB adapters
+    // (/dev/serial/by-id/...) where the system has them.
     void refreshPortChoices();
     [[nodiscard]] QString portChoice() const;
 

@@ -99,6 +99,8 @@ void TForm2::buildSettingsPage(QWidget* page)
     lambdaGauge->setGeometry(kLiveGaugeLeft, 51, kLiveGaugeWidth, 22);
     lambdaGauge->setRange(0, 60);
     lambdaGauge->setFrameColor(colors::kLiveArea);
+    // A green bar in a green frame on the green group has no edge of its own: outline it.
+    lambdaGauge->setOutlineColor(colors::kBlack);
     auto* tpsGauge = new Gauge(live);
     tpsGauge->setObjectName(QStringLiteral("TPSCG"));
     tpsGauge->setGeometry(kLiveGaugeLeft, 82, kLiveGaugeWidth, 22);

@@ -120,6 +120,9 @@ void TForm2::buildMenu()
         *item.slot = action;
     }
     setMenuBar(m_menuBar);
+    // Desktops with a global menu bar would show an exported menu there: the menu stays the
+    // window's own and hidden, its shortcuts act all the same.
+    m_menuBar->setNativeMenuBar(false);
     m_menuBar->hide();
     // An edit would take Ctrl+A for "select all" before the menu sees it; the menu comes first.
     qApp->installEventFilter(this);

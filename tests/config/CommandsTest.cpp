@@ -57,6 +57,7 @@ TEST_F(Commands, EachOfTheNineteenZapiszButtonsWritesItsRegisterFiftyMillisecond
         takeFrames();
         clock.advance(250);  // the poll that follows one interval later
         EXPECT_EQ(takeFrames(), std::vector<Bytes>{kPoll});
+        clock.advance(10);  // the poll has left the line
     }
 }
 
@@ -89,7 +90,7 @@ TEST_F(Commands, ASpeedIsSentAsItsEditorShowsIt)
         click("Button22");
         clock.advance(50);
         EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0xB4, 0x3D, c.sent, 0x03})});
-        clock.advance(250);
+        clock.advance(260);  // the poll has gone and left the line
     }
 }
 
@@ -181,16 +182,18 @@ TEST_F(Commands, SendingWritesTheCommandNowAndTheBlockAsItStandsFiftyMillisecond
     click("Button2");
     port.deliver(received);
     takeFrames();
+    clock.advance(10);  // the read request has left the line
     spin("VolDorMin")->setValue(30);
     edit("CasIgnLambdy")->setText(QStringLiteral("12"));
     const auto t0 = clock.now();
     click("Button1");
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0xEE, 0x03})});
-    clock.advance(49);
+    // 0xEE takes 3.125 ms to leave the line; the unit gets 50 ms of silence after it.
+    clock.advance(53);
     EXPECT_TRUE(takeFrames().empty());
     clock.advance(1);
     ASSERT_EQ(port.written.size(), 1u);
-    EXPECT_EQ(port.written[0].at, t0 + 50);
+    EXPECT_EQ(port.written[0].at, t0 + 54);
     EXPECT_EQ(port.written[0].bytes, blockWith({{1, 0x40}, {2, 50}, {4, 0xA4}, {5, 12}, {16, 0x5A}, {20, 0x7E},
                                                 {21, 70}, {22, 30}}));
 }
@@ -200,7 +203,7 @@ TEST_F(Commands, SendingBeforeAnythingWasReadSendsZerosAndTheEditedRegisters)
     openLink();
     spin("TPSMaly")->setValue(90);
     click("Button1");
-    clock.advance(50);
+    clock.advance(54);
     EXPECT_EQ(takeFrames(), (std::vector<Bytes>{{0x02, 0xEE, 0x03}, blockWith({{18, 90}})}));
 }
 
@@ -299,7 +302,7 @@ TEST_F(Commands, TwoQuickZapiszClicksBothReachTheUnitInOrder)
     EXPECT_EQ(port.written[0].bytes, (Bytes{0x02, 0xB4, 0x44, 70, 0x03}));
     EXPECT_EQ(port.written[0].at, t0 + 50);
     EXPECT_EQ(port.written[1].bytes, (Bytes{0x02, 0xB4, 0x45, 20, 0x03}));
-    EXPECT_EQ(port.written[1].at, t0 + 100);
+    EXPECT_EQ(port.written[1].at, t0 + 106) << "50 ms after the first frame has left the line";
 }
 
 TEST_F(Commands, SendingWhileAWriteWaitsSendsTheWriteThenTheBlock)
@@ -312,14 +315,14 @@ TEST_F(Commands, SendingWhileAWriteWaitsSendsTheWriteThenTheBlock)
     clock.advance(10);
     click("Button1");
     EXPECT_TRUE(takeFrames().empty()) << "the send waits behind the write";
-    clock.advance(90);
+    clock.advance(100);
     ASSERT_EQ(port.written.size(), 3u);
     EXPECT_EQ(port.written[0].bytes, (Bytes{0x02, 0xB4, 0x44, 70, 0x03}));
     EXPECT_EQ(port.written[0].at, t0 + 50);
     EXPECT_EQ(port.written[1].bytes, (Bytes{0x02, 0xEE, 0x03}));
     EXPECT_EQ(port.written[1].at, t0 + 50);
     EXPECT_EQ(port.written[2].bytes, blockWith({{21, 70}, {22, 20}}));
-    EXPECT_EQ(port.written[2].at, t0 + 100);
+    EXPECT_EQ(port.written[2].at, t0 + 109) << "eight bytes on the line before the 50 ms";
 }
 
 TEST_F(Commands, RamToEepromWhileAWriteWaitsStoresAfterTheWriteHasGone)

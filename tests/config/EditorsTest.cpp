@@ -150,19 +150,75 @@ TEST_F(Editors, ADownStepOnAMaxEqualToItsMinIsUndoneAtOnce)
     }
 }
 
-TEST_F(Editors, TypingIntoAPositionEditorEndsWithTheRuleKept)
+// While the technician types, a position limit neither climbs nor descends: the rule and the store
+// run on the finished value (Enter, leaving the editor, which a click on "zapisz" does first). The
+// result is the typed value when it keeps Max >= Min, otherwise the partner's value.
+TEST_F(Editors, ATypedPositionLimitEndsAsTypedOrAtItsPartnerAndZapiszSendsThat)
 {
+    enum class Keys { SelectAllAndType, EndBackspacesAndType };
+    enum class Finish { ClickZapisz, EnterThenZapisz };
+    struct Case {
+        const char* editor;
+        const char* partner;
+        const char* button;
+        int reg;
+        int startOwn;
+        int startPartner;
+        Keys keys;
+        const char* typed;
+        Finish finish;
+        int expected;
+    };
+    const Case cases[] = {
+        {"VolDorMax", "VolDorMin", "Button7", 21, 110, 20, Keys::SelectAllAndType, "50", Finish::ClickZapisz, 50},
+        {"VolDorMax", "VolDorMin", "Button7", 21, 110, 20, Keys::EndBackspacesAndType, "50", Finish::ClickZapisz, 50},
+        {"VolDorMax", "VolDorMin", "Button7", 21, 110, 20, Keys::SelectAllAndType, "10", Finish::ClickZapisz, 20},
+        {"VolDorMax", "VolDorMin", "Button7", 21, 110, 20, Keys::SelectAllAndType, "50", Finish::EnterThenZapisz, 50},
+        {"VolDorMin", "VolDorMax", "Button8", 22, 20, 100, Keys::SelectAllAndType, "150", Finish::ClickZapisz, 100},
+        {"VolDorMin", "VolDorMax", "Button8", 22, 20, 100, Keys::EndBackspacesAndType, "35", Finish::EnterThenZapisz, 35},
+        {"MaxDorMax", "MaxDorMin", "Button13", 27, 200, 100, Keys::EndBackspacesAndType, "150", Finish::ClickZapisz, 150},
+        {"MaxDorMin", "MaxDorMax", "Button16", 28, 100, 200, Keys::SelectAllAndType, "250", Finish::ClickZapisz, 200},
+        {"MalyDorMax", "MalyDorMin", "Button11", 23, 110, 40, Keys::SelectAllAndType, "5", Finish::EnterThenZapisz, 40},
+        {"VelkyDorMin", "VelkyDorMax", "Button15", 26, 70, 150, Keys::EndBackspacesAndType, "99", Finish::ClickZapisz, 99},
+    };
     showWindow();
-    show(blockWith({{21, 100}, {22, 20}}));
-    QSpinBox* min = spin("VolDorMin");
-    min->setFocus();
-    min->selectAll();
-    QTest::keyClicks(min, "150");
-    EXPECT_EQ(min->value(), 100);
-    EXPECT_EQ(min->text(), QStringLiteral("100"));
-    EXPECT_EQ(state.block.reg(22), 100);
-    EXPECT_EQ(spin("VolDorMax")->value(), 100) << "the partner is never touched";
-    EXPECT_EQ(state.block.reg(21), 100);
+    std::string err;
+    ASSERT_TRUE(engine.open("COM2", err)) << err;  // no polling: only the register frame goes out
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.editor) + " typed " + c.typed);
+        show(blockWith({{c.reg, static_cast<std::uint8_t>(c.startOwn)},
+                        {c.reg + (c.reg % 2 ? 1 : -1), static_cast<std::uint8_t>(c.startPartner)}}));
+        ASSERT_EQ(spin(c.partner)->value(), c.startPartner);
+        clock.advance(100);  // the frame of the case before has left the line
+        takeFrames();
+
+        QSpinBox* own = spin(c.editor);
+        own->setFocus();
+        if (c.keys == Keys::SelectAllAndType) {
+            own->selectAll();
+        } else {
+            QTest::keyClick(own, Qt::Key_End);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(own, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(own, c.typed);
+        EXPECT_EQ(own->text(), QString::fromLatin1(c.typed)) << "nothing moves while typing";
+        EXPECT_EQ(state.block.reg(c.reg), c.startOwn) << "nothing is stored while typing";
+
+        if (c.finish == Finish::EnterThenZapisz) {
+            QTest::keyClick(own, Qt::Key_Return);
+            EXPECT_EQ(state.block.reg(c.reg), c.expected);
+        }
+        QTest::mouseClick(form->button(c.button), Qt::LeftButton);
+        EXPECT_EQ(own->value(), c.expected);
+        EXPECT_EQ(own->text(), QString::number(c.expected));
+        EXPECT_EQ(state.block.reg(c.reg), c.expected);
+        EXPECT_EQ(spin(c.partner)->value(), c.startPartner) << "the partner is never touched";
+
+        clock.advance(50);
+        const Bytes frame{0x02, 0xB4, static_cast<std::uint8_t>(0x2F + c.reg), static_cast<std::uint8_t>(c.expected), 0x03};
+        EXPECT_EQ(takeFrames(), std::vector<Bytes>{frame});
+    }
 }
 
 TEST_F(Editors, SpeedEditorsStoreTwoFiftySixLessTheirValueAndZeroAsZero)

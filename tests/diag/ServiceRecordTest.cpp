@@ -12,8 +12,10 @@ namespace {
 using ServiceRecord = DiagPageOnFakePort;
 using Kind = ScriptedDialogs::Kind;
 
-// "zapis servisu" clicked at t0; lets the seven frames and the first poll after them go out.
-constexpr std::int64_t kRecordAndPollMs = 350 + 250;
+// "zapis servisu" clicked at t0; lets the seven frames and the first poll after them go out. Each
+// five-byte frame takes 5.2 ms on the line, and the next one follows 50 ms after it has left.
+constexpr std::int64_t kSeventhFrameMs = 50 + 6 * 56;
+constexpr std::int64_t kRecordAndPollMs = kSeventhFrameMs + 250;
 
 TEST_F(ServiceRecord, ClearingErrorsSendsThreeBytesRestartsThePollAndKeepsTheCountersShown)
 {
@@ -32,7 +34,7 @@ TEST_F(ServiceRecord, ClearingErrorsSendsThreeBytesRestartsThePollAndKeepsTheCou
     EXPECT_EQ(dialogs.calls().size(), 0u) << "no question";
 }
 
-TEST_F(ServiceRecord, ATypedMileageGoesOutWithTodaysDateAsSevenFramesFiftyMillisecondsApart)
+TEST_F(ServiceRecord, ATypedMileageGoesOutWithTodaysDateAsSevenFramesWithFiftyMillisecondsOfSilenceBetween)
 {
     stacho()->setFocus();
     stacho()->selectAll();
@@ -50,10 +52,10 @@ TEST_F(ServiceRecord, ATypedMileageGoesOutWithTodaysDateAsSevenFramesFiftyMillis
 
     // 14 December 2026, the mark 91, then 65 836 = 0x01012C least significant byte first.
     const std::vector<std::pair<std::int64_t, Bytes>> expected{
-        {t0 + 50, {0x02, 0x14, 0x5C, 0x0E, 0x03}},  {t0 + 100, {0x02, 0x14, 0x5D, 0x0C, 0x03}},
-        {t0 + 150, {0x02, 0x14, 0x5E, 0x1A, 0x03}}, {t0 + 200, {0x02, 0x14, 0x5F, 0x5B, 0x03}},
-        {t0 + 250, {0x02, 0x14, 0x59, 0x2C, 0x03}}, {t0 + 300, {0x02, 0x14, 0x5A, 0x01, 0x03}},
-        {t0 + 350, {0x02, 0x14, 0x5B, 0x01, 0x03}},
+        {t0 + 50, {0x02, 0x14, 0x5C, 0x0E, 0x03}},  {t0 + 106, {0x02, 0x14, 0x5D, 0x0C, 0x03}},
+        {t0 + 162, {0x02, 0x14, 0x5E, 0x1A, 0x03}}, {t0 + 218, {0x02, 0x14, 0x5F, 0x5B, 0x03}},
+        {t0 + 274, {0x02, 0x14, 0x59, 0x2C, 0x03}}, {t0 + 330, {0x02, 0x14, 0x5A, 0x01, 0x03}},
+        {t0 + 386, {0x02, 0x14, 0x5B, 0x01, 0x03}},
     };
     std::vector<std::pair<std::int64_t, Bytes>> sent;
     for (WrittenFrame& f : takeWritten())
@@ -81,7 +83,7 @@ TEST_F(ServiceRecord, TheDateIsTheClocksDayAndTheYearIsSentAsItsLastTwoDigits)
         clock.setToday(row.date);
         takeFrames();
         click("Button34");
-        clock.advance(150);
+        clock.advance(162);
         EXPECT_EQ(takeFrames(), (std::vector<Bytes>{row.day, row.month, row.year}));
         clock.advance(kRecordAndPollMs);
     }
@@ -113,7 +115,7 @@ TEST_F(ServiceRecord, AfterAReadAnsweringYesSendsTheMileageAsRead)
     takeFrames();
     click("Button34");
     EXPECT_EQ(dialogs.count(Kind::Question), 1);
-    clock.advance(350);
+    clock.advance(kSeventhFrameMs + 10);  // the read request may still be on the line
     const std::vector<Bytes> frames = takeFrames();
     ASSERT_EQ(frames.size(), 7u);
     EXPECT_EQ(frames[4], (Bytes{0x02, 0x14, 0x59, 0x2C, 0x03}));
@@ -171,7 +173,7 @@ TEST_F(ServiceRecord, AMileageBeyondThreeBytesIsHeldAtTheLargestTheUnitCanStore)
 
     takeFrames();
     click("Button34");
-    clock.advance(350);
+    clock.advance(kSeventhFrameMs);
     const std::vector<Bytes> frames = takeFrames();
     ASSERT_EQ(frames.size(), 7u);
     EXPECT_EQ(frames[4], (Bytes{0x02, 0x14, 0x59, 0xFF, 0x03}));

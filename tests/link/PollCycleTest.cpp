@@ -182,3 +182,24 @@ TEST_F(PollCycle, ATickWithdrawnByStoppingItsTimerDuringAReadDoesNotRun)
     clock.advance(100);
     EXPECT_TRUE(takeFrames().empty());
 }
+
+// Every timer of the engine is precise: a coarse poll timer of 500 ms fires every ~476 ms, and one a
+// little above 200 ms could fall under the silence that ends a read.
+TEST(PollTimer, EveryTimerOfTheEngineIsPrecise)
+{
+    struct Recording : vorn::link::TimerFactory {
+        std::unique_ptr<vorn::link::Timer> createTimer(int ms, vorn::link::TimerKind kind,
+                                                       vorn::link::TimerPrecision precision) override
+        {
+            made.emplace_back(ms, precision);
+            return clock.createTimer(ms, kind, precision);
+        }
+        ManualClock clock;
+        std::vector<std::pair<int, vorn::link::TimerPrecision>> made;
+    } timers;
+    FakePort port{timers.clock};
+    vorn::link::LinkEngine engine{port, timers};
+    ASSERT_FALSE(timers.made.empty());
+    for (const auto& [ms, precision] : timers.made)
+        EXPECT_EQ(precision, vorn::link::TimerPrecision::Precise) << "timer of " << ms << " ms";
+}

@@ -39,6 +39,7 @@ TEST_F(TwoStage, ARegisterWriteLeavesFiftyMillisecondsLaterAndThePollFollowsOneI
         EXPECT_EQ(engine.replyMode(), ReplyMode::Poll);
         engine.close();
         takeFrames();
+        clock.advance(10);  // the poll has left the line
     }
 }
 
@@ -53,7 +54,8 @@ TEST_F(TwoStage, SendingTheConfigurationWritesTheCommandNowAndTheBlockFiftyMilli
     const auto bytes = b.bytes();
     engine.sendConfiguration(bytes);
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0xEE, 0x03})});
-    clock.advance(49);
+    // 50 ms from when 0xEE has left the line: 3.125 ms, rounded up.
+    clock.advance(53);
     EXPECT_TRUE(takeFrames().empty());
     clock.advance(1);
     auto frames = takeFrames();
@@ -72,7 +74,7 @@ TEST_F(TwoStage, BytesArrivingWhileTheSecondStageWaitsAreReadAndDroppedAndTheWri
     port.deliver(pollReply(1, 2, 3));
     EXPECT_TRUE(live.empty()) << "the tail of an earlier reply is not shown";
     EXPECT_EQ(engine.replyMode(), ReplyMode::RegisterWritePending);
-    clock.advance(50);
+    clock.advance(54);  // the poll was still on the line: 4 ms, then 50
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0xB4, 0x44, 0x77, 0x03})});
     EXPECT_EQ(engine.stats().bytesDiscarded, 6u);
 }
@@ -86,7 +88,7 @@ TEST_F(TwoStage, BytesArrivingWhileTheBlockWaitsDoNotCostTheBlock)
     port.deliver({0x02, 9});
     clock.advance(10);
     port.deliver({9, 9, 0, 0x03});
-    clock.advance(40);
+    clock.advance(47);  // the poll and 0xEE took 7 ms to leave the line
     auto frames = takeFrames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].size(), 34u);
@@ -102,16 +104,16 @@ TEST_F(TwoStage, TwoQuickWritesBothReachTheUnitInOrderFiftyMillisecondsApart)
     clock.advance(20);
     engine.queueRegisterWrite(22, 0x20);
     clock.advance(30);  // first at 150
-    clock.advance(50);  // second at 200
+    clock.advance(56);  // second 50 ms after the first has left the line (5.2 ms)
     ASSERT_EQ(port.written.size(), 2u);
     EXPECT_EQ(port.written[0].bytes, (Bytes{0x02, 0xB4, 0x44, 0x10, 0x03}));
     EXPECT_EQ(port.written[0].at, 150);
     EXPECT_EQ(port.written[1].bytes, (Bytes{0x02, 0xB4, 0x45, 0x20, 0x03}));
-    EXPECT_EQ(port.written[1].at, 200);
+    EXPECT_EQ(port.written[1].at, 206);
     clock.advance(250);
     ASSERT_EQ(port.written.size(), 3u);
     EXPECT_EQ(port.written[2].bytes, kPoll);
-    EXPECT_EQ(port.written[2].at, 450);
+    EXPECT_EQ(port.written[2].at, 456);
 }
 
 TEST_F(TwoStage, OperationsAskedForWhileAWriteWaitsFollowItInOrder)
@@ -144,6 +146,7 @@ TEST_F(TwoStage, OperationsAskedForWhileAWriteWaitsFollowItInOrder)
         EXPECT_EQ(all, expected) << c.what;
         engine.close();
         takeFrames();
+        clock.advance(20);  // everything has left the line
     }
 }
 
@@ -167,7 +170,7 @@ TEST_F(TwoStage, ASecondStageTimerArmedByAnEndingEmulationFindsNothingToSendAndS
     EXPECT_EQ(engine.replyMode(), ReplyMode::Configuration) << "the emulation's request stands";
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0xFF, 0x03})});
     EXPECT_FALSE(engine.isPolling());
-    clock.advance(50);  // Zpozdeni fires with ReplyMode 1: nothing written, poll started
+    clock.advance(57);  // poll and 0xFF leave the line (7 ms), Zpozdeni fires with ReplyMode 1: nothing written, poll started
     EXPECT_TRUE(takeFrames().empty());
     EXPECT_TRUE(engine.isPolling());
     EXPECT_EQ(engine.replyMode(), ReplyMode::Configuration);
@@ -192,7 +195,7 @@ TEST_F(TwoStage, AnEmulationThatGoesOnKeepsPollingAndOneThatPausesStopsIt)
     EXPECT_EQ(emulationCodes, (std::vector<int>{0x83, 0x02}));
 }
 
-TEST_F(TwoStage, TheServiceRecordSendsSevenFramesFiftyMillisecondsApartThenPolls)
+TEST_F(TwoStage, TheServiceRecordSendsSevenFramesWithFiftyMillisecondsOfSilenceBetweenThenPolls)
 {
     openAndPoll();
     clock.advance(100);
@@ -202,7 +205,7 @@ TEST_F(TwoStage, TheServiceRecordSendsSevenFramesFiftyMillisecondsApartThenPolls
     engine.writeServiceRecord(fields);
     clock.advance(49);
     EXPECT_TRUE(port.written.empty());
-    clock.advance(301);  // 350 ms after the click
+    clock.advance(337);  // 386 ms after the click
     const std::vector<Bytes> expected = {
         {0x02, 0x14, 0x5C, 0x0E, 0x03}, {0x02, 0x14, 0x5D, 0x0C, 0x03}, {0x02, 0x14, 0x5E, 0x1A, 0x03},
         {0x02, 0x14, 0x5F, 0x5B, 0x03}, {0x02, 0x14, 0x59, 0x2C, 0x03}, {0x02, 0x14, 0x5A, 0x01, 0x03},
@@ -210,7 +213,8 @@ TEST_F(TwoStage, TheServiceRecordSendsSevenFramesFiftyMillisecondsApartThenPolls
     ASSERT_EQ(port.written.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(port.written[i].bytes, expected[i]) << "frame " << i;
-        EXPECT_EQ(port.written[i].at, 150 + 50 * static_cast<long>(i)) << "frame " << i;
+        // A five-byte frame takes 5.2 ms on the line, then 50 ms of silence.
+        EXPECT_EQ(port.written[i].at, 150 + 56 * static_cast<long>(i)) << "frame " << i;
     }
     takeFrames();
     clock.advance(249);
@@ -243,7 +247,7 @@ TEST_F(TwoStage, AConfigurationSentDuringAServiceRecordWaitsForTheRecordSoNothin
     takeFrames();
     const std::array<vorn::link::ServiceField, 7> fields{{
         {0x5C, 1}, {0x5D, 2}, {0x5E, 3}, {0x5F, 0x5B}, {0x59, 5}, {0x5A, 6}, {0x5B, 7}}};
-    engine.writeServiceRecord(fields);  // frames at 150, 200, ... 450
+    engine.writeServiceRecord(fields);  // frames at 150, 206, ... 486
     clock.advance(60);
     vorn::model::ConfigBlock b;
     b.setReg(2, 0x42);
@@ -266,6 +270,6 @@ TEST_F(TwoStage, AConfigurationSentDuringAServiceRecordWaitsForTheRecordSoNothin
         {0x02, 0x14, 0x5F, 0x5B, 0x03}, {0x02, 0x14, 0x59, 5, 0x03}, {0x02, 0x14, 0x5A, 6, 0x03},
         {0x02, 0x14, 0x5B, 7, 0x03}, {0x02, 0xEE, 0x03}, block, {0x02, 0x80, 0x03}};
     EXPECT_EQ(frames, expected);
-    EXPECT_EQ(times, (std::vector<long>{150, 200, 250, 300, 350, 400, 450, 450, 500, 500}))
-        << "the command right after the last service frame, the block 50 ms later";
+    EXPECT_EQ(times, (std::vector<long>{150, 206, 262, 318, 374, 430, 486, 486, 545, 545}))
+        << "the command right after the last service frame, the block 50 ms after both have left the line";
 }

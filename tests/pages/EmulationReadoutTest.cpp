@@ -132,13 +132,13 @@ TEST_P(FinalCodeTest, EndsTheReadOutAndAsksForTheConfiguration)
     EXPECT_EQ(frames[1].at, 260);
     EXPECT_EQ(engine.replyMode(), link::ReplyMode::Configuration);
     EXPECT_EQ(engine.isPolling(), c.pollsAtOnce);
-    clock.advance(49);
+    clock.advance(53);  // 0xFF takes 3.125 ms to leave the line, then 50 ms
     EXPECT_EQ(engine.isPolling(), c.pollsAtOnce);
     clock.advance(1);  // the second-stage timer sends nothing and starts the poll
     EXPECT_TRUE(engine.isPolling());
     EXPECT_EQ(framesBesidesPolls().size(), 2u);
     clock.advance(300);
-    const std::int64_t nextPoll = c.pollsAtOnce ? 510 : 560;
+    const std::int64_t nextPoll = c.pollsAtOnce ? 510 : 564;
     EXPECT_EQ(pollTimes(), (std::vector<std::int64_t>{250, nextPoll}));
 }
 

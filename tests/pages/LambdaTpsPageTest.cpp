@@ -46,7 +46,7 @@ TEST_P(BehaviourTest, SendsTheCommittedChoicesAndShowsThem)
     for (const std::string& step : c.steps) {
         if (step == "zapisz") {
             form.button("Button25")->click();
-            clock.advance(50);
+            clock.advance(100);  // 0xEE, the block 50 ms after it has left the line, and the block gone
         } else if (step == "powróć") {
             form.button("Button26")->click();
         } else if (step == "away") {
@@ -103,7 +103,7 @@ TEST_F(PagesTest, ZapiszBeforeAnyConfigurationSendsTheStartUpBlockWithLamst0x08)
     clock.advance(100);
 
     form.button("Button25")->click();
-    clock.advance(49);
+    clock.advance(53);  // 0xEE takes 3.125 ms on the line
     ASSERT_EQ(framesBesidesPolls().size(), 1u);
     clock.advance(1);
 
@@ -111,13 +111,13 @@ TEST_F(PagesTest, ZapiszBeforeAnyConfigurationSendsTheStartUpBlockWithLamst0x08)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].at, 100);
     EXPECT_EQ(frames[0].bytes, (Bytes{0x02, 0xEE, 0x03}));
-    EXPECT_EQ(frames[1].at, 150);
+    EXPECT_EQ(frames[1].at, 154);
     EXPECT_EQ(frames[1].bytes, (Bytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00,
                                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}));
     // The poll was off from the command until the block was out, and runs again afterwards.
     clock.advance(250);
-    EXPECT_EQ(pollTimes(), (std::vector<std::int64_t>{400}));
+    EXPECT_EQ(pollTimes(), (std::vector<std::int64_t>{404}));
 }
 
 TEST_F(PagesTest, ZapiszWithoutALineStillCommitsTheChoices)
@@ -252,7 +252,7 @@ TEST_F(PagesTest, ALimitTypedBeforePowrocStaysInTheEditAndGoesOutWithZapisz)
     EXPECT_EQ(form.edit("Prom31")->text(), QStringLiteral("77"));
     EXPECT_EQ(state.block.reg(31), 77);
     form.button("Button25")->click();
-    clock.advance(50);
+    clock.advance(54);
     EXPECT_EQ(framesBesidesPolls().back().bytes.at(31), 77);
 }
 

@@ -2,6 +2,8 @@
 
 #include "support/ManualClock.h"
 
+#include <algorithm>
+
 namespace vorn::testing {
 
 bool FakePort::open(const std::string& name, std::string& error)
@@ -30,7 +32,15 @@ bool FakePort::write(std::span<const std::uint8_t> bytes)
     if (!m_open || failWrites)
         return false;
     written.push_back({m_clock.now(), {bytes.begin(), bytes.end()}});
+    const std::int64_t now = m_clock.now() * 96;
+    m_lineFreeAt = std::max(m_lineFreeAt, now) + static_cast<std::int64_t>(bytes.size()) * 100;
     return true;
+}
+
+std::size_t FakePort::bytesQueued() const
+{
+    const std::int64_t left = m_lineFreeAt - m_clock.now() * 96;
+    return left <= 0 ? 0 : static_cast<std::size_t>((left + 99) / 100);
 }
 
 void FakePort::deliver(std::vector<std::uint8_t> bytes)

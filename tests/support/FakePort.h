@@ -26,6 +26,8 @@ public:
     [[nodiscard]] bool isOpen() const override { return m_open; }
     void setDtr(bool on) override;
     bool write(std::span<const std::uint8_t> bytes) override;
+    // The line drains written bytes at 9600 baud, ten bit times a byte, on the manual clock.
+    [[nodiscard]] std::size_t bytesQueued() const override;
 
     // The unit's side: these bytes arrive now (as their own event) ...
     void deliver(std::vector<std::uint8_t> bytes);
@@ -51,6 +53,8 @@ public:
 private:
     ManualClock& m_clock;
     bool m_open = false;
+    // When the last written byte has left the line, in units of 1/96000 s (a byte is 100 of them).
+    std::int64_t m_lineFreeAt = 0;
 };
 
 }  // namespace vorn::testing

@@ -116,6 +116,11 @@ TEST_F(ToolTest, APortLostWhilePollingIsShownOnceAndComesBackByItselfWhenReplugg
     settle();
     EXPECT_EQ(dialogs.count(Kind::Error), 1) << "said once, not once per poll or per retry";
     EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Lost);
+    // The box sends the technician to the button by the caption it shows now.
+    const QString caption = form->button("ConnectButton")->text();
+    EXPECT_EQ(caption, QStringLiteral("Připojit"));
+    EXPECT_TRUE(dialogs.last(Kind::Error)->text.contains(QStringLiteral("stiskněte „Připojit“")))
+        << dialogs.last(Kind::Error)->text.toStdString();
     EXPECT_TRUE(statusText("LinkStateLabel").contains(QStringLiteral("zmizel")));
     EXPECT_TRUE(port.written.empty()) << "no poll, no error storm";
 
