@@ -78,10 +78,10 @@ ConfigController::~ConfigController()
 
 void ConfigController::wireEditors()
 {
-    const auto& table = editorTable();
+    m_table = editorTable(m_form.registers());
     // Filled completely before anything is connected: the handlers keep references into it.
-    m_editors.reserve(table.size());
-    for (const EditorSpec& desc : table) {
+    m_editors.reserve(m_table.size());
+    for (const EditorSpec& desc : m_table) {
         Editor e;
         e.desc = &desc;
         if (desc.kind == EditorKind::Numeric) {
@@ -90,7 +90,8 @@ void ConfigController::wireEditors()
             e.spin = require(m_form.spin(ui::text(desc.name)), desc.name);
             e.button = require(m_form.button(ui::text(desc.button)), desc.button);
             if (desc.kind == EditorKind::Position) {
-                e.partner = require(m_form.spin(ui::text(desc.partner)), desc.partner);
+                if (!desc.partner.empty())
+                    e.partner = require(m_form.spin(ui::text(desc.partner)), desc.partner);
                 // Max >= Min judges a finished value (Enter, leaving the editor, an arrow step),
                 // never the digits on their way: a climb to the partner in the middle of typing
                 // would leave the cursor inside the number and the next digit would land there.
@@ -207,7 +208,7 @@ void ConfigController::ShowConfigBlock()
     const auto fill = [&](auto&& wanted) {
         for (const Editor& e : m_editors)
             if (e.spin && wanted(*e.desc))
-                e.spin->setValue(shownValue(e.desc->kind, block.reg(e.desc->registerNumber)));
+                e.spin->setValue(model::shownValue(e.desc->encoding, block.reg(e.desc->registerNumber)));
     };
     fill([](const EditorSpec& s) { return s.kind == EditorKind::Tps; });
     fill([](const EditorSpec& s) { return s.kind == EditorKind::Position; });
@@ -271,7 +272,7 @@ void ConfigController::numericChanged(const Editor& editor)
 void ConfigController::tpsChanged(const Editor& editor)
 {
     // No rule orders the three boundaries.
-    m_state.block.setReg(editor.desc->registerNumber, encodedValue(EditorKind::Tps, editor.spin->value()));
+    m_state.block.setReg(editor.desc->registerNumber, model::encodedValue(editor.desc->encoding, editor.spin->value()));
     placeThresholdMarkers();
     showLoadRegime();
 }
@@ -281,7 +282,7 @@ void ConfigController::positionChanged(const Editor& editor)
     if (m_ignoreChange)
         return;
     const int own = editor.spin->value();
-    const int other = editor.partner->value();
+    const int other = editor.partner ? editor.partner->value() : own;
     const int max = editor.desc->isMax ? own : other;
     const int min = editor.desc->isMax ? other : own;
     if (max < min) {
@@ -290,21 +291,20 @@ void ConfigController::positionChanged(const Editor& editor)
         editor.spin->setValue(editor.desc->isMax ? own + 1 : own - 1);
         return;
     }
-    m_state.block.setReg(editor.desc->registerNumber, encodedValue(EditorKind::Position, own));
+    m_state.block.setReg(editor.desc->registerNumber, model::encodedValue(editor.desc->encoding, own));
 }
 
 void ConfigController::speedChanged(const Editor& editor)
 {
     if (m_ignoreChange)
         return;
-    m_state.block.setReg(editor.desc->registerNumber, encodedValue(EditorKind::Speed, editor.spin->value()));
+    m_state.block.setReg(editor.desc->registerNumber, model::encodedValue(editor.desc->encoding, editor.spin->value()));
 }
 
 void ConfigController::zapiszClicked(const Editor& editor)
 {
     // The block already holds the value (the change handler put it there); the button only sends.
-    QueueRegisterWrite(model::RegisterCode(editor.desc->registerNumber),
-                       encodedValue(editor.desc->kind, editor.spin->value()));
+    QueueRegisterWrite(editor.desc->registerNumber, model::encodedValue(editor.desc->encoding, editor.spin->value()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,10 +318,10 @@ void ConfigController::SendConfiguration()
     m_engine.sendConfiguration(m_state.block.bytes());
 }
 
-void ConfigController::QueueRegisterWrite(std::uint8_t registerCode, std::uint8_t value)
+void ConfigController::QueueRegisterWrite(int registerNumber, std::uint8_t value)
 {
-    // The engine names the register by its number; the code is 0x2F + number.
-    m_engine.queueRegisterWrite(static_cast<int>(registerCode) - model::RegisterCode(0), value);
+    // The engine names the register in the frame by its code, once.
+    m_engine.queueRegisterWrite(registerNumber, value);
 }
 
 void ConfigController::StoreToEeprom()

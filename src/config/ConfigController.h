@@ -60,8 +60,8 @@ public:
     void ReadConfiguration();
     // Button1: the command 0xEE, then 50 ms later the block as it stands.
     void SendConfiguration();
-    // One register frame 50 ms from now; the register is named by its code (0x2F + number).
-    void QueueRegisterWrite(std::uint8_t registerCode, std::uint8_t value);
+    // One register frame 50 ms from now (after the line is quiet) for register 1..32.
+    void QueueRegisterWrite(int registerNumber, std::uint8_t value);
     // Button4 and Button35: STAVJ bit 6 set and bit 7 cleared in the block, then register 1 and the
     // store command back to back.
     void StoreToEeprom();
@@ -114,6 +114,7 @@ private:
     ui::TForm2& m_form;
     Hooks m_hooks;
 
+    std::vector<EditorSpec> m_table;  // built from the window's register table
     std::vector<Editor> m_editors;
     QHash<QObject*, QWidget*> m_enterTargets;
     QLabel* m_nacteni = nullptr;

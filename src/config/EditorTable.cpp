@@ -1,85 +1,50 @@
 #include "config/EditorTable.h"
 
-#include "model/ConfigBlock.h"
 #include "ui/LayoutTables.h"
-
-#include <stdexcept>
 
 namespace vorn::config {
 
-namespace {
-
-const model::RegisterInfo& registerOf(std::string_view editor)
+std::vector<EditorSpec> editorTable(model::RegisterTable registers)
 {
-    const model::RegisterInfo* info = model::findRegister(editor);
-    if (!info)
-        throw std::logic_error("an editor without a register");
-    return *info;
-}
+    const ui::SettingsSlots placed = ui::settingsSlots(registers);
+    std::vector<EditorSpec> table;
 
-EditorKind spinKind(const model::RegisterInfo& info)
-{
-    if (info.encoding == model::Encoding::Speed)
-        return EditorKind::Speed;
-    return info.regime == model::Regime::None ? EditorKind::Tps : EditorKind::Position;
-}
-
-std::array<EditorSpec, kEditorCount> buildTable()
-{
-    std::array<EditorSpec, kEditorCount> table{};
-    std::size_t n = 0;
-
-    // The numeric edits lead from one to the next, the last one to the first TPS boundary.
-    for (std::size_t i = 0; i < ui::kNumericEdits.size(); ++i) {
-        const std::string_view name = ui::kNumericEdits[i].edit;
-        const std::string_view next = i + 1 < ui::kNumericEdits.size() ? ui::kNumericEdits[i + 1].edit
-                                                                       : ui::kTpsGroups.front().row.editor;
-        table[n++] = {name, EditorKind::Numeric, registerOf(name).number, {}, next, {}, false};
+    // The numeric edits lead from one to the next, the last one to the first TPS boundary (or,
+    // without one, to the first "zapisz" there is).
+    std::string_view afterNumeric;
+    for (const model::RegisterRow* row : placed.tps)
+        if (row && afterNumeric.empty())
+            afterNumeric = row->editor;
+    for (std::size_t i = 0; i < placed.numeric.size(); ++i) {
+        const model::RegisterRow& row = *placed.numeric[i];
+        const std::string_view next = i + 1 < placed.numeric.size() ? placed.numeric[i + 1]->editor : afterNumeric;
+        table.push_back({row.editor, EditorKind::Numeric, row.number, row.encoding, {}, next, {}, false});
     }
 
     // Each spin editor leads to its own "zapisz" button.
-    for (const ui::ZapiszRow& row : ui::zapiszButtons()) {
-        const model::RegisterInfo& info = registerOf(row.editor);
-        if (info.number != row.registerNumber)
-            throw std::logic_error("layout and register map disagree");
-        EditorSpec desc{row.editor, spinKind(info), info.number, row.button, row.button, {}, false};
-        for (const auto& group : ui::kRegimeGroups) {
-            for (std::size_t r = 0; r < group.rows.size(); ++r) {
-                if (group.rows[r].editor != row.editor)
-                    continue;
-                const auto which = static_cast<ui::RegimeRow>(r);
-                desc.isMax = which == ui::RegimeRow::DorMax || which == ui::RegimeRow::RychMax;
-                if (which == ui::RegimeRow::DorMax)
-                    desc.partner = group.rows[static_cast<std::size_t>(ui::RegimeRow::DorMin)].editor;
-                else if (which == ui::RegimeRow::DorMin)
-                    desc.partner = group.rows[static_cast<std::size_t>(ui::RegimeRow::DorMax)].editor;
+    for (const model::RegisterRow* row : placed.tps)
+        if (row)
+            table.push_back({row->editor, EditorKind::Tps, row->number, row->encoding, row->button, row->button, {}, false});
+    for (const auto& group : placed.regime) {
+        for (std::size_t r = 0; r < group.size(); ++r) {
+            const model::RegisterRow* row = group[r];
+            if (!row)
+                continue;
+            const auto which = static_cast<ui::RegimeRow>(r);
+            const bool position = which == ui::RegimeRow::DorMax || which == ui::RegimeRow::DorMin;
+            EditorSpec spec{row->editor, position ? EditorKind::Position : EditorKind::Speed, row->number,
+                            row->encoding, row->button, row->button, {}, false};
+            spec.isMax = which == ui::RegimeRow::DorMax || which == ui::RegimeRow::RychMax;
+            if (position) {
+                const model::RegisterRow* partner =
+                    group[static_cast<std::size_t>(spec.isMax ? ui::RegimeRow::DorMin : ui::RegimeRow::DorMax)];
+                if (partner)
+                    spec.partner = partner->editor;
             }
+            table.push_back(spec);
         }
-        if (desc.kind == EditorKind::Position && desc.partner.empty())
-            throw std::logic_error("a position editor without its pair");
-        table[n++] = desc;
     }
     return table;
-}
-
-}  // namespace
-
-const std::array<EditorSpec, kEditorCount>& editorTable()
-{
-    static const std::array<EditorSpec, kEditorCount> kTable = buildTable();
-    return kTable;
-}
-
-std::uint8_t encodedValue(EditorKind kind, int editorValue)
-{
-    if (kind == EditorKind::Speed)
-        return model::speedToByte(editorValue);
-    return static_cast<std::uint8_t>(editorValue & 0xFF);
-}
-
-int shownValue(EditorKind kind, std::uint8_t registerByte)
-{
-    return kind == EditorKind::Speed ? model::speedFromByte(registerByte) : registerByte;
 }
 
 }  // namespace vorn::config

@@ -3,6 +3,8 @@
 // registers 1..32, trail 0x03. The same bytes are the configuration frame on the wire
 // (both directions) and the content of a configuration file.
 
+#include "model/Registers.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,33 +16,8 @@ namespace vorn::model {
 inline constexpr std::size_t kConfigBlockSize = 34;
 inline constexpr std::uint8_t kConfigLead = 0x01;
 inline constexpr std::uint8_t kConfigTrail = 0x03;
-inline constexpr int kRegisterCount = 32;
 
 using ConfigBytes = std::array<std::uint8_t, kConfigBlockSize>;
-
-// How a register's byte relates to the number an editor shows.
-enum class Encoding : std::uint8_t {
-    Raw,       // not interpreted by the tool; carried unchanged
-    Plain,     // shown as its unsigned value 0..255
-    Speed,     // motor speed: byte = (256 - shown) mod 256, shown = min(256 - byte, 255)
-    Bits,      // status bit field, shown as eight binary digits
-};
-
-// Which load regime a register belongs to (speed and position pairs), if any.
-enum class Regime : std::int8_t { None = -1, Idle = 0, Small = 1, Large = 2, Maximum = 3 };
-
-struct RegisterInfo {
-    int number;              // 1..32, also the block byte
-    std::string_view name;   // the editor's or label's object name; empty when nothing shows it
-    Encoding encoding;
-    Regime regime;
-    bool writtenSingly;      // has a "zapisz" button that writes it with a register frame
-};
-
-// The register map: one row per register, in register order.
-[[nodiscard]] const std::array<RegisterInfo, kRegisterCount>& registerMap();
-[[nodiscard]] const RegisterInfo& registerInfo(int number);
-[[nodiscard]] const RegisterInfo* findRegister(std::string_view name);
 
 // Register numbers the rest of the tool refers to by name.
 namespace reg {
@@ -74,24 +51,6 @@ inline constexpr int Prom30 = 30;
 inline constexpr int Prom31 = 31;
 inline constexpr int Prom32 = 32;
 }  // namespace reg
-
-// The byte that names register n (1..32) in a register write frame.
-[[nodiscard]] constexpr std::uint8_t RegisterCode(int registerNumber)
-{
-    return static_cast<std::uint8_t>(0x2F + registerNumber);
-}
-
-// Speed encoding: the block holds the two's complement of the shown speed.
-[[nodiscard]] constexpr std::uint8_t speedToByte(int shown)
-{
-    return static_cast<std::uint8_t>((256 - shown) & 0xFF);
-}
-// The editor's range ends at 255, so a stored 0 (and 1) shows as 255.
-[[nodiscard]] constexpr int speedFromByte(std::uint8_t stored)
-{
-    const int shown = 256 - stored;
-    return shown > 255 ? 255 : shown;
-}
 
 // A candidate block (reply or file) is accepted only when it is exactly 34 bytes
 // framed by the lead 0x01 and the trail 0x03.

@@ -4,9 +4,11 @@
 // repeating the names. Texts are UTF-8.
 
 #include "model/ConfigBlock.h"
+#include "model/Registers.h"
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace vorn::ui {
 
@@ -26,13 +28,6 @@ inline constexpr std::array<PageSpec, kPageCount> kPages{{
     {"TabSheet6", "On board diagnostics"},
 }};
 
-// One "zapisz" button of the settings page: the editor whose register it writes by itself.
-struct ZapiszRow {
-    std::string_view button;
-    std::string_view editor;
-    int registerNumber;  // block byte; the frame names it by model::RegisterCode()
-};
-
 // Rows of one regime group, top to bottom: position Max, position Min, speed "góra", speed "dół".
 enum class RegimeRow : int { DorMax = 0, DorMin = 1, RychMax = 2, RychMin = 3 };
 inline constexpr int kRegimeRows = 4;
@@ -40,23 +35,14 @@ inline constexpr int kRegimeRows = 4;
 struct RegimeGroupSpec {
     std::string_view group;
     std::string_view caption;
+    std::string_view prefix;  // of the object names of its section labels
     model::Regime regime;
-    std::array<ZapiszRow, kRegimeRows> rows;  // in RegimeRow order
 };
-
-inline constexpr std::array<RegimeGroupSpec, 4> kRegimeGroups{{
-    {"GroupBox2", "bieg jałowy", model::Regime::Idle,
-     {{{"Button7", "VolDorMax", 21}, {"Button8", "VolDorMin", 22},
-       {"Button9", "VolRychMax", 9}, {"Button10", "VolRychMin", 8}}}},
-    {"GroupBox10", "małe obciążenie", model::Regime::Small,
-     {{{"Button11", "MalyDorMax", 23}, {"Button14", "MalyDorMin", 24},
-       {"Button17", "MalyRychMax", 11}, {"Button20", "MalyRychMin", 10}}}},
-    {"GroupBox11", "duże obciążenie", model::Regime::Large,
-     {{{"Button12", "VelkyDorMax", 25}, {"Button15", "VelkyDorMin", 26},
-       {"Button18", "VelkyRychMax", 13}, {"Button21", "VelkyRychMin", 12}}}},
-    {"GroupBox12", "maxymalne", model::Regime::Maximum,
-     {{{"Button13", "MaxDorMax", 27}, {"Button16", "MaxDorMin", 28},
-       {"Button19", "MaxRychMax", 15}, {"Button22", "MaxRychMin", 14}}}},
+inline constexpr std::array<RegimeGroupSpec, model::kRegimeCount> kRegimeGroups{{
+    {"GroupBox2", "bieg jałowy", "Vol", model::Regime::Idle},
+    {"GroupBox10", "małe obciążenie", "Maly", model::Regime::Small},
+    {"GroupBox11", "duże obciążenie", "Velky", model::Regime::Large},
+    {"GroupBox12", "maxymalne", "Max", model::Regime::Maximum},
 }};
 
 // Labels beside the editors of a regime group, in RegimeRow order, and the two section labels.
@@ -64,24 +50,20 @@ inline constexpr std::array<std::string_view, kRegimeRows> kRegimeRowLabels{"MAX
 inline constexpr std::string_view kPositionSection = "pozycia silnika krok.";
 inline constexpr std::string_view kSpeedSection = "szybkość silnika krok.";
 
-// The TPS threshold groups, each lying across the boundary of the two regimes it separates.
+// The TPS threshold groups, each lying across the boundary of the two regimes it separates; the
+// TPS boundary registers fill them in register order.
 struct TpsGroupSpec {
     std::string_view group;
     std::string_view caption;
-    ZapiszRow row;
 };
 inline constexpr std::array<TpsGroupSpec, 3> kTpsGroups{{
-    {"GroupBox6", "1 granica TPSu", {"Button29", "TPSVol", 17}},
-    {"GroupBox7", "2 garnica TPSu", {"Button30", "TPSMaly", 18}},
-    {"GroupBox8", "3 granica TPSu", {"Button31", "TPSVelky", 19}},
+    {"GroupBox6", "1 granica TPSu"},
+    {"GroupBox7", "2 garnica TPSu"},
+    {"GroupBox8", "3 granica TPSu"},
 }};
 
-// Every "zapisz" button of the settings page: the three TPS groups, then the regime groups.
-[[nodiscard]] const std::array<ZapiszRow, 19>& zapiszButtons();
-[[nodiscard]] const ZapiszRow* findZapiszByButton(std::string_view button);
-[[nodiscard]] const ZapiszRow* findZapiszByEditor(std::string_view editor);
-
-// The three numeric edits at the top left of the settings page, each on a captioned panel.
+// The captioned panels of the numeric edits at the top left of the settings page, top to bottom.
+// A numeric register not listed here comes below them, captioned with its name.
 struct NumericEditSpec {
     std::string_view edit;
     std::string_view panelCaption;
@@ -91,6 +73,30 @@ inline constexpr std::array<NumericEditSpec, 3> kNumericEdits{{
     {"CasIgnLambdy", "czas ignor lambgy"},
     {"VychPolMotoru", "pozycja wyjśćiowa"},
 }};
+
+// Where the registers of a register table go on the settings page. A slot without a register of
+// its role stays empty: no editor, no button, no handler.
+struct SettingsSlots {
+    std::vector<const model::RegisterRow*> numeric;                 // top to bottom
+    std::array<const model::RegisterRow*, kTpsGroups.size()> tps{};  // one a TPS group
+    // [group][RegimeRow]
+    std::array<std::array<const model::RegisterRow*, kRegimeRows>, model::kRegimeCount> regime{};
+};
+[[nodiscard]] SettingsSlots settingsSlots(model::RegisterTable table);
+
+// One "zapisz" button of the settings page: the editor whose register it writes by itself.
+struct ZapiszRow {
+    std::string_view button;
+    std::string_view editor;
+    int registerNumber;  // block byte; the frame names it by model::RegisterCode()
+};
+// Every "zapisz" button of a table's settings page: the TPS groups, then each regime group's
+// DorMax, DorMin, RychMax, RychMin.
+[[nodiscard]] std::vector<ZapiszRow> zapiszRows(model::RegisterTable table);
+// Those of the unit's own register table.
+[[nodiscard]] const std::vector<ZapiszRow>& zapiszButtons();
+[[nodiscard]] const ZapiszRow* findZapiszByButton(std::string_view button);
+[[nodiscard]] const ZapiszRow* findZapiszByEditor(std::string_view editor);
 
 // The six command buttons: Button1..3 the left column, Button4..6 the right one, top to bottom.
 // The captions here are the window's own; start-up replaces them from the settings file.

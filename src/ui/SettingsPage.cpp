@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace vorn::ui {
 
 namespace {
@@ -62,16 +64,21 @@ QFont zapiszFont() { return arialFont(15, true); }
 
 void TForm2::buildSettingsPage(QWidget* page)
 {
+    const SettingsSlots placed = settingsSlots(m_registers);
+
     // Numeric edits on their captioned panels.
-    for (std::size_t i = 0; i < kNumericEdits.size(); ++i) {
-        const auto& desc = kNumericEdits[i];
+    for (std::size_t i = 0; i < placed.numeric.size(); ++i) {
+        const model::RegisterRow& row = *placed.numeric[i];
+        const auto listed = std::find_if(kNumericEdits.begin(), kNumericEdits.end(),
+                                         [&](const NumericEditSpec& spec) { return spec.edit == row.editor; });
+        const std::string_view caption = listed != kNumericEdits.end() ? listed->panelCaption : row.name;
         const int top = kPanelTop + static_cast<int>(i) * kPanelStep;
-        QLabel* panel = makeLabel(page, std::string(desc.edit) + "Panel", desc.panelCaption,
+        QLabel* panel = makeLabel(page, std::string(row.editor) + "Panel", caption,
                                   QRect(QPoint(kPanelLeft, top), kPanelSize), sansSerifFont(12),
                                   Qt::AlignCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setLineWidth(1);
-        makeEdit(page, desc.edit, "0", QRect(QPoint(kPanelLeft + kPanelSize.width(), top), kNumericEditSize),
+        makeEdit(page, row.editor, "0", QRect(QPoint(kPanelLeft + kPanelSize.width(), top), kNumericEditSize),
                  sansSerifFont(16, true));
     }
 
@@ -128,7 +135,7 @@ void TForm2::buildSettingsPage(QWidget* page)
                QRect(kCommandLeft, kCommandTop + 3 * kCommandRowStep + 4, kCommandColumnStep + kCommandSize.width(), 18),
                arialFont(13, true));
 
-    // Regime groups, built from their table.
+    // Regime groups: the four rows of each come from the register table.
     for (std::size_t g = 0; g < kRegimeGroups.size(); ++g) {
         const auto& desc = kRegimeGroups[g];
         QGroupBox* group = makeGroup(
@@ -137,18 +144,21 @@ void TForm2::buildSettingsPage(QWidget* page)
             arialFont(16, true));
         setBackground(group, colors::kRegimeNormal);
         const QFont sectionFont = arialFont(12, true);
-        const std::string prefix(desc.rows[0].editor.substr(0, desc.rows[0].editor.find("Dor")));
+        const std::string prefix(desc.prefix);
         makeLabel(group, prefix + "PositionCaption", kPositionSection,
                   QRect(4, kSectionTop[0], kRegimeSize.width() - 8, 16), sectionFont);
         makeLabel(group, prefix + "SpeedCaption", kSpeedSection,
                   QRect(4, kSectionTop[1], kRegimeSize.width() - 8, 16), sectionFont);
         for (int r = 0; r < kRegimeRows; ++r) {
-            const ZapiszRow& row = desc.rows[static_cast<std::size_t>(r)];
+            const model::RegisterRow* row = placed.regime[g][static_cast<std::size_t>(r)];
+            if (!row)
+                continue;
             const int top = kRowTop[r];
-            makeLabel(group, std::string(row.editor) + "Caption", kRegimeRowLabels[static_cast<std::size_t>(r)],
+            makeLabel(group, std::string(row->editor) + "Caption", kRegimeRowLabels[static_cast<std::size_t>(r)],
                       kRowLabel.translated(0, top), arialFont(13, true));
-            makeSpin(group, row.editor, kRowSpin.translated(0, top), spinFont());
-            makeButton(group, row.button, "zapisz", kRowButton.translated(0, top), zapiszFont());
+            makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont());
+            if (!row->button.empty())
+                makeButton(group, row->button, "zapisz", kRowButton.translated(0, top), zapiszFont());
         }
     }
 
@@ -158,15 +168,19 @@ void TForm2::buildSettingsPage(QWidget* page)
         QGroupBox* group = makeGroup(page, desc.group, desc.caption, QRect(QPoint(kTpsLeft[t], kTpsTop), kTpsSize),
                                      arialFont(15, true));
         setBackground(group, colors::kThreshold);
-        const std::string editor(desc.row.editor);
+        const model::RegisterRow* row = placed.tps[t];
+        if (!row)
+            continue;
+        const std::string editor(row->editor);
         auto* left = new Marker(Marker::Shape::ArrowLeft, colors::kBlack, group);
         left->setObjectName(text(editor + "LeftArrow"));
         left->setGeometry(8, 24, 20, 20);
-        makeSpin(group, desc.row.editor, QRect(32, 19, 64, 30), spinFont());
+        makeSpin(group, row->editor, QRect(32, 19, 64, 30), spinFont());
         auto* right = new Marker(Marker::Shape::ArrowRight, colors::kBlack, group);
         right->setObjectName(text(editor + "RightArrow"));
         right->setGeometry(100, 24, 20, 20);
-        makeButton(group, desc.row.button, "zapisz", QRect(130, 19, 50, 30), zapiszFont());
+        if (!row->button.empty())
+            makeButton(group, row->button, "zapisz", QRect(130, 19, 50, 30), zapiszFont());
     }
 
     // Status groups.
@@ -187,21 +201,28 @@ void TForm2::buildSettingsPage(QWidget* page)
 
 void TForm2::setSettingsTabOrder()
 {
+    const SettingsSlots placed = settingsSlots(m_registers);
     std::vector<QWidget*> chain;
-    for (const auto& desc : kNumericEdits)
-        chain.push_back(edit(text(desc.edit)));
-    for (const auto& desc : kTpsGroups) {
-        chain.push_back(spin(text(desc.row.editor)));
-        chain.push_back(button(text(desc.row.button)));
-    }
-    for (const auto& group : kRegimeGroups) {
-        for (const auto& row : group.rows) {
-            chain.push_back(spin(text(row.editor)));
-            chain.push_back(button(text(row.button)));
-        }
-    }
+    const auto add = [&](QWidget* w) {
+        if (w)
+            chain.push_back(w);
+    };
+    const auto addEditor = [&](const model::RegisterRow* row) {
+        if (!row)
+            return;
+        add(spin(text(row->editor)));
+        if (!row->button.empty())
+            add(button(text(row->button)));
+    };
+    for (const model::RegisterRow* row : placed.numeric)
+        add(edit(text(row->editor)));
+    for (const model::RegisterRow* row : placed.tps)
+        addEditor(row);
+    for (const auto& group : placed.regime)
+        for (const model::RegisterRow* row : group)
+            addEditor(row);
     for (std::string_view name : kCommandButtonFocusOrder)
-        chain.push_back(button(text(name)));
+        add(button(text(name)));
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

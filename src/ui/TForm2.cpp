@@ -15,7 +15,9 @@
 
 namespace vorn::ui {
 
-TForm2::TForm2(QWidget* parent) : QMainWindow(parent)
+TForm2::TForm2(QWidget* parent) : TForm2(model::registers(), parent) {}
+
+TForm2::TForm2(model::RegisterTable registers, QWidget* parent) : QMainWindow(parent), m_registers(registers)
 {
     installFontSubstitutes();
     setObjectName(QStringLiteral("Form2"));

@@ -10,6 +10,7 @@
 #include "ui/LinkStatusBar.h"
 #include "ui/Marker.h"
 #include "ui/UserDialogs.h"
+#include "model/Registers.h"
 
 #include <QAnyStringView>
 #include <QGroupBox>
@@ -38,6 +39,10 @@ public:
     static constexpr int kClientHeight = 451;
 
     explicit TForm2(QWidget* parent = nullptr);
+    // The settings page's editors and "zapisz" buttons come from this register table (which must
+    // outlive the window); the controllers wire them from the same table.
+    explicit TForm2(model::RegisterTable registers, QWidget* parent = nullptr);
+    [[nodiscard]] model::RegisterTable registers() const { return m_registers; }
     ~TForm2() override;
 
     // Any control by its object name; nullptr when there is none of that name and type.
@@ -100,6 +105,7 @@ private:
     void buildDialogs();
     void setSettingsTabOrder();
 
+    model::RegisterTable m_registers;
     QTabWidget* m_pages = nullptr;
     FileListBox* m_fileList = nullptr;
     QMenuBar* m_menuBar = nullptr;

@@ -98,9 +98,10 @@ TEST(ConfigBlock, SpeedIsStoredAsTwosComplementAndShownWithinTheEditorsRange)
     EXPECT_EQ(speedFromByte(speedToByte(0)), 255);
 }
 
-TEST(ConfigBlock, RegisterMapNamesEveryEditedRegisterOnceAndInOrder)
+TEST(ConfigBlock, RegisterTableNamesEveryEditedRegisterOnceAndInOrder)
 {
-    const auto& map = registerMap();
+    const auto map = registers();
+    ASSERT_EQ(map.size(), 32u);
     for (int i = 0; i < kRegisterCount; ++i)
         EXPECT_EQ(map[static_cast<std::size_t>(i)].number, i + 1);
     // Speed pairs come Min first, position pairs Max first.
@@ -113,7 +114,7 @@ TEST(ConfigBlock, RegisterMapNamesEveryEditedRegisterOnceAndInOrder)
     EXPECT_EQ(findRegister("TPSVelky")->number, 19);
     EXPECT_EQ(findRegister("nothing"), nullptr);
     for (int r : {4, 16, 20})
-        EXPECT_EQ(registerInfo(r).encoding, Encoding::Raw);
+        EXPECT_EQ(registerRow(r).encoding, Encoding::Raw);
     int speeds = 0, single = 0;
     for (const auto& r : map) {
         speeds += r.encoding == Encoding::Speed;
@@ -122,8 +123,14 @@ TEST(ConfigBlock, RegisterMapNamesEveryEditedRegisterOnceAndInOrder)
     EXPECT_EQ(speeds, 8);
     // Register 1, the eight speeds, the three TPS boundaries and the eight positions.
     EXPECT_EQ(single, 20);
-    EXPECT_THROW((void)registerInfo(0), std::out_of_range);
-    EXPECT_THROW((void)registerInfo(33), std::out_of_range);
+    EXPECT_THROW((void)registerRow(0), std::out_of_range);
+    EXPECT_THROW((void)registerRow(33), std::out_of_range);
+    // A register written alone from the window has its "zapisz"; register 1 goes out with the
+    // store to EEPROM instead.
+    for (const auto& r : map) {
+        EXPECT_EQ(!r.button.empty(), r.writtenSingly && r.number != 1) << r.number;
+        EXPECT_EQ(r.editor.empty(), r.role == Role::Unshown) << r.number;
+    }
 }
 
 TEST(BitOperations, ByteToBitsWritesMostSignificantFirst)

@@ -5,7 +5,6 @@
 #include "model/ConfigBlock.h"
 #include "ui/LayoutTables.h"
 
-#include <set>
 
 namespace vorn::ui::testing {
 namespace {
@@ -35,34 +34,6 @@ TEST(ZapiszTable, NamesEachButtonWithItsEditorAndTheRegisterFrameCode)
     }
 }
 
-TEST(ZapiszTable, AgreesWithTheRegisterMap)
-{
-    for (const ZapiszRow& row : zapiszButtons()) {
-        SCOPED_TRACE(std::string(row.editor));
-        const model::RegisterInfo* info = model::findRegister(row.editor);
-        ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->number, row.registerNumber);
-        EXPECT_TRUE(info->writtenSingly);
-    }
-    // And every register the map writes singly from an editor has its button (register 1 goes
-    // out with the EEPROM store, not from an editor).
-    std::set<int> covered;
-    for (const ZapiszRow& row : zapiszButtons())
-        covered.insert(row.registerNumber);
-    for (const model::RegisterInfo& info : model::registerMap()) {
-        if (info.writtenSingly && info.number != 1) {
-            EXPECT_TRUE(covered.contains(info.number)) << info.number;
-        }
-    }
-}
-
-TEST(RegimeTable, GroupsFollowTheRegimesOfTheirEditors)
-{
-    for (const RegimeGroupSpec& group : kRegimeGroups)
-        for (const ZapiszRow& row : group.rows)
-            EXPECT_EQ(model::findRegister(row.editor)->regime, group.regime) << row.editor;
-}
-
 TEST_F(WindowTest, EachZapiszButtonSitsBesideItsEditorInTheSameGroup)
 {
     for (const ZapiszRow& row : zapiszButtons()) {
@@ -79,9 +50,13 @@ TEST_F(WindowTest, EachZapiszButtonSitsBesideItsEditorInTheSameGroup)
 
 TEST_F(WindowTest, RegimeGroupsShowPositionAboveSpeedWithMaxAboveMin)
 {
-    for (const RegimeGroupSpec& group : kRegimeGroups) {
+    const SettingsSlots placed = settingsSlots(model::registers());
+    for (std::size_t g = 0; g < kRegimeGroups.size(); ++g) {
         const auto y = [&](std::size_t row) {
-            return window->spin(QString::fromLatin1(group.rows[row].editor.data(), group.rows[row].editor.size()))->y();
+            const std::string_view editor = placed.regime[g][row]->editor;
+            EXPECT_EQ(window->spin(QString::fromLatin1(editor.data(), editor.size()))->parentWidget(),
+                      window->group(QString::fromLatin1(kRegimeGroups[g].group.data(), kRegimeGroups[g].group.size())));
+            return window->spin(QString::fromLatin1(editor.data(), editor.size()))->y();
         };
         EXPECT_LT(y(0), y(1));
         EXPECT_LT(y(1), y(2));
