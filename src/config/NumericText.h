@@ -2,6 +2,8 @@
 // The rule of the three numeric edits of the settings page: their text is read as a whole number,
 // and what is not a number, or lies outside one byte, is replaced.
 
+#include "model/WholeNumber.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -10,9 +12,8 @@
 
 namespace vorn::config {
 
-// An optional sign ('+' or '-') and at least one decimal digit, nothing else (no blanks), within the
-// range of a 32-bit integer. Anything else, the empty text included, is not a whole number.
-[[nodiscard]] std::optional<std::int32_t> parseWholeNumber(QStringView text);
+// Within the range of a 32-bit integer; beyond it, as the empty text, it is no whole number.
+using model::parseWholeNumber;
 
 // What a numeric edit does with its text.
 struct NumericOutcome {

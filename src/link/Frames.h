@@ -3,6 +3,8 @@
 // A frame has no checksum and no length field; it is recognised by its length and by the
 // values of its first and last byte alone.
 
+#include "model/ServiceRecord.h"
+
 #include <array>
 #include <cstdint>
 
@@ -47,10 +49,7 @@ inline constexpr std::size_t kBlockReplySize = 34;
     return {kStx, cmd::ServiceWrite, fieldCode, value, kEtx};
 }
 
-// One field of the service record: its code (0x59..0x5F) and value.
-struct ServiceField {
-    std::uint8_t code;
-    std::uint8_t value;
-};
+// One field of the service record: its code (0x59..0x5F) and value, as the model makes them.
+using ServiceField = model::ServiceValue;
 
 }  // namespace vorn::link

@@ -1,6 +1,6 @@
 #include "model/ServiceRecord.h"
 
-#include <limits>
+#include "model/WholeNumber.h"
 
 namespace vorn::model {
 
@@ -21,41 +21,9 @@ std::array<ServiceValue, kServiceFieldCount> serviceRecordValues(ServiceDate dat
     }};
 }
 
-namespace {
-
-std::optional<std::int32_t> toInt32(std::string_view text)
-{
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return std::nullopt;
-    // 64-bit accumulation with an early stop: no digit string, however long, can overflow it,
-    // and the most negative 32-bit value still fits.
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    std::int64_t value = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9')
-            return std::nullopt;
-        value = value * 10 + (ch - '0');
-        if (value > kMax + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value < kMin || value > kMax)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
-}  // namespace
-
 MileageText parseMileageText(std::string_view text)
 {
-    const auto number = toInt32(text);
+    const auto number = parseWholeNumber(text);
     if (!number)
         return {false, 0, std::string("0"), true};
     if (*number < 0)

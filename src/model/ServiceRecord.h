@@ -25,7 +25,7 @@ inline constexpr std::uint8_t MileageMid = 0x5A;
 inline constexpr std::uint8_t MileageHigh = 0x5B;
 }  // namespace servicecode
 
-// One field of the record: the code it goes to and its byte. Same layout as the link's ServiceField.
+// One field of the record: the code it goes to and its byte; the link sends these as they are.
 struct ServiceValue {
     std::uint8_t code;
     std::uint8_t value;

@@ -1,6 +1,7 @@
 #include "pages/LambdaTpsPage.h"
 
 #include "link/LinkEngine.h"
+#include "model/WholeNumber.h"
 #include "ui/LayoutTables.h"
 #include "ui/TForm2.h"
 
@@ -34,27 +35,6 @@ QString binaryText(std::uint8_t value)
 }
 
 }  // namespace
-
-std::optional<int> parseWholeNumber(QStringView text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    constexpr long long kCeiling = std::numeric_limits<int>::max();
-    long long magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        magnitude = std::min(kCeiling, magnitude * 10 + (c - u'0'));
-    }
-    return static_cast<int>(negative ? -magnitude : magnitude);
-}
 
 LambdaTpsPage::LambdaTpsPage(model::ToolState& state, link::LinkEngine& engine, ui::TForm2& form)
     : m_state(state), m_engine(engine), m_form(form)
@@ -176,7 +156,8 @@ void LambdaTpsPage::PromChange(int registerNumber)
     QLineEdit* edit = limitEdit(registerNumber);
     if (!edit)
         return;
-    const std::optional<int> number = parseWholeNumber(edit->text());
+    // A number too long for 32 bits still counts as above 255 (or below 0).
+    const std::optional<std::int32_t> number = model::parseWholeNumber(edit->text(), model::Beyond32Bits::Saturate);
     if (!number) {
         // "0" is a change of its own: validated in turn, it stores 0 into the register.
         edit->setText(QStringLiteral("0"));

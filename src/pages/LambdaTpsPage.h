@@ -28,11 +28,6 @@ class TForm2;
 
 namespace vorn::pages {
 
-// A limit edit's text as a whole number: an optional sign and one or more decimal digits, nothing
-// else (no blanks, no hexadecimal). Numbers too long for an int come back saturated, so they still
-// count as above 255 or below 0. Nothing when the text is no whole number (an empty text included).
-[[nodiscard]] std::optional<int> parseWholeNumber(QStringView text);
-
 // The emulation type as the pair (bit 2, bit 1) of LAMST: 0 "odcienta", 1 "stała",
 // 2 "równoległa", 3 "zmienna".
 [[nodiscard]] constexpr int emulationType(std::int32_t lamst) { return (lamst >> 1) & 0x3; }

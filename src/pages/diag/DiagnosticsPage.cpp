@@ -144,13 +144,9 @@ void DiagnosticsPage::Button34Click()
     const link::CivilDate today = m_clock.today();
     const model::ServiceDate date{static_cast<std::uint16_t>(today.year), static_cast<std::uint16_t>(today.month),
                                   static_cast<std::uint16_t>(today.day)};
-    const auto values = model::serviceRecordValues(date, m_state.mileage);
-    std::array<link::ServiceField, model::kServiceFieldCount> fields{};
-    std::transform(values.begin(), values.end(), fields.begin(),
-                   [](const model::ServiceValue& v) { return link::ServiceField{v.code, v.value}; });
-    // The engine stops the poll and any waiting second stage, paces the seven frames 50 ms apart
-    // and resumes polling after the last.
-    m_engine.writeServiceRecord(fields);
+    // The engine stops the poll and any waiting second stage, paces the seven frames with 50 ms of
+    // silence between them and resumes polling after the last.
+    m_engine.writeServiceRecord(model::serviceRecordValues(date, m_state.mileage));
 }
 
 }  // namespace vorn::pages
