@@ -100,6 +100,11 @@ bool QtSerialLine::write(std::span<const std::uint8_t> bytes)
     return n == static_cast<qint64>(bytes.size());
 }
 
+std::size_t QtSerialLine::bytesQueued() const
+{
+    return m_port.isOpen() ? static_cast<std::size_t>(m_port.bytesToWrite()) : 0;
+}
+
 void QtSerialLine::onReadyRead()
 {
     if (m_failed)

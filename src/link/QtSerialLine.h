@@ -19,6 +19,9 @@ public:
     [[nodiscard]] bool isOpen() const override;
     void setDtr(bool on) override;
     bool write(std::span<const std::uint8_t> bytes) override;
+    // Bytes written but not yet handed to the device: QSerialPort passes them on from the event
+    // loop, and closing the port throws away what it still holds.
+    [[nodiscard]] std::size_t bytesQueued() const;
 
     // A plain-words reason for a failure to open or a loss of the port.
     [[nodiscard]] static std::string describe(QSerialPort::SerialPortError error, const QString& detail,
