@@ -55,6 +55,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("testerVorn"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tester VornSim"));
     vorn::app::installQtTranslations(app);
+    // Ctrl+C in the terminal or a SIGTERM closes the window the ordinary way, so DTR is lowered and
+    // the port closed as with the close box. Caught from here on: one that comes during start-up
+    // waits in its pipe and closes the window as soon as the event loop runs.
+    vorn::app::StopSignals stops;
 
     vorn::app::SingleInstance lock;
     if (lock.acquire() == vorn::app::SingleInstance::Outcome::AnotherCopyRuns) {
@@ -81,9 +85,6 @@ int main(int argc, char** argv)
     vorn::ui::TForm2 form;
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
 
-    // Ctrl+C in the terminal or a SIGTERM closes the window the ordinary way, so DTR is lowered and
-    // the port closed as with the close box.
-    vorn::app::StopSignals stops;
     QObject::connect(&stops, &vorn::app::StopSignals::stopRequested, &form, &QWidget::close);
     // A second copy brings this window to the front.
     vorn::app::InstanceChannel channel;
