@@ -127,6 +127,10 @@ void UnitSession::close(int drainLimitMs)
     if (!m_engine.isOpen())
         return;
     m_engine.stopPolling();
+    // A block whose 0xEE has gone out goes after it, even when Ctrl+C came in the 50 ms between:
+    // a unit left waiting for a block that never comes is worse than ending 50 ms later.
+    [[maybe_unused]] const auto sent =
+        run([this] { return !m_engine.isOpen() || !m_engine.secondStagePending(); }, drainLimitMs, false, false);
     if (m_queuedBytes) {
         // The last frame may still be in the port's buffer: closing now would throw it away.
         [[maybe_unused]] const auto drained =

@@ -59,7 +59,8 @@ public:
     // Each accepted poll reply.
     std::function<void(std::uint8_t tps, std::uint8_t lambda, std::uint8_t position)> onLiveValues;
 
-    // Lets the queued bytes go out (at most drainLimitMs), then lowers DTR and closes the port.
+    // Sends a second stage still waiting, lets the queued bytes go out (at most drainLimitMs each),
+    // then lowers DTR and closes the port.
     // Safe to call more than once; the destructor calls it.
     void close(int drainLimitMs = kDrainLimitMs);
     static constexpr int kDrainLimitMs = 2000;

@@ -86,16 +86,11 @@ CliResult runCli(const QStringList& arguments, const QString& workDir)
     return r;
 }
 
-struct WireByte {
-    double ms;
-    std::uint8_t byte;
-};
-
 // The bytes the unit received, from its --verbose log.
-std::vector<WireByte> wireIn(const QString& logPath)
+Bytes wireIn(const QString& logPath)
 {
     QFile log(logPath);
-    std::vector<WireByte> out;
+    Bytes out;
     if (!log.open(QIODevice::ReadOnly))
         return out;
     static const QRegularExpression line(QStringLiteral(R"(^\s*([0-9.]+) ms in  (.*)$)"));
@@ -103,19 +98,10 @@ std::vector<WireByte> wireIn(const QString& logPath)
         const auto m = line.match(QString::fromLatin1(raw));
         if (!m.hasMatch())
             continue;
-        const double ms = m.captured(1).toDouble();
         for (const QString& hex : m.captured(2).split(u' ', Qt::SkipEmptyParts))
-            out.push_back({ms, static_cast<std::uint8_t>(hex.toUInt(nullptr, 16))});
+            out.push_back(static_cast<std::uint8_t>(hex.toUInt(nullptr, 16)));
     }
     return out;
-}
-
-Bytes bytesOf(const std::vector<WireByte>& wire)
-{
-    Bytes b;
-    for (const auto& w : wire)
-        b.push_back(w.byte);
-    return b;
 }
 
 std::string hex(const Bytes& bytes)
@@ -157,9 +143,9 @@ public:
     }
     [[nodiscard]] QString port() const { return QString::fromStdString(m_process.path()); }
     // What has arrived so far.
-    [[nodiscard]] std::vector<WireByte> wire() const { return wireIn(m_log); }
+    [[nodiscard]] Bytes wire() const { return wireIn(m_log); }
     // Ends the unit, so its log is complete, and returns what it received.
-    std::vector<WireByte> stopAndWire()
+    Bytes stopAndWire()
     {
         EXPECT_EQ(m_process.stop(), 0);
         return wireIn(m_log);
@@ -200,7 +186,7 @@ TEST_F(Cli, ReadSavesTheUnitsBlockAndSendsOnlyTheRequest)
     EXPECT_TRUE(r.out.isEmpty()) << "results go to the file, messages to stderr";
     EXPECT_TRUE(r.err.contains(QStringLiteral("vůz 1.cfg"))) << describe(r);
     EXPECT_EQ(fileBytes(path(QStringLiteral("vůz 1.cfg"))), kFactoryBlock);
-    EXPECT_EQ(hex(bytesOf(unit.stopAndWire())), "02 FF 03") << "no polls, nothing else";
+    EXPECT_EQ(hex(unit.stopAndWire()), "02 FF 03") << "no polls, nothing else";
 }
 
 TEST_F(Cli, WriteSendsWhatTheWindowSendsAndReadsTheBlockBack)
@@ -238,12 +224,9 @@ TEST_F(Cli, WriteSendsWhatTheWindowSendsAndReadsTheBlockBack)
             expected[1] = 0x40;
         EXPECT_EQ(fileBytes(path(QStringLiteral("back.cfg"))), expected) << label;
 
-        const auto wire = unit.stopAndWire();
-        EXPECT_EQ(hex(bytesOf(wire)), hex(c.wire + readBack)) << label << " (the last 02 FF 03 is the test's read)";
-        // The block follows its command by the second stage's 50 ms, not at once. The log times the
-        // bytes as they reach the unit; a few ms of scheduling on this machine are allowed for.
-        ASSERT_GT(wire.size(), 3u);
-        EXPECT_GE(wire[3].ms - wire[0].ms, 45.0) << label;
+        EXPECT_EQ(hex(unit.stopAndWire()), hex(c.wire + readBack)) << label << " (the last 02 FF 03 is the test's read)";
+        // When the block goes (50 ms after its command) is the engine's second stage, tested on the
+        // manual clock (tests/link, and CliSession here): real time on a busy machine proves nothing.
     }
 }
 
@@ -264,7 +247,7 @@ TEST_F(Cli, ClearErrorsSendsThreeBytesAndTheCountersGo)
     EXPECT_EQ(r.exitCode, 0) << describe(r);
     // The engine model may count a new error at any time, but not all of them back.
     EXPECT_LT(counters(), before);
-    EXPECT_EQ(hex(bytesOf(unit.stopAndWire())), "02 80 03 02 90 03 02 80 03");
+    EXPECT_EQ(hex(unit.stopAndWire()), "02 80 03 02 90 03 02 80 03");
 }
 
 TEST_F(Cli, DiagPrintsTheRecordWithTheTextsOfTheDiagnosticsPage)
@@ -295,7 +278,7 @@ TEST_F(Cli, DiagPrintsTheRecordWithTheTextsOfTheDiagnosticsPage)
         ASSERT_NE(page, texts.end());
         EXPECT_EQ(o[QStringLiteral("text")].toString().toStdString(), page->text);
     }
-    EXPECT_EQ(hex(bytesOf(unit.stopAndWire())), "02 80 03 02 80 03");
+    EXPECT_EQ(hex(unit.stopAndWire()), "02 80 03 02 80 03");
 }
 
 TEST_F(Cli, MonitorPrintsALineForEachAcceptedPollFromThePortOfTesterIni)
@@ -314,7 +297,7 @@ TEST_F(Cli, MonitorPrintsALineForEachAcceptedPollFromThePortOfTesterIni)
         EXPECT_TRUE(row.match(lines[i]).hasMatch()) << lines[i].toStdString();
 
     // The configuration for the regime's boundaries, then polls, and nothing else.
-    const Bytes wire = bytesOf(unit.stopAndWire());
+    const Bytes wire = unit.stopAndWire();
     ASSERT_GE(wire.size(), 3u + 4 * 3);
     EXPECT_EQ(hex(Bytes(wire.begin(), wire.begin() + 3)), "02 FF 03");
     for (std::size_t i = 3; i + 3 <= wire.size(); i += 3)
@@ -408,7 +391,7 @@ TEST_F(Cli, FailuresEndWithTheirOwnExitCodes)
         }
     }
     // A file's fault is found before anything goes on the wire; a silent unit got only the requests.
-    EXPECT_EQ(hex(bytesOf(silent.stopAndWire())),
+    EXPECT_EQ(hex(silent.stopAndWire()),
               hex(Bytes{0x02, 0xFF, 0x03} + Bytes{0x02, 0x80, 0x03} + Bytes{0x02, 0xEE, 0x03} + kFactoryBlock
                   + Bytes{0x02, 0xFF, 0x03} + Bytes{0x02, 0xFF, 0x03}));
     spoilt.stopAndWire();

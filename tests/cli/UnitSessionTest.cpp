@@ -156,3 +156,25 @@ TEST_F(CliSession, ClosingGivesUpOnALineThatNeverTakesItsBytes)
     s.close(50);
     EXPECT_EQ(port.events, kOpenedAndClosed);
 }
+
+TEST_F(CliSession, CtrlCBetweenTheCommandAndItsBlockStillLetsTheBlockGo)
+{
+    UnitSession s(port, clock);
+    openIn(s);
+    std::vector<std::uint8_t> block(34, 0x00);
+    block.front() = 0x01;
+    block.back() = 0x03;
+    model::ConfigBytes bytes{};
+    std::copy(block.begin(), block.end(), bytes.begin());
+    s.engine().sendConfiguration(bytes);
+    s.interrupt(SIGINT);
+    EXPECT_EQ(s.waitUntil([] { return false; }, -1), Outcome::Interrupted);
+    // The second-stage timer runs on the manual clock: its 50 ms pass while the session closes.
+    QTimer::singleShot(5, [this] { clock.advance(50); });
+    s.close();
+    ASSERT_EQ(port.written.size(), 2u);
+    EXPECT_EQ(port.written[0].bytes, (std::vector<std::uint8_t>{0x02, 0xEE, 0x03}));
+    EXPECT_EQ(port.written[1].bytes, block);
+    EXPECT_EQ(port.written[1].at, 50);
+    EXPECT_EQ(port.events, kOpenedAndClosed);
+}
