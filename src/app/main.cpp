@@ -1,7 +1,10 @@
 // Program entry: one copy at a time, the settings, the window, the link to the unit.
 
+#include "app/DesktopStart.h"
+#include "app/InstanceChannel.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
+#include "app/StopSignals.h"
 #include "app/Tool.h"
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
@@ -9,16 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSocketNotifier>
+#include <QFile>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-#if defined(Q_OS_UNIX)
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -36,42 +33,20 @@ bool haveDisplay()
 #endif
 }
 
-#if defined(Q_OS_UNIX)
-int g_signalPipe[2] = {-1, -1};
-
-void onStopSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[0], &c, 1);
-}
-
-// Ctrl+C in the terminal or a SIGTERM closes the window the ordinary way, so DTR is lowered and the
-// port closed as with the close box.
-void closeOnStopSignals(QWidget& window)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char c;
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[1], &c, 1);
-        window.close();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
-#else
-void closeOnStopSignals(QWidget&) {}
-#endif
+void say(std::FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const auto start = vorn::app::parseStartArguments(arguments);
+    if (start.help || start.version) {
+        say(stdout, start.help ? vorn::app::startUsageText() : vorn::app::versionText());
+        return 0;
+    }
     if (!haveDisplay()) {
         std::fputs("tester-vornsim: no display to show the window on (DISPLAY is not set)\n", stderr);
         return 1;
@@ -80,11 +55,28 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("testerVorn"));
     // No display name: on X11 and Wayland Qt would append it to every window's and box's title,
     // and the titles are the tool's own exactly.
+    vorn::app::installQtTranslations(app);
+    // Ctrl+C in the terminal or a SIGTERM closes the window the ordinary way, so DTR is lowered and
+    // the port closed as with the close box. Caught from here on: one that comes during start-up
+    // waits in its pipe and closes the window as soon as the event loop runs.
+    vorn::app::StopSignals stops;
 
     vorn::app::SingleInstance lock;
-    if (lock.acquire() == vorn::app::SingleInstance::Outcome::AnotherCopyRuns)
+    if (lock.acquire() == vorn::app::SingleInstance::Outcome::AnotherCopyRuns) {
+        const bool shown = vorn::app::InstanceChannel::askToShow();
+        say(stderr, shown ? QStringLiteral("tester-vornsim: už běží; jeho okno je teď vpředu\n")
+                          : QStringLiteral("tester-vornsim: už běží\n"));
         return 0;
+    }
 
+    // From the menu the tool works in the user's own folder; from a terminal in the current one.
+    if (start.desktop) {
+        QFile example(QStringLiteral(":/TESTER.INI.example"));
+        const QByteArray ini = example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
+        const QString folder = vorn::app::defaultDesktopFolder();
+        if (vorn::app::prepareDesktopFolder(folder, ini).ok)
+            QDir::setCurrent(folder);
+    }
     const QString workDir = QDir::currentPath();
     auto settings = vorn::app::Settings::load(QDir(workDir));
 
@@ -93,7 +85,18 @@ int main(int argc, char** argv)
     vorn::link::QtClock clock;
     vorn::ui::TForm2 form;
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
-    closeOnStopSignals(form);
+
+    QObject::connect(&stops, &vorn::app::StopSignals::stopRequested, &form, &QWidget::close);
+    // A second copy brings this window to the front.
+    vorn::app::InstanceChannel channel;
+    QObject::connect(&channel, &vorn::app::InstanceChannel::showRequested, &form, [&form] {
+        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+        form.show();
+        form.raise();
+        form.activateWindow();
+    });
+    channel.listen();
+
     tool.FormCreate();
     form.show();
     return QApplication::exec();

@@ -326,10 +326,7 @@ void ConfigController::QueueRegisterWrite(int registerNumber, std::uint8_t value
 
 void ConfigController::StoreToEeprom()
 {
-    std::int32_t stavj = m_state.block.reg(model::reg::STAVJ);
-    stavj = model::SetBit(stavj, model::bits::StavjStoreSet);
-    stavj = model::ClearBit(stavj, model::bits::StavjStoreClear);
-    m_state.block.setReg(model::reg::STAVJ, static_cast<std::uint8_t>(stavj & 0xFF));
+    m_state.block.setReg(model::reg::STAVJ, model::stavjForStore(m_state.block.reg(model::reg::STAVJ)));
     setStatusLabel("STAVJ", m_state.block.reg(model::reg::STAVJ));
     m_engine.storeToEeprom(m_state.block.reg(model::reg::STAVJ));
 }

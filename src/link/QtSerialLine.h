@@ -19,7 +19,8 @@ public:
     [[nodiscard]] bool isOpen() const override;
     void setDtr(bool on) override;
     bool write(std::span<const std::uint8_t> bytes) override;
-    // Bytes in QSerialPort's buffer plus those in the driver's output queue.
+    // Bytes written but not yet on the line: in QSerialPort's buffer (it passes them on from the
+    // event loop, and closing the port throws away what it still holds) or in the driver's queue.
     [[nodiscard]] std::size_t bytesQueued() const override;
 
     // A plain-words reason for a failure to open or a loss of the port.

@@ -104,4 +104,11 @@ inline constexpr int LamstRange5V = 4;       // LAMST: 0 = 0-1.2 V, 1 = 0-5 V
 inline constexpr int LamstInverted = 5;      // LAMST: 0 = normal (1 V rich), 1 = inverted
 }  // namespace bits
 
+// STAVJ as it goes out before a store to EEPROM: bit 6 set, bit 7 cleared.
+[[nodiscard]] inline std::uint8_t stavjForStore(std::uint8_t stavj)
+{
+    const std::int32_t v = ClearBit(SetBit(stavj, bits::StavjStoreSet), bits::StavjStoreClear);
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+
 }  // namespace vorn::model

@@ -72,6 +72,41 @@ struct DiagFieldText {
     std::string text;
 };
 
+// The captions of the diagnostics page. They are facts of the record as much as its layout is: the
+// window builds the page from them, and the command-line tool prints the record under the same words.
+struct DiagFieldCaption {
+    std::string_view control;  // object name of the field's edit
+    std::string_view caption;  // the label beside it
+};
+// The identity and history fields, in the order the page is filled.
+inline constexpr std::array<DiagFieldCaption, 8> kDiagFieldCaptions{{
+    {"VJednotky", "versia"},
+    {"CSerie", "model"},
+    {"RVyroby", "rok produkcji"},
+    {"PCelkem", "praca całkovita"},
+    {"PLPG", "praca na gazie"},
+    {"STacho", "przebieg"},
+    {"Servis", "ostatni servis"},
+    {"CServisu", "numer servisu"},
+}};
+// The error counters: a row for each load regime, rich in the column "bogata", lean in "uboga".
+inline constexpr std::string_view kDiagErrorGroupCaption = "błendy w czasie eksplatacji ";
+inline constexpr std::string_view kDiagRichCaption = "bogata";
+inline constexpr std::string_view kDiagLeanCaption = "uboga";
+struct DiagErrorRowCaption {
+    std::string_view caption;      // the regime
+    std::string_view richControl;  // its two counters' edits
+    std::string_view leanControl;
+    ErrorCounter rich;
+    ErrorCounter lean;
+};
+inline constexpr std::array<DiagErrorRowCaption, 4> kDiagErrorRowCaptions{{
+    {"bieg jałowy", "CVB", "CVC", ErrorCounter::IdleRich, ErrorCounter::IdleLean},
+    {"małe obciążenie", "CMB", "CMC", ErrorCounter::SmallRich, ErrorCounter::SmallLean},
+    {"duże obciążenie", "CVEB", "CVEC", ErrorCounter::LargeRich, ErrorCounter::LargeLean},
+    {"maxymalne obciążenie", "CMAB", "CMAC", ErrorCounter::MaximumRich, ErrorCounter::MaximumLean},
+}};
+
 // Every control of the diagnostics page with its text, in the order the page is filled:
 // VJednotky, CSerie, RVyroby, PCelkem, PLPG, STacho, Servis, CServisu, CVB, CVC, CMB, CMC,
 // CVEB, CVEC, CMAB, CMAC.

@@ -45,16 +45,16 @@ void TForm2::buildDiagnosticsPage(QWidget* page)
         makeValue(page, field.edit, QRect(QPoint(left + kFieldLabel.width() + 4, top), kFieldEdit), font);
     }
 
-    QGroupBox* errors = makeGroup(page, "GroupBox17", "błendy w czasie eksplatacji ", QRect(8, 104, 610, 176), font);
+    QGroupBox* errors = makeGroup(page, "GroupBox17", model::kDiagErrorGroupCaption, QRect(8, 104, 610, 176), font);
     QGroupBox* regimes = makeGroup(errors, "DiagRegimeGroup", "", QRect(10, 22, 196, 144), font);
-    QGroupBox* rich = makeGroup(errors, "DiagRichGroup", "bogata", QRect(214, 22, 190, 144), font);
-    QGroupBox* lean = makeGroup(errors, "DiagLeanGroup", "uboga", QRect(412, 22, 190, 144), font);
-    for (std::size_t r = 0; r < kDiagErrorRows.size(); ++r) {
-        const auto& row = kDiagErrorRows[r];
+    QGroupBox* rich = makeGroup(errors, "DiagRichGroup", model::kDiagRichCaption, QRect(214, 22, 190, 144), font);
+    QGroupBox* lean = makeGroup(errors, "DiagLeanGroup", model::kDiagLeanCaption, QRect(412, 22, 190, 144), font);
+    for (std::size_t r = 0; r < kDiagErrorRowCaptions.size(); ++r) {
+        const auto& row = kDiagErrorRowCaptions[r];
         const int top = 22 + static_cast<int>(r) * 29;
-        makeLabel(regimes, std::string(row.rich) + "Caption", row.caption, QRect(12, top, 176, 23), font);
-        makeValue(rich, row.rich, QRect(QPoint(34, top), kCounterEdit), font);
-        makeValue(lean, row.lean, QRect(QPoint(34, top), kCounterEdit), font);
+        makeLabel(regimes, std::string(row.richControl) + "Caption", row.caption, QRect(12, top, 176, 23), font);
+        makeValue(rich, row.richControl, QRect(QPoint(34, top), kCounterEdit), font);
+        makeValue(lean, row.leanControl, QRect(QPoint(34, top), kCounterEdit), font);
     }
 
     makeNotice(page, "NacteniDiag", QRect(8, 292, 200, 18), arialFont(13, true), Qt::AlignLeft | Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 // repeating the names. Texts are UTF-8.
 
 #include "model/ConfigBlock.h"
+#include "model/DiagBlock.h"
 #include "model/Registers.h"
 
 #include <array>
@@ -198,29 +199,20 @@ struct DiagFieldSpec {
     int row;
     int column;
 };
+// The captions are the record's own (model/DiagBlock.h); the page adds where each field sits.
 inline constexpr std::array<DiagFieldSpec, 8> kDiagFields{{
-    {"versia", "VJednotky", 0, 0},
-    {"model", "CSerie", 0, 1},
-    {"rok produkcji", "RVyroby", 0, 2},
-    {"praca całkovita", "PCelkem", 1, 0},
-    {"praca na gazie", "PLPG", 1, 1},
-    {"przebieg", "STacho", 2, 0},
-    {"ostatni servis", "Servis", 2, 1},
-    {"numer servisu", "CServisu", 2, 2},
+    {model::kDiagFieldCaptions[0].caption, model::kDiagFieldCaptions[0].control, 0, 0},
+    {model::kDiagFieldCaptions[1].caption, model::kDiagFieldCaptions[1].control, 0, 1},
+    {model::kDiagFieldCaptions[2].caption, model::kDiagFieldCaptions[2].control, 0, 2},
+    {model::kDiagFieldCaptions[3].caption, model::kDiagFieldCaptions[3].control, 1, 0},
+    {model::kDiagFieldCaptions[4].caption, model::kDiagFieldCaptions[4].control, 1, 1},
+    {model::kDiagFieldCaptions[5].caption, model::kDiagFieldCaptions[5].control, 2, 0},
+    {model::kDiagFieldCaptions[6].caption, model::kDiagFieldCaptions[6].control, 2, 1},
+    {model::kDiagFieldCaptions[7].caption, model::kDiagFieldCaptions[7].control, 2, 2},
 }};
 
-// The error counters: one row a regime, rich in "bogata", lean in "uboga".
-struct DiagErrorRowSpec {
-    std::string_view caption;
-    std::string_view rich;
-    std::string_view lean;
-};
-inline constexpr std::array<DiagErrorRowSpec, 4> kDiagErrorRows{{
-    {"bieg jałowy", "CVB", "CVC"},
-    {"małe obciążenie", "CMB", "CMC"},
-    {"duże obciążenie", "CVEB", "CVEC"},
-    {"maxymalne obciążenie", "CMAB", "CMAC"},
-}};
+// The error counters: one row a regime, rich in "bogata", lean in "uboga" (model/DiagBlock.h).
+using model::kDiagErrorRowCaptions;
 
 // The buttons of the diagnostics page, left to right.
 inline constexpr std::array<std::array<std::string_view, 2>, 3> kDiagButtons{{

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -75,7 +76,7 @@ TEST(ToolProcess, TheProgramPollsTheSimulatedUnitAndClosesCleanly)
     EXPECT_EQ(unit.stop(), 0);
 }
 
-TEST(ToolProcess, ASecondCopyEndsAtOnceWithoutAWord)
+TEST(ToolProcess, ASecondCopyBringsTheFirstToTheFrontAndEndsAtOnce)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
@@ -92,12 +93,14 @@ TEST(ToolProcess, ASecondCopyEndsAtOnceWithoutAWord)
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(TESTER_VORNSIM_PATH), {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    // The first copy holds the lock once its lock file exists.
+    // The first copy listens for later ones once its socket exists.
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(work.filePath(QStringLiteral("testerVorn.lock"))) && waited.elapsed() < 20000)
+    const QString socket = work.filePath(QStringLiteral("testerVorn.socket"));
+    while (!QFile::exists(socket) && waited.elapsed() < 20000)
         first.waitForFinished(50);
     ASSERT_TRUE(QFile::exists(work.filePath(QStringLiteral("testerVorn.lock"))));
+    ASSERT_TRUE(QFile::exists(socket));
 
     QProcess second;
     second.setWorkingDirectory(work.path());
@@ -105,9 +108,65 @@ TEST(ToolProcess, ASecondCopyEndsAtOnceWithoutAWord)
     second.start(QStringLiteral(TESTER_VORNSIM_PATH), {});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("okno je teď vpředu")))
+        << "the first copy confirmed it showed its window";
     EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is unaffected";
+
+    // --help and --version answer while a copy runs, and without a display.
+    for (const char* option : {"--help", "--version"}) {
+        QProcess asked;
+        auto bare = env;
+        bare.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        bare.remove(QStringLiteral("DISPLAY"));
+        bare.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        asked.setProcessEnvironment(bare);
+        asked.start(QStringLiteral(TESTER_VORNSIM_PATH), {QString::fromLatin1(option)});
+        ASSERT_TRUE(asked.waitForFinished(10000));
+        EXPECT_EQ(asked.exitCode(), 0) << option;
+        const QString out = QString::fromUtf8(asked.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("Tester VornSim")) || out.contains(QStringLiteral("tester-vornsim")))
+            << option << ": " << out.toStdString();
+    }
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST(ToolProcess, StartedFromTheMenuItWorksInAFolderOfTheUsersOwn)
+{
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;  // where the desktop happens to start it
+    ASSERT_TRUE(home.isValid() && elsewhere.isValid());
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("HOME"), home.path());
+
+    QProcess tool;
+    tool.setWorkingDirectory(elsewhere.path());
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(TESTER_VORNSIM_PATH), {QStringLiteral("--desktop")});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("TesterVornSim"));
+    const QString cwdLink = QStringLiteral("/proc/%1/cwd").arg(tool.processId());
+    QElapsedTimer waited;
+    waited.start();
+    const QString socket = QDir(home.path()).filePath(QStringLiteral("testerVorn.socket"));
+    while ((QFileInfo(cwdLink).symLinkTarget() != folder || !QFile::exists(socket)) && waited.elapsed() < 20000
+           && tool.state() == QProcess::Running)
+        tool.waitForFinished(50);
+    EXPECT_EQ(QFileInfo(cwdLink).symLinkTarget(), folder) << "it works in ~/TesterVornSim";
+
+    // The first start put the example settings there, as shipped.
+    QFile made(QDir(folder).filePath(QStringLiteral("TESTER.INI")));
+    QFile example(QStringLiteral(VORN_EXAMPLE_INI));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), example.readAll());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing lands where the desktop started it";
+
+    ::kill(static_cast<pid_t>(tool.processId()), SIGTERM);
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), 0);
 }

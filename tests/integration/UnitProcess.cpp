@@ -14,7 +14,12 @@ bool UnitProcess::start(const QStringList& arguments, std::string& error)
 {
     m_process.setProgram(QStringLiteral(VORNSIM_UNIT_PATH));
     m_process.setArguments(arguments);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (m_errorLog.isEmpty()) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    } else {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(m_errorLog);
+    }
     m_process.start();
     if (!m_process.waitForStarted(5000)) {
         error = "vornsim-unit did not start: " + m_process.errorString().toStdString();

@@ -17,6 +17,10 @@ public:
     UnitProcess(const UnitProcess&) = delete;
     UnitProcess& operator=(const UnitProcess&) = delete;
 
+    // The unit's standard error goes to this file instead of ours (with --verbose: the bytes in and
+    // out with their times). Call before start().
+    void setErrorLog(const QString& path) { m_errorLog = path; }
+
     // Starts the unit and waits for the path of the tool's side. False (and why) on failure.
     bool start(const QStringList& arguments, std::string& error);
     [[nodiscard]] const std::string& path() const { return m_path; }
@@ -35,6 +39,7 @@ private:
 
     QProcess m_process;
     std::string m_path;
+    QString m_errorLog;
 };
 
 }  // namespace vorn::integration
