@@ -1,6 +1,7 @@
 #include "monitor/LiveMonitorController.h"
 
 #include "ui/Colors.h"
+#include "ui/LayoutTables.h"
 #include "ui/TForm2.h"
 #include "ui/WidgetKit.h"
 
@@ -20,6 +21,14 @@ void setGauge(ui::Gauge* gauge, const GaugeView& view)
         return;
     gauge->setBarColor(QColor::fromRgb(rgb(view.colour)));
     gauge->setValue(view.progress);
+}
+
+// A bar's place and the width of the markers over it, read from the window itself.
+BarGeometry barGeometry(const ui::Gauge* bar, const ui::Marker* marker)
+{
+    if (!bar)
+        return {};
+    return {bar->x(), bar->width(), marker ? marker->width() : 0};
 }
 
 void setText(QLabel* label, const QString& text)
@@ -70,20 +79,25 @@ void LiveMonitorController::applyLive(const LiveView& v)
 
 void LiveMonitorController::ShowLoadRegime()
 {
-    const auto changed = m_regime.update(regimeView(m_state.liveTps, m_state.tpsRising, m_state.block));
+    const BarGeometry positionBar = barGeometry(m_form.gauge("PolohaAnalog"), m_form.marker("PolohaMax"));
+    const auto changed = m_regime.update(regimeView(m_state.liveTps, m_state.tpsRising, m_state.block, positionBar));
     if (!changed)
         return;
     moveX(m_form.marker("PolohaMax"), changed->polohaMaxLeft);
     moveX(m_form.marker("PolohaMin"), changed->polohaMinLeft);
     for (int i = 0; i < kRegimeCount; ++i) {
-        if (auto* box = m_form.group(QString::fromLatin1(kRegimeGroupBoxes[static_cast<std::size_t>(i)])))
+        if (auto* box = m_form.group(ui::text(ui::kRegimeGroups[static_cast<std::size_t>(i)].group)))
             ui::setBackground(box, QColor::fromRgb(changed->boxColours[static_cast<std::size_t>(i)]));
     }
 }
 
 void LiveMonitorController::PlaceThresholdMarkers()
 {
-    const ThresholdMarkers m = thresholdMarkers(m_state.block);
+    const MarkerGeometry bars{barGeometry(m_form.gauge("LaAnalog"), m_form.marker("HraniceLambda")),
+                              barGeometry(m_form.gauge("TPSAnalog"), m_form.marker("TPS1")),
+                              barGeometry(m_form.gauge("lambdaCG1"), m_form.marker("HraniceLambdaL")),
+                              barGeometry(m_form.gauge("TPSCG"), m_form.marker("TPS1L"))};
+    const ThresholdMarkers m = thresholdMarkers(m_state.block, bars);
     moveX(m_form.marker("HraniceLambda"), m.hraniceLambda);
     moveX(m_form.marker("TPS1"), m.tps1);
     moveX(m_form.marker("TPS2"), m.tps2);

@@ -30,7 +30,7 @@ LiveView liveView(const LiveValues& values, const model::ConfigBlock& block)
     return view;
 }
 
-ThresholdMarkers thresholdMarkers(const model::ConfigBlock& block)
+ThresholdMarkers thresholdMarkers(const model::ConfigBlock& block, const MarkerGeometry& bars)
 {
     namespace reg = model::reg;
     const int lambda = block.reg(reg::HraNapLambda);
@@ -38,14 +38,14 @@ ThresholdMarkers thresholdMarkers(const model::ConfigBlock& block)
     const int t2 = block.reg(reg::TPSMaly);
     const int t3 = block.reg(reg::TPSVelky);
     ThresholdMarkers m;
-    m.hraniceLambda = largeLambdaMarkerLeft(lambda);
-    m.tps1 = largeByteMarkerLeft(t1);
-    m.tps2 = largeByteMarkerLeft(t2);
-    m.tps3 = largeByteMarkerLeft(t3);
-    m.hraniceLambdaL = smallLambdaMarkerLeft(lambda);
-    m.tps1L = smallByteMarkerLeft(t1);
-    m.tps2L = smallByteMarkerLeft(t2);
-    m.tps3L = smallByteMarkerLeft(t3);
+    m.hraniceLambda = markerLeft(lambda, kLambdaGaugeMax, bars.lambdaLarge);
+    m.tps1 = markerLeft(t1, kByteScale, bars.tpsLarge);
+    m.tps2 = markerLeft(t2, kByteScale, bars.tpsLarge);
+    m.tps3 = markerLeft(t3, kByteScale, bars.tpsLarge);
+    m.hraniceLambdaL = markerLeft(lambda, kLambdaGaugeMax, bars.lambdaSmall);
+    m.tps1L = markerLeft(t1, kByteScale, bars.tpsSmall);
+    m.tps2L = markerLeft(t2, kByteScale, bars.tpsSmall);
+    m.tps3L = markerLeft(t3, kByteScale, bars.tpsSmall);
     return m;
 }
 

@@ -16,13 +16,21 @@ inline constexpr int kLambdaGaugeMax = 60;     // LaAnalog, lambdaCG1
 inline constexpr int kTpsGaugeMax = 255;       // TPSAnalog, TPSCG
 inline constexpr int kPositionGaugeMax = 255;  // PolohaAnalog
 
-// The large bars of the reading page start 20 px from the left and are 600 px wide; their markers
-// are 20 px wide. The small gauges in GroupBox1 start at 130 and are 100 px wide, with 10 px
-// markers. The TPS and position scales spread 256 counts over a bar, the lambda scale 60 counts.
-inline constexpr int kLargeBarWidth = 600;
-inline constexpr int kLargeMarkerOrigin = 10;   // bar start 20 minus half a 20 px marker
-inline constexpr int kSmallBarWidth = 100;
-inline constexpr int kSmallMarkerOrigin = 125;  // bar start 130 minus half a 10 px marker
+// Where a bar lies in its parent and how wide the markers over it are: the window's own geometry,
+// handed in by whoever shows the markers, so that a wider bar moves its markers with it.
+struct BarGeometry {
+    int left = 0;
+    int width = 0;
+    int markerWidth = 0;
+};
+// The bars the threshold markers stand over: the large ones of the reading page and the small
+// gauges in GroupBox1.
+struct MarkerGeometry {
+    BarGeometry lambdaLarge;  // LaAnalog, under HraniceLambda
+    BarGeometry tpsLarge;     // TPSAnalog, under TPS1..TPS3
+    BarGeometry lambdaSmall;  // lambdaCG1, under HraniceLambdaL
+    BarGeometry tpsSmall;     // TPSCG, under TPS1L..TPS3L
+};
 inline constexpr int kByteScale = 256;
 
 enum class GaugeColour : std::uint8_t { Green, Red };
@@ -95,25 +103,10 @@ struct ThresholdMarkers {
     return tps > boundary3 ? GaugeColour::Red : GaugeColour::Green;
 }
 
-// Left edge of a 20 px marker over count on a large TPS or position bar.
-[[nodiscard]] constexpr int largeByteMarkerLeft(int count)
+// Left edge of a marker whose centre stands over count on a bar scaled 0..scale.
+[[nodiscard]] constexpr int markerLeft(int count, int scale, const BarGeometry& bar)
 {
-    return count * kLargeBarWidth / kByteScale + kLargeMarkerOrigin;
-}
-// Left edge of a 20 px marker over a lambda count on the large lambda bar (10 px a count).
-[[nodiscard]] constexpr int largeLambdaMarkerLeft(int count)
-{
-    return count * (kLargeBarWidth / kLambdaGaugeMax) + kLargeMarkerOrigin;
-}
-// Left edge of a 10 px marker over count on a small TPS gauge.
-[[nodiscard]] constexpr int smallByteMarkerLeft(int count)
-{
-    return count * kSmallBarWidth / kByteScale + kSmallMarkerOrigin;
-}
-// Left edge of a 10 px marker over a lambda count on the small lambda gauge.
-[[nodiscard]] constexpr int smallLambdaMarkerLeft(int count)
-{
-    return count * kSmallBarWidth / kLambdaGaugeMax + kSmallMarkerOrigin;
+    return bar.left - bar.markerWidth / 2 + count * bar.width / scale;
 }
 
 // ShowLiveValues, less the load regime (see LoadRegime.h): colours against the lambda threshold
@@ -122,6 +115,6 @@ struct ThresholdMarkers {
 
 // PlaceThresholdMarkers: the lambda threshold (register 6) and the TPS boundaries (17, 18, 19).
 // A lambda threshold above 60 lies beyond the end of the lambda bars, and so does its marker.
-[[nodiscard]] ThresholdMarkers thresholdMarkers(const model::ConfigBlock& block);
+[[nodiscard]] ThresholdMarkers thresholdMarkers(const model::ConfigBlock& block, const MarkerGeometry& bars);
 
 }  // namespace vorn::monitor

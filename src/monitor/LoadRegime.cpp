@@ -11,12 +11,12 @@ Regime loadRegime(int tps, bool tpsRising, const model::ConfigBlock& block)
                       block.reg(reg::TPSVelky));
 }
 
-RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block)
+RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block, const BarGeometry& positionBar)
 {
     RegimeView view;
     view.regime = loadRegime(tps, tpsRising, block);
-    view.polohaMaxLeft = largeByteMarkerLeft(block.reg(positionMaxRegister(view.regime)));
-    view.polohaMinLeft = largeByteMarkerLeft(block.reg(positionMinRegister(view.regime)));
+    view.polohaMaxLeft = markerLeft(block.reg(positionMaxRegister(view.regime)), kByteScale, positionBar);
+    view.polohaMinLeft = markerLeft(block.reg(positionMinRegister(view.regime)), kByteScale, positionBar);
     for (int i = 0; i < kRegimeCount; ++i)
         view.boxColours[static_cast<std::size_t>(i)] =
             i == static_cast<int>(view.regime) ? kCurrentRegimeColour : kOtherRegimeColour;

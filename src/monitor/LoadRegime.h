@@ -4,6 +4,7 @@
 // as the two markers on the position bar.
 
 #include "model/ConfigBlock.h"
+#include "monitor/LiveReadings.h"
 
 #include <array>
 #include <cstdint>
@@ -14,11 +15,7 @@ namespace vorn::monitor {
 
 using model::Regime;
 
-inline constexpr int kRegimeCount = 4;
-
-// Group boxes of the settings page, in regime order (idle, small, large, maximum load).
-inline constexpr std::array<std::string_view, kRegimeCount> kRegimeGroupBoxes = {
-    "GroupBox2", "GroupBox10", "GroupBox11", "GroupBox12"};
+inline constexpr int kRegimeCount = model::kRegimeCount;
 
 // 0xRRGGBB: the current regime's box is red, the others keep the boxes' own spring green.
 inline constexpr std::uint32_t kCurrentRegimeColour = 0xFF0000;
@@ -58,12 +55,14 @@ struct RegimeView {
     Regime regime = Regime::Idle;
     int polohaMaxLeft = 0;  // left edge of PolohaMax, the regime's upper position limit
     int polohaMinLeft = 0;  // left edge of PolohaMin, its lower position limit
-    // Colours of GroupBox2, GroupBox10, GroupBox11, GroupBox12 (see kRegimeGroupBoxes).
+    // Colours of the regime groups, in regime order (idle, small, large, maximum load).
     std::array<std::uint32_t, kRegimeCount> boxColours{};
     bool operator==(const RegimeView&) const = default;
 };
 
-[[nodiscard]] RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block);
+// The position markers stand over positionBar (PolohaAnalog), with its geometry as the window has it.
+[[nodiscard]] RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block,
+                                    const BarGeometry& positionBar);
 
 // Remembers what was last applied to the window, so that a poll reply that changes nothing touches
 // no control, while a change of the current regime's position limits (an edit, a received or loaded

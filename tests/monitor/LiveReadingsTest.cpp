@@ -113,6 +113,10 @@ TEST(LiveReadings, TheTpsColourComparesWithBoundaryThreeAlone)
     EXPECT_EQ(rgb(w.tpsGauge.colour), kGreen);
 }
 
+// The window's bars: the large ones start at 20 and are 600 wide under 20 px markers, the small
+// ones start at 130 and are 100 wide under 10 px markers.
+constexpr MarkerGeometry kWindowBars{{20, 600, 20}, {20, 600, 20}, {130, 100, 10}, {130, 100, 10}};
+
 TEST(ThresholdMarkers, PutEachMarkerCentreOverItsValue)
 {
     const struct {
@@ -131,5 +135,16 @@ TEST(ThresholdMarkers, PutEachMarkerCentreOverItsValue)
         {"the largest lambda threshold", 255, 0, 0, 0, {2560, 10, 10, 10, 550, 125, 125, 125}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(thresholdMarkers(blockWith(c.lambda, c.t1, c.t2, c.t3)), c.expected) << c.what;
+        EXPECT_EQ(thresholdMarkers(blockWith(c.lambda, c.t1, c.t2, c.t3), kWindowBars), c.expected) << c.what;
+}
+
+TEST(ThresholdMarkers, FollowTheirBarWhenItMovesOrWidens)
+{
+    MarkerGeometry wider = kWindowBars;
+    wider.tpsLarge = {40, 1200, 20};
+    const ThresholdMarkers m = thresholdMarkers(blockWith(30, 0, 128, 255), wider);
+    EXPECT_EQ(m.tps1, 30) << "the marker's centre over the bar's left end";
+    EXPECT_EQ(m.tps2, 630);
+    EXPECT_EQ(m.tps3, 1225);
+    EXPECT_EQ(m.hraniceLambda, 310) << "the lambda bar kept its place";
 }

@@ -7,6 +7,9 @@ using vorn::model::ConfigBlock;
 
 namespace {
 
+// PolohaAnalog as the window has it: 600 px from 20, under 20 px markers.
+constexpr vorn::monitor::BarGeometry kPositionBar{20, 600, 20};
+
 ConfigBlock boundaries(int t1, int t2, int t3)
 {
     ConfigBlock b;
@@ -102,19 +105,17 @@ TEST(LoadRegime, MarksTheRegimesBoxAndItsPositionLimits)
         {200, Regime::Maximum, 12, 605, {kBoxGreen, kBoxGreen, kBoxGreen, kRed}},
     };
     for (const auto& c : cases) {
-        const RegimeView v = regimeView(c.tps, true, b);
+        const RegimeView v = regimeView(c.tps, true, b, kPositionBar);
         EXPECT_EQ(v.regime, c.regime) << c.tps;
         EXPECT_EQ(v.polohaMaxLeft, c.maxLeft) << c.tps;
         EXPECT_EQ(v.polohaMinLeft, c.minLeft) << c.tps;
         EXPECT_EQ(v.boxColours, c.boxes) << c.tps;
     }
-    EXPECT_EQ(kRegimeGroupBoxes[0], "GroupBox2");
-    EXPECT_EQ(kRegimeGroupBoxes[3], "GroupBox12");
 }
 
 TEST(LoadRegime, AtStartUpMarksIdleWithBothPositionMarkersAtTheLeftEnd)
 {
-    const RegimeView v = regimeView(0, true, ConfigBlock{});
+    const RegimeView v = regimeView(0, true, ConfigBlock{}, kPositionBar);
     EXPECT_EQ(v.regime, Regime::Idle);
     EXPECT_EQ(v.polohaMaxLeft, 10);
     EXPECT_EQ(v.polohaMinLeft, 10);
@@ -131,7 +132,7 @@ protected:
         m_block.setReg(23, 90);  // small load Max
         m_block.setReg(24, 60);  // small load Min
     }
-    std::optional<RegimeView> show(int tps) { return m_marker.update(regimeView(tps, true, m_block)); }
+    std::optional<RegimeView> show(int tps) { return m_marker.update(regimeView(tps, true, m_block, kPositionBar)); }
 
     ConfigBlock m_block;
     RegimeMarker m_marker;
@@ -174,7 +175,7 @@ TEST_F(RegimeMarkerTest, MovesTheMarkersWhenTheCurrentRegimesLimitsChange)
 TEST_F(RegimeMarkerTest, FollowsAChangeOfTheTpsDirection)
 {
     ASSERT_TRUE(show(10).has_value());
-    const auto falling = m_marker.update(regimeView(10, false, m_block));
+    const auto falling = m_marker.update(regimeView(10, false, m_block, kPositionBar));
     ASSERT_TRUE(falling.has_value());
     EXPECT_EQ(falling->regime, Regime::Maximum);
 }
