@@ -71,7 +71,7 @@ private:
     model::ToolState m_state;
     link::LinkEngine m_engine;
     monitor::LiveMonitorController m_monitor;
-    // The lambda/TPS page reacts to the radio buttons that showing a block sets, so it comes first.
+    // Shows its part of a configuration block when the settings page has shown one.
     pages::LambdaTpsPage m_lambdaPage;
     config::ConfigController m_config;
     store::ConfigFileStore m_store;

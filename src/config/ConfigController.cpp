@@ -30,29 +30,6 @@ T* require(T* control, std::string_view name)
     return control;
 }
 
-// The radio buttons of the emulation type, each with the bits 2 and 1 of LAMST it stands for, and
-// how many of the emulation-limit edits Prom29..Prom32 it uses (from the first on).
-struct EmulationTypeRow {
-    const char* radio;
-    bool bit2;
-    bool bit1;
-    int limitsUsed;
-};
-constexpr std::array<EmulationTypeRow, 4> kEmulationTypes{{
-    {"R00", false, false, 0},  // "odcienta"
-    {"R10", true, false, 0},   // "równoległa"
-    {"R01", false, true, 2},   // "stała": limits 1 and 2
-    {"R11", true, true, 4},    // "zmienna": all four
-}};
-
-// Checks `on` and unchecks `off`. A radio button that goes from unchecked to checked raises its
-// toggled(true), on which the lambda/TPS page updates its working copy.
-void checkOneOf(QRadioButton* on, QRadioButton* off)
-{
-    on->setChecked(true);
-    off->setChecked(false);
-}
-
 }  // namespace
 
 ConfigController::ConfigController(model::ToolState& state, link::LinkEngine& engine, ui::TForm2& form,
@@ -187,21 +164,9 @@ void ConfigController::ShowConfigBlock()
     m_state.committedTpsst = block.reg(model::reg::TPSST);
     m_state.committedLamst = block.reg(model::reg::LAMST);
 
-    // The lambda radio buttons of the lambda/TPS page. The TPS direction buttons are that page's own.
-    const std::int32_t lamst = m_state.committedLamst;
-    showEmulationType(lamst);
-    QRadioButton* typ1 = require(m_form.radio("Typ1"), "Typ1");
-    QRadioButton* typ5 = require(m_form.radio("Typ5"), "Typ5");
-    if (model::BitIsSet(lamst, model::bits::LamstRange5V))
-        checkOneOf(typ5, typ1);
-    else
-        checkOneOf(typ1, typ5);
-    QRadioButton* norm = require(m_form.radio("TypNorm"), "TypNorm");
-    QRadioButton* opak = require(m_form.radio("TypOpak"), "TypOpak");
-    if (model::BitIsSet(lamst, model::bits::LamstInverted))
-        checkOneOf(opak, norm);
-    else
-        checkOneOf(norm, opak);
+    // The lambda/TPS page shows its part of the block (lambda choices, emulation limits) itself.
+    if (m_hooks.showLambdaChoices)
+        m_hooks.showLambdaChoices();
 
     // Spin editors: the TPS boundaries first (their handlers run where the value changes), then
     // the position limits, then the speeds, "dół" before "góra".
@@ -215,32 +180,7 @@ void ConfigController::ShowConfigBlock()
     fill([](const EditorSpec& s) { return s.kind == EditorKind::Speed && !s.isMax; });
     fill([](const EditorSpec& s) { return s.kind == EditorKind::Speed && s.isMax; });
 
-    // The emulation limits; their own handlers store the same values back.
-    for (const auto& limit : ui::kLimitEdits) {
-        QLineEdit* edit = require(m_form.edit(ui::text(limit.edit)), limit.edit);
-        edit->setText(QString::number(block.reg(limit.registerNumber)));
-    }
-
     placeThresholdMarkers();
-}
-
-void ConfigController::showEmulationType(std::int32_t lamst)
-{
-    const bool bit1 = model::BitIsSet(lamst, model::bits::LamstTypeLow);
-    const bool bit2 = model::BitIsSet(lamst, model::bits::LamstTypeHigh);
-    for (const EmulationTypeRow& row : kEmulationTypes) {
-        if (row.bit1 != bit1 || row.bit2 != bit2)
-            continue;
-        QRadioButton* chosen = require(m_form.radio(row.radio), row.radio);
-        chosen->setChecked(true);
-        for (const EmulationTypeRow& other : kEmulationTypes)
-            if (&other != &row)
-                require(m_form.radio(other.radio), other.radio)->setChecked(false);
-        for (std::size_t i = 0; i < ui::kLimitEdits.size(); ++i) {
-            QLineEdit* edit = require(m_form.edit(ui::text(ui::kLimitEdits[i].edit)), ui::kLimitEdits[i].edit);
-            edit->setEnabled(static_cast<int>(i) < row.limitsUsed);
-        }
-    }
 }
 
 void ConfigController::setStatusLabel(const char* name, std::uint8_t value)

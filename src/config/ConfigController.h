@@ -37,10 +37,14 @@ namespace vorn::config {
 class ConfigController : public QObject {
     Q_OBJECT
 public:
-    // Calls into the live monitor. Either may be left empty.
+    // Calls into the live monitor and the lambda/TPS page, which show themselves. Any may be left
+    // empty.
     struct Hooks {
         std::function<void()> showLoadRegime;          // ShowLoadRegime
         std::function<void()> placeThresholdMarkers;   // PlaceThresholdMarkers
+        // The lambda/TPS page shows the lambda choices of the committed LAMST and the block's
+        // emulation limits.
+        std::function<void()> showLambdaChoices;
     };
 
     static constexpr int kNoticeMs = 2000;  // how long "dane naczytane" shows
@@ -52,8 +56,9 @@ public:
                      link::TimerFactory& timers, Hooks hooks = {});
     ~ConfigController() override;
 
-    // Fills the editors, status labels, emulation-limit edits and lambda radio buttons from the
-    // block, and takes the committed status copies from it. Showing a block never changes it.
+    // Fills the editors and status labels from the block and takes the committed status copies
+    // from it; the lambda/TPS page then shows its part (showLambdaChoices). Showing a block never
+    // changes it.
     void ShowConfigBlock();
 
     // Button2: asks the unit for its configuration; the reply comes to onConfigurationReply().
@@ -102,7 +107,6 @@ private:
     // A "zapisz" button: the editor's value, in its register's encoding, as a single-register write.
     void zapiszClicked(const Editor& editor);
 
-    void showEmulationType(std::int32_t lamst);
     void setStatusLabel(const char* name, std::uint8_t value);
     void showNotice();
 

@@ -178,18 +178,34 @@ void LambdaTpsPage::PromChange(int registerNumber)
 // ---------------------------------------------------------------------------------------------
 // Show, save, revert
 
-void LambdaTpsPage::ShowBehaviourSettings()
+void LambdaTpsPage::showLambdaChoices(std::int32_t lamst)
 {
-    const std::int32_t lamst = m_state.committedLamst;
+    // A button that becomes checked runs its handler, which sets its bits in the working copy.
     const int type = emulationType(lamst);
     radio(kEmulationButtons[static_cast<std::size_t>(type)])->setChecked(true);
     enableLimits(type);
     radio(BitIsSet(lamst, bits::LamstRange5V) ? "Typ5" : "Typ1")->setChecked(true);
     radio(BitIsSet(lamst, bits::LamstInverted) ? "TypOpak" : "TypNorm")->setChecked(true);
-    radio(BitIsSet(m_state.committedTpsst, bits::TpsRising) ? "Stoupajici" : "Klesajici")->setChecked(true);
+}
 
+void LambdaTpsPage::showLimits()
+{
+    // Their own handlers store the same values back.
     for (const ui::LimitEditSpec& desc : ui::kLimitEdits)
         m_form.edit(desc.edit)->setText(QString::number(m_state.block.reg(desc.registerNumber)));
+}
+
+void LambdaTpsPage::ShowBehaviourSettings()
+{
+    showLambdaChoices(m_state.committedLamst);
+    radio(BitIsSet(m_state.committedTpsst, bits::TpsRising) ? "Stoupajici" : "Klesajici")->setChecked(true);
+    showLimits();
+}
+
+void LambdaTpsPage::ShowBlockChoices()
+{
+    showLambdaChoices(m_state.committedLamst);
+    showLimits();
 }
 
 void LambdaTpsPage::SaveBehaviourSettings()

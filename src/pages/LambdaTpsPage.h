@@ -65,6 +65,9 @@ public:
 
     // Shows the committed copies and the block's limits.
     void ShowBehaviourSettings();
+    // A configuration block was shown: the lambda choices of the committed LAMST and the block's
+    // emulation limits; the TPS direction stays as the page has it.
+    void ShowBlockChoices();
     // "zapisz": LAMST bit 3 set, the working copies committed into the block, TpsRising follows,
     // the status labels show it, and the whole block goes to the unit (two-stage send).
     void SaveBehaviourSettings();
@@ -74,6 +77,8 @@ public:
 private:
     void emulationTypeClick(int type);
     void enableLimits(int type);
+    void showLambdaChoices(std::int32_t lamst);
+    void showLimits();
     void setWorkingLamstBit(int bit, bool on);
     void setWorkingTpsstBit(int bit, bool on);
     void onChecked(const char* radio, void (LambdaTpsPage::*handler)());

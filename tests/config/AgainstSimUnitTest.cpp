@@ -25,7 +25,10 @@ protected:
     {
         form = std::make_unique<ui::TForm2>();
         form->setDialogs(&dialogs);
-        controller = std::make_unique<ConfigController>(state, engine, *form, clock);
+        lambdaPage = std::make_unique<pages::LambdaTpsPage>(state, engine, *form);
+        ConfigController::Hooks hooks;
+        hooks.showLambdaChoices = [this] { lambdaPage->ShowBlockChoices(); };
+        controller = std::make_unique<ConfigController>(state, engine, *form, clock, hooks);
         link::LinkEvents events;
         events.configuration = [this](const model::ConfigBytes& b) {
             ++repliesShown;
@@ -53,6 +56,7 @@ protected:
     model::ToolState state;
     vorn::testing::ScriptedDialogs dialogs;
     std::unique_ptr<ui::TForm2> form;
+    std::unique_ptr<pages::LambdaTpsPage> lambdaPage;
     std::unique_ptr<ConfigController> controller;
     int repliesShown = 0;
 };

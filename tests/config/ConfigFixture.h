@@ -3,6 +3,7 @@
 // a recording port. The two monitor hooks only note that they were called, in order.
 
 #include "config/ConfigController.h"
+#include "pages/LambdaTpsPage.h"
 #include "link/LinkEngine.h"
 #include "model/ToolState.h"
 #include "support/FakePort.h"
@@ -56,6 +57,9 @@ protected:
         ConfigController::Hooks hooks;
         hooks.showLoadRegime = [this] { calls.push_back(kRegime); };
         hooks.placeThresholdMarkers = [this] { calls.push_back(kMarkers); };
+        // The lambda/TPS page shows its part of a block itself.
+        lambdaPage = std::make_unique<pages::LambdaTpsPage>(state, engine, *form);
+        hooks.showLambdaChoices = [this] { lambdaPage->ShowBlockChoices(); };
         controller = std::make_unique<ConfigController>(state, engine, *form, clock, hooks);
         link::LinkEvents events;
         events.configuration = [this](const model::ConfigBytes& b) { controller->onConfigurationReply(b); };
@@ -64,6 +68,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        lambdaPage.reset();
         form.reset();
     }
 
@@ -145,6 +150,7 @@ protected:
     model::ToolState state;
     vorn::testing::ScriptedDialogs dialogs;
     std::unique_ptr<ui::TForm2> form;
+    std::unique_ptr<pages::LambdaTpsPage> lambdaPage;
     std::unique_ptr<ConfigController> controller;
     std::vector<std::string> calls;
 };

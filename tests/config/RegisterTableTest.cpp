@@ -2,6 +2,7 @@
 // register table: a row removed or added there is an editor gone or added, nothing else to touch.
 
 #include "config/ConfigController.h"
+#include "pages/LambdaTpsPage.h"
 #include "link/LinkEngine.h"
 #include "model/Registers.h"
 #include "model/ToolState.h"
@@ -34,7 +35,10 @@ protected:
         table = std::move(rows);
         form = std::make_unique<ui::TForm2>(model::RegisterTable(table));
         form->setDialogs(&dialogs);
-        controller = std::make_unique<ConfigController>(state, engine, *form, clock);
+        lambdaPage = std::make_unique<pages::LambdaTpsPage>(state, engine, *form);
+        ConfigController::Hooks hooks;
+        hooks.showLambdaChoices = [this] { lambdaPage->ShowBlockChoices(); };
+        controller = std::make_unique<ConfigController>(state, engine, *form, clock, hooks);
         std::string error;
         ASSERT_TRUE(engine.open("COM2", error)) << error;
     }
@@ -58,6 +62,7 @@ protected:
     vorn::testing::ScriptedDialogs dialogs;
     std::vector<model::RegisterRow> table;
     std::unique_ptr<ui::TForm2> form;
+    std::unique_ptr<pages::LambdaTpsPage> lambdaPage;
     std::unique_ptr<ConfigController> controller;
 };
 

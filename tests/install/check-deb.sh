@@ -29,5 +29,8 @@ names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6network6 qt6-qpa-plugins; do
   grep -qxF -- "$p" <<<"$names" || fail "Depends lacks $p: $depends"
 done
-dpkg-deb -f "$deb" Description | grep -q 'dialout' || fail "the description does not mention dialout"
+# Read whole first: grep -q stops at the first match, and under pipefail the writer's broken pipe
+# would fail the check now and then.
+description=$(dpkg-deb -f "$deb" Description)
+grep -q 'dialout' <<<"$description" || fail "the description does not mention dialout"
 echo "$(basename "$deb"): Depends: $depends"

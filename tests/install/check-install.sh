@@ -29,9 +29,11 @@ cmp -s "$prefix/share/doc/tester-vornsim/TESTER.INI" "$source/docs/TESTER.INI.ex
 cmp -s "$prefix/share/doc/tester-vornsim/README.md" "$source/README.md" || fail "README.md differs"
 
 # The installed programs answer without a display and without a port.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/tester-vornsim" --version \
-  | grep -q '^Tester VornSim ' || fail "tester-vornsim --version"
-"$prefix/bin/vornsim-cli" --version | grep -q 'Tester VornSim' || fail "vornsim-cli --version"
+# (Output read whole first: under pipefail a grep -q that stops early could break the writer's pipe.)
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/tester-vornsim" --version)
+grep -q '^Tester VornSim ' <<<"$version" || fail "tester-vornsim --version"
+version=$("$prefix/bin/vornsim-cli" --version)
+grep -q 'Tester VornSim' <<<"$version" || fail "vornsim-cli --version"
 "$prefix/bin/vornsim-unit" --help >/dev/null || fail "vornsim-unit --help"
 
 desktop="$prefix/share/applications/tester-vornsim.desktop"
