@@ -291,7 +291,9 @@ void InProcessSoak::finish()
             if (!b.text.startsWith(kLostText) && !b.text.startsWith(kNotConnectedText))
                 r.fail("an unexpected box: " + b.caption.toStdString() + ": " + b.text.toStdString());
     }
-    checkResources(r, m_samples, m_options.rssGrowthMb, m_options.fdGrowth, m_options.maxCpuShare);
+    r.add("limits", textf("memory +%.1f MB, descriptors +%d, CPU %.0f %% of one core", m_options.rssGrowthLimitMb(),
+                           m_options.fdGrowth, m_options.maxCpuShare * 100));
+    checkResources(r, m_samples, m_options.rssGrowthLimitMb(), m_options.fdGrowth, m_options.maxCpuShare);
     if (unitExit != 0)
         r.fail(textf("vornsim-unit ended with %d", unitExit));
 

@@ -189,7 +189,9 @@ void ProcessSoak::finish()
         r.fail("the program was not running at the end");
     r.fail(m_violations);
     r.fail(d.violations());
-    checkResources(r, m_samples, m_options.rssGrowthMb, m_options.fdGrowth, m_options.maxCpuShare);
+    r.add("limits", textf("memory +%.1f MB, descriptors +%d, CPU %.0f %% of one core", m_options.rssGrowthLimitMb(),
+                           m_options.fdGrowth, m_options.maxCpuShare * 100));
+    checkResources(r, m_samples, m_options.rssGrowthLimitMb(), m_options.fdGrowth, m_options.maxCpuShare);
     if (stderrLines > m_options.maxStderrLines)
         r.fail(textf("%d lines on standard error (limit %d)", stderrLines, m_options.maxStderrLines));
     if (runningAtEnd && !endedCleanly)
