@@ -18,6 +18,14 @@
 //    after 0x80 with lead 0x02; live values and emulation codes only from six consecutive bytes
 //    0x02 .. 0x03 that arrived, live values only while no emulation runs, codes only while one does;
 //  - once the link is lost or closed no timer runs and no read or second stage is left over.
+//
+// And what must happen:
+//  - a sound reply (six bytes 0x02 .. 0x03, or 34 bytes with the awaited lead and trail 0x03)
+//    delivered whole in the mode that awaits it, with no read open, no second stage waiting and no
+//    bytes left unread, is handed on, with exactly its bytes;
+//  - a poll follows within one poll interval after any operation ends (a reply handled or refused,
+//    a single command, a second stage, the last service frame), unless the poll is stopped again
+//    or another operation begins first; a read open at that moment holds it until the read ends.
 
 #include "FuzzInput.h"
 
@@ -98,6 +106,8 @@ public:
         ev.diagnostics = [this](const std::array<std::uint8_t, 34>& b) { onDiagnostics(b); };
         ev.linkState = [this](LinkState s, const std::string&) { onLinkState(s); };
         ev.replyRefused = [this] {
+            if (m_awaitConfig || m_awaitDiag)
+                pollDueAfterReply();
             m_awaitConfig = m_awaitDiag = false;
             m_pollUnanswered = false;
         };
@@ -112,8 +122,13 @@ public:
         while (!in.empty()) {
             step(in);
             checkAtRest();
+            checkPollFollows();
         }
         drain();
+        // A poll still owed when the input is spent comes once its interval has run.
+        if (isOpen() && m_pollDue && *m_pollDue >= m_clock.now())
+            m_clock.advance(*m_pollDue + 1 - m_clock.now());
+        checkPollFollows();
     }
 
     // Called by the port for every write the engine attempts.
@@ -124,6 +139,7 @@ public:
         VORN_FUZZ_CHECK(!m_engine.readInProgress());
         const Bytes frame(f.begin(), f.end());
         const std::int64_t now = m_clock.now();
+        noteOperation(frame, now);
 
         if (frame.size() == 34) {
             VORN_FUZZ_CHECK(frame.front() == 0x01 && frame.back() == 0x03);
@@ -301,6 +317,7 @@ private:
             break;
         case 19:
             m_engine.stopPolling();
+            m_pollDue.reset();
             break;
         case 20:
             if (isOpen())
@@ -323,8 +340,112 @@ private:
     {
         if (!m_port.isOpen())
             return;
+        ++m_deliveries;
+        const bool awaited = isOpen() && m_nothingUnread && !m_engine.readInProgress()
+            && !m_engine.secondStagePending() && soundInAwaitedMode(bytes);
+        if (awaited)
+            m_awaited = Bytes(bytes.begin(), bytes.end());
         m_received.insert(m_received.end(), bytes.begin(), bytes.end());
         m_port.deliver(bytes);
+        if (awaited) {
+            VORN_FUZZ_CHECK(m_awaitedHandedOn);
+            m_awaited.reset();
+            m_awaitedHandedOn = false;
+        }
+        // Only a reply taken whole leaves nothing behind for certain.
+        m_nothingUnread = awaited || !isOpen();
+    }
+
+    // Six bytes 0x02 .. 0x03 while a poll reply is read, 34 bytes with the awaited lead and 0x03
+    // while a configuration or diagnostics reply is awaited.
+    [[nodiscard]] bool soundInAwaitedMode(std::span<const std::uint8_t> b) const
+    {
+        switch (m_engine.replyMode()) {
+        case link::ReplyMode::Poll:
+            return b.size() == 6 && b[0] == 0x02 && b[5] == 0x03;
+        case link::ReplyMode::Configuration:
+            return b.size() == 34 && b[0] == 0x01 && b[33] == 0x03;
+        case link::ReplyMode::Diagnostics:
+            return b.size() == 34 && b[0] == 0x02 && b[33] == 0x03;
+        default:
+            return false;
+        }
+    }
+
+    // The awaited reply was handed on: with exactly its bytes.
+    void handedOn(std::size_t from, std::span<const std::uint8_t> bytes)
+    {
+        if (!m_awaited)
+            return;
+        VORN_FUZZ_CHECK(!m_awaitedHandedOn);
+        VORN_FUZZ_CHECK(from + bytes.size() <= m_awaited->size());
+        VORN_FUZZ_CHECK(std::equal(bytes.begin(), bytes.end(), m_awaited->begin() + static_cast<std::ptrdiff_t>(from)));
+        m_awaitedHandedOn = true;
+    }
+
+    // ---- the poll after an operation ---------------------------------------------------------
+
+    // What a frame on the wire says about the poll and the reply awaited.
+    void noteOperation(const Bytes& frame, std::int64_t now)
+    {
+        // A register write's second stage goes out in its own mode: a reply awaited before it is
+        // awaited no more (the bytes that come are read as a poll reply).
+        if (frame.size() == 5 && frame[1] == 0xB4 && m_engine.replyMode() == link::ReplyMode::RegisterWritePending)
+            m_awaitConfig = m_awaitDiag = false;
+        if (frame.size() == 3 && frame[1] == 0x0F) {
+            m_pollDue.reset();
+            m_longestInterval = m_engine.pollInterval();
+            return;
+        }
+        if (frame.size() == 3 && (frame[1] == 0xFF || frame[1] == 0x80 || frame[1] == 0xEE)) {
+            // An operation begins: the poll stays stopped until it ends.
+            m_pollDue.reset();
+            m_requestAt = now;
+            return;
+        }
+        const bool singleCommand = frame.size() == 3;
+        const bool secondStage = frame.size() == 34 || (frame.size() == 5 && frame[1] == 0xB4);
+        const bool lastServiceFrame = frame.size() == 5 && frame[1] == 0x14 && frame[2] == 0x5F;
+        if (singleCommand || secondStage || lastServiceFrame)
+            expectPollBy(now);
+    }
+
+    // A request's reply, handled or refused, ends it. A read of the configuration at the end of an
+    // emulation also armed the second-stage timer, which starts the poll when it fires (50 ms).
+    void pollDueAfterReply() { expectPollBy(std::max(m_clock.now(), m_requestAt + 50)); }
+
+    // A poll timer that runs on keeps the time it was due when its interval changes (so does the
+    // manual clock's): the longest interval since the last poll bounds when it fires.
+    void expectPollBy(std::int64_t from)
+    {
+        if (m_engine.pollInterval() > 0)
+            m_pollDue = from + std::max(m_engine.pollInterval(), m_longestInterval);
+        else
+            m_pollDue.reset();
+    }
+
+    void checkPollFollows()
+    {
+        // What stops the poll again, or puts it off, cancels what is owed.
+        if (!isOpen() || m_engine.secondStagePending() || m_engine.serviceRecordRunning())
+            m_pollDue.reset();
+        if (m_engine.pollInterval() != m_interval) {
+            m_interval = m_engine.pollInterval();
+            m_longestInterval = std::max(m_longestInterval, m_interval);
+            if (m_pollDue && m_interval > 0)
+                m_pollDue = std::max(*m_pollDue, m_clock.now() + m_interval);
+            else
+                m_pollDue.reset();
+        }
+        // A read that ends by silence has taken every byte there was.
+        if (m_readingBefore && !m_engine.readInProgress() && m_deliveries == m_deliveriesBefore)
+            m_nothingUnread = true;
+        m_readingBefore = m_engine.readInProgress();
+        m_deliveriesBefore = m_deliveries;
+
+        const bool pollFollowedWithinOneInterval =
+            !m_pollDue || m_engine.readInProgress() || m_clock.now() <= *m_pollDue;
+        VORN_FUZZ_CHECK(pollFollowedWithinOneInterval);
     }
 
     [[nodiscard]] bool isOpen() const { return m_engine.state() == LinkState::Open; }
@@ -335,6 +456,8 @@ private:
     {
         VORN_FUZZ_CHECK(!m_engine.emulationActive());
         VORN_FUZZ_CHECK(consumeReply({0x02, tps, lambda, position, kAny, 0x03}));
+        const std::array<std::uint8_t, 3> values{tps, lambda, position};
+        handedOn(1, values);
         m_awaitConfig = m_awaitDiag = false;
         m_pollUnanswered = false;
     }
@@ -343,6 +466,7 @@ private:
     {
         VORN_FUZZ_CHECK(m_engine.emulationActive());
         VORN_FUZZ_CHECK(consumeReply({0x02, kAny, kAny, kAny, byte4, 0x03}));
+        handedOn(4, std::span<const std::uint8_t>(&byte4, 1));
         m_awaitConfig = m_awaitDiag = false;
         m_pollUnanswered = false;
         // What the emulation read-out does with the code: a final one ends it and reads the
@@ -353,6 +477,8 @@ private:
             if (isOpen())
                 m_expected.push_back({0x02, 0xFF, 0x03});
             m_engine.readConfigurationAfterEmulation();
+            if (code == 5 || code == 21)
+                m_pollDue.reset();  // the poll stops here
             return code == 7 || code == 10;
         }
         return true;
@@ -365,6 +491,8 @@ private:
         m_awaitConfig = false;
         std::vector<int> pattern(block.begin(), block.end());
         VORN_FUZZ_CHECK(consumeReply(pattern));
+        handedOn(0, block);
+        pollDueAfterReply();
     }
 
     void onDiagnostics(const std::array<std::uint8_t, 34>& block)
@@ -374,6 +502,8 @@ private:
         m_awaitDiag = false;
         std::vector<int> pattern(block.begin(), block.end());
         VORN_FUZZ_CHECK(consumeReply(pattern));
+        handedOn(0, block);
+        pollDueAfterReply();
         VORN_FUZZ_CHECK(model::decodeDiagBlock(block).has_value());
     }
 
@@ -388,6 +518,8 @@ private:
         m_blockFollows = false;
         m_lastRecord.reset();
         m_serviceFrames.clear();
+        m_pollDue.reset();
+        m_nothingUnread = true;
         if (s != LinkState::Open)
             VORN_FUZZ_CHECK(m_clock.activeTimers() == 0);
     }
@@ -475,6 +607,18 @@ private:
     std::optional<std::deque<Bytes>> m_lastRecord;
     std::deque<Bytes> m_serviceFrames;  // the last seven service frames on the wire
     std::size_t m_operations = 0;       // steps decoded, a bound for the work they can leave
+
+    // What must happen (see the top of the file).
+    bool m_nothingUnread = true;           // no bytes wait in the engine unread, as far as can be told
+    std::optional<Bytes> m_awaited;        // a sound reply being delivered in the mode that awaits it
+    bool m_awaitedHandedOn = false;
+    std::size_t m_deliveries = 0;          // chunks delivered, to tell a read ended by silence
+    std::size_t m_deliveriesBefore = 0;
+    bool m_readingBefore = false;
+    std::optional<std::int64_t> m_pollDue;  // a poll is owed by then
+    std::int64_t m_requestAt = 0;          // when the last request went out
+    int m_interval = link::LinkEngine::kDefaultPollIntervalMs;
+    int m_longestInterval = link::LinkEngine::kDefaultPollIntervalMs;  // since the last poll
 };
 
 bool WatchedPort::write(std::span<const std::uint8_t> bytes)

@@ -36,15 +36,6 @@ std::uint64_t splitmix(std::uint64_t& state)
     return z ^ (z >> 31);
 }
 
-// The page texts a diagnostics record gives, in the order of the page's fields.
-std::vector<std::string> textsOf(const model::DiagRecord& record)
-{
-    std::vector<std::string> out;
-    for (const auto& f : model::diagFieldTexts(record))
-        out.push_back(f.text);
-    return out;
-}
-
 }  // namespace
 
 InProcessSoak::InProcessSoak(SoakOptions options, QObject* parent)
@@ -91,6 +82,7 @@ bool InProcessSoak::start(std::string& error)
         QPixmapCache::setCacheLimit(m_options.pixmapCacheKb);
     // As main() builds it; the port and the timers are watched, the dialogs answer at once.
     m_port = std::make_unique<ObservedPort>(m_line, [this] { afterEvent(); });
+    m_port->setWriteHook([this](std::span<const std::uint8_t> frame) { written(frame); });
     m_timers = std::make_unique<ObservedTimerFactory>(m_qtTimers, [this] { afterEvent(); });
     m_form = std::make_unique<ui::TForm2>();
     m_form->setDialogs(&m_dialogs);
@@ -127,8 +119,10 @@ void InProcessSoak::afterEvent()
     const auto& engine = m_tool->engine();
     const link::LinkState state = engine.state();
     if (state != m_lastState) {
-        if (m_lastState == link::LinkState::Open && state == link::LinkState::Lost)
+        if (m_lastState == link::LinkState::Open && state == link::LinkState::Lost) {
             ++m_losses;
+            m_seen.losses.push_back({++m_seq, now()});
+        }
         if (state == link::LinkState::Open)
             ++m_connects;
         m_lastState = state;
@@ -142,22 +136,38 @@ void InProcessSoak::afterEvent()
         before = now;
         return changed;
     };
+    if (st.bytesDiscarded != m_seenDiscarded) {
+        m_seenDiscarded = st.bytesDiscarded;
+        ++m_seen.discards;
+    }
     if (seen(st.configRepliesAccepted, m_seenConfigs)) {
         const auto& b = toolState.block.bytes();
-        m_configs.push_back({now(), Bytes(b.begin(), b.end()), {}});
+        m_seen.configs.push_back({++m_seq, now(), Bytes(b.begin(), b.end())});
     }
-    if (seen(st.diagRepliesAccepted, m_seenDiags)) {
-        Accepted a{now(), {}, {}};
-        for (const auto& control : m_diagControls) {
-            const QLineEdit* edit = m_form->edit(QString::fromStdString(control));
-            a.texts.push_back(edit ? edit->text().toStdString() : std::string("<missing>"));
-        }
-        m_diags.push_back(std::move(a));
-    }
+    if (seen(st.diagRepliesAccepted, m_seenDiags))
+        m_seen.diags.push_back({++m_seq, now(), diagPage()});
     if (seen(st.pollRepliesAccepted, m_seenPolls) && !toolState.emulationActive) {
-        m_polls.push_back({static_cast<std::uint8_t>(toolState.liveTps), static_cast<std::uint8_t>(toolState.liveLambda),
-                           static_cast<std::uint8_t>(toolState.livePosition)});
+        m_seen.polls.push_back({++m_seq, now(),
+                                {static_cast<std::uint8_t>(toolState.liveTps), static_cast<std::uint8_t>(toolState.liveLambda),
+                                 static_cast<std::uint8_t>(toolState.livePosition)}});
     }
+}
+
+void InProcessSoak::written(std::span<const std::uint8_t> frame)
+{
+    // A register write: 02 B4, the register's code (0x2F + its number), the value, 03.
+    if (frame.size() == 5 && frame[0] == 0x02 && frame[1] == 0xB4 && frame[4] == 0x03)
+        m_seen.writes.push_back({++m_seq, now(), frame[2] - 0x2F, frame[3]});
+}
+
+std::vector<std::string> InProcessSoak::diagPage() const
+{
+    std::vector<std::string> texts;
+    for (const auto& control : m_diagControls) {
+        const QLineEdit* edit = m_form->edit(QString::fromStdString(control));
+        texts.push_back(edit ? edit->text().toStdString() : std::string("<missing>"));
+    }
+    return texts;
 }
 
 void InProcessSoak::click()
@@ -198,9 +208,9 @@ void InProcessSoak::finalRead(const char* button)
         return;
     }
     if (std::string(button) == "Button2")
-        m_configsBeforeFinal = m_configs.size();
+        m_seen.configsBeforeFinal = m_seen.configs.size();
     else
-        m_diagsBeforeFinal = m_diags.size();
+        m_seen.diagsBeforeFinal = m_seen.diags.size();
     m_form->button(button)->click();
     ++m_clicks[std::string(button) + " (final)"];
     afterEvent();
@@ -222,6 +232,7 @@ void InProcessSoak::finish()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     afterEvent();
+    m_seen.lastDiagPage = diagPage();
     const bool openAtEnd = m_tool->engine().isOpen();
     const bool pollingAtEnd = m_tool->engine().isPolling();
     const auto stats = m_tool->engine().stats();
@@ -280,7 +291,9 @@ void InProcessSoak::finish()
             if (!b.text.startsWith(kLostText) && !b.text.startsWith(kNotConnectedText))
                 r.fail("an unexpected box: " + b.caption.toStdString() + ": " + b.text.toStdString());
     }
-    checkResources(r, m_samples, m_options.rssGrowthMb, m_options.fdGrowth, m_options.maxCpuShare);
+    r.add("limits", textf("memory +%.1f MB, descriptors +%d, CPU %.0f %% of one core", m_options.rssGrowthLimitMb(),
+                           m_options.fdGrowth, m_options.maxCpuShare * 100));
+    checkResources(r, m_samples, m_options.rssGrowthLimitMb(), m_options.fdGrowth, m_options.maxCpuShare);
     if (unitExit != 0)
         r.fail(textf("vornsim-unit ended with %d", unitExit));
 
@@ -305,53 +318,9 @@ void InProcessSoak::verify(Report& r)
     if (log.badLines > 0)
         r.fail(textf("%d lines of the unit's record could not be read", log.badLines));
 
-    // Configuration blocks: byte for byte.
-    int configsOk = 0;
-    for (const auto& a : m_configs) {
-        if (log.wholeConfigs.count(a.bytes)) {
-            ++configsOk;
-            continue;
-        }
-        r.fail(textf("[%.1f s] accepted a configuration the unit never sent whole%s: %s", a.at,
-                      log.spoilt.count(a.bytes) ? " (a spoilt reply that looks sound)" : "", hex(a.bytes).c_str()));
-    }
-    // Diagnostics: the page's fields against the fields each record sent whole gives.
-    std::set<std::vector<std::string>> wholeDiagTexts;
-    for (const auto& b : log.wholeDiags)
-        if (const auto rec = model::decodeDiagBlock(b))
-            wholeDiagTexts.insert(textsOf(*rec));
-    int diagsOk = 0;
-    for (const auto& a : m_diags) {
-        if (wholeDiagTexts.count(a.texts)) {
-            ++diagsOk;
-            continue;
-        }
-        std::string shown;
-        for (const auto& t : a.texts)
-            shown += (shown.empty() ? "" : " | ") + t;
-        r.fail(textf("[%.1f s] the diagnostics page shows a record the unit never sent whole: %s", a.at, shown.c_str()));
-    }
-    // Live readings: each one a reading the unit sent whole.
-    int pollsOk = 0;
-    for (const auto& p : m_polls) {
-        if (log.wholePollValues.count(p))
-            ++pollsOk;
-        else
-            r.fail(textf("accepted a live reading the unit never sent whole: TPS %d, lambda %d, position %d", p[0], p[1], p[2]));
-    }
-    r.add("blocks accepted / verified", textf("configuration %zu / %d, diagnostics %zu / %d", m_configs.size(), configsOk,
-                                               m_diags.size(), diagsOk));
-    r.add("live readings verified", textf("%d of %zu", pollsOk, m_polls.size()));
     if (m_unobserved > 0)
         r.fail(textf("%d acceptances came two in one event and could not be looked at", m_unobserved));
-
-    // The final reads, on a sound line, came through and are the unit's configuration as it is.
-    if (m_configs.size() <= m_configsBeforeFinal)
-        r.fail("the final configuration read was not accepted");
-    else if (m_configs.back().bytes != log.lastWholeConfig)
-        r.fail("the final configuration is not the last one the unit sent");
-    if (m_diags.size() <= m_diagsBeforeFinal)
-        r.fail("the final diagnostics read was not accepted");
+    judge(log, m_seen, r);
 }
 
 }  // namespace vorn::soak

@@ -4,7 +4,7 @@
 // that what the tool accepted can be looked at. While the faults switch, the read buttons
 // (Button2 configuration, Button28 diagnostics) and a "zapisz" are clicked now and then. The unit
 // writes down every reply it sent; at the end every configuration, diagnostics record and live
-// reading the tool accepted must be one that the unit sent whole.
+// reading the tool accepted must be the unit's next whole reply of its kind (Verdict).
 
 #include "soak/FaultDriver.h"
 #include "soak/Observed.h"
@@ -14,6 +14,7 @@
 #include "soak/SentLog.h"
 #include "soak/SoakOptions.h"
 #include "soak/UnitProcess.h"
+#include "soak/Verdict.h"
 
 #include "link/LinkEngine.h"
 #include "link/QtSerialLine.h"
@@ -51,14 +52,10 @@ signals:
     void done(bool passed);
 
 private:
-    struct Accepted {
-        double at;
-        Bytes bytes;                    // configuration: the block
-        std::vector<std::string> texts;  // diagnostics: the page's fields
-    };
-
     // After every event the tool handled: what it accepted, and the link's ups and downs.
     void afterEvent();
+    void written(std::span<const std::uint8_t> frame);
+    [[nodiscard]] std::vector<std::string> diagPage() const;
     void click();
     void finalRead(const char* button);
     void sample();
@@ -93,14 +90,11 @@ private:
     link::LinkState m_lastState = link::LinkState::Closed;
     int m_losses = 0;
     int m_connects = 0;
-    std::uint64_t m_seenPolls = 0, m_seenConfigs = 0, m_seenDiags = 0;
+    std::uint64_t m_seenPolls = 0, m_seenConfigs = 0, m_seenDiags = 0, m_seenDiscarded = 0;
     int m_unobserved = 0;  // acceptances that came two in one event: only the last could be looked at
-    std::vector<Accepted> m_configs;
-    std::vector<Accepted> m_diags;
-    std::vector<std::array<std::uint8_t, 3>> m_polls;
+    std::uint64_t m_seq = 0;  // the order of what is seen
+    Seen m_seen;
     std::vector<std::string> m_diagControls;
-    std::size_t m_configsBeforeFinal = 0;
-    std::size_t m_diagsBeforeFinal = 0;
     std::vector<std::string> m_violations;
 };
 

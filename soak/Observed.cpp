@@ -37,6 +37,8 @@ bool ObservedPort::write(std::span<const std::uint8_t> bytes)
     const bool ok = m_inner.write(bytes);
     if (!ok)
         ++m_failedWrites;
+    else if (m_written)
+        m_written(bytes);
     return ok;
 }
 

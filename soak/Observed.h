@@ -13,6 +13,7 @@
 namespace vorn::soak {
 
 using Hook = std::function<void()>;
+using WriteHook = std::function<void(std::span<const std::uint8_t> bytes)>;
 
 class ObservedPort final : public link::Port {
 public:
@@ -25,6 +26,9 @@ public:
     void setDtr(bool on) override { m_inner.setDtr(on); }
     bool write(std::span<const std::uint8_t> bytes) override;
 
+    // Called with every frame the line took.
+    void setWriteHook(WriteHook hook) { m_written = std::move(hook); }
+
     [[nodiscard]] int opens() const { return m_opens; }
     [[nodiscard]] int failedOpens() const { return m_failedOpens; }
     [[nodiscard]] int failures() const { return m_failures; }
@@ -33,6 +37,7 @@ public:
 private:
     link::Port& m_inner;
     Hook m_after;
+    WriteHook m_written;
     int m_opens = 0;
     int m_failedOpens = 0;
     int m_failures = 0;

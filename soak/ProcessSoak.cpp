@@ -1,5 +1,8 @@
 #include "soak/ProcessSoak.h"
 
+#include "soak/SentLog.h"
+#include "soak/Verdict.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -53,7 +56,8 @@ bool ProcessSoak::start(std::string& error)
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     m_unit = std::make_unique<UnitProcess>(m_options.unitProgram, m_work.filePath(QStringLiteral("unit.stderr")));
-    if (!m_unit->start({QStringLiteral("--seed"), QString::number(m_options.seed), QStringLiteral("--link"), link},
+    if (!m_unit->start({QStringLiteral("--seed"), QString::number(m_options.seed), QStringLiteral("--link"), link,
+                        QStringLiteral("--sent-log"), m_work.filePath(QStringLiteral("sent.log"))},
                        error))
         return false;
 
@@ -69,6 +73,8 @@ bool ProcessSoak::start(std::string& error)
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // The program writes its count of accepted replies there when it ends.
+    env.insert(QStringLiteral("VORN_LINK_STATS"), m_work.filePath(QStringLiteral("link.stats")));
     m_tool.setProcessEnvironment(env);
     m_tool.setWorkingDirectory(m_work.path());
     m_tool.setStandardOutputFile(m_work.filePath(QStringLiteral("tool.stdout")));
@@ -145,6 +151,19 @@ void ProcessSoak::finish()
                                          static_cast<unsigned long long>(statValue(stats, "configs")),
                                          static_cast<unsigned long long>(statValue(stats, "diags"))));
     r.add("polls in the last minute", std::to_string(d.pollsInLast(60)));
+    // The replies the program accepted, from the counts it leaves at its end, against the unit's record.
+    std::string toolStats;
+    {
+        QFile f(m_work.filePath(QStringLiteral("link.stats")));
+        if (f.open(QIODevice::ReadOnly))
+            toolStats = "stats " + f.readAll().trimmed().toStdString();
+    }
+    SentLog log;
+    std::string logError;
+    const bool logRead = log.load(m_work.filePath(QStringLiteral("sent.log")).toStdString(), logError);
+    if (!toolStats.empty())
+        r.add("replies accepted", textf("%llu polls, %llu refused", static_cast<unsigned long long>(statValue(toolStats, "polls-accepted")),
+                                         static_cast<unsigned long long>(statValue(toolStats, "refused"))));
     r.add("replugs / reconnects", textf("%d / %d (slowest %.1f s)", d.replugs(), d.reconnects(),
                                          d.slowestReconnectSeconds()));
     r.add("resident memory", rssText(m_samples.rssKb()) + textf(" (%zu samples)", m_samples.size()));
@@ -160,11 +179,19 @@ void ProcessSoak::finish()
         r.add("working folder", m_work.path().toStdString());
     }
 
+    if (!logRead)
+        r.fail(logError);
+    else if (toolStats.empty())
+        r.fail("the program left no count of the replies it accepted");
+    else
+        judgePollCount(log, statValue(toolStats, "polls-accepted"), d.replugs(), r);
     if (!runningAtEnd)
         r.fail("the program was not running at the end");
     r.fail(m_violations);
     r.fail(d.violations());
-    checkResources(r, m_samples, m_options.rssGrowthMb, m_options.fdGrowth, m_options.maxCpuShare);
+    r.add("limits", textf("memory +%.1f MB, descriptors +%d, CPU %.0f %% of one core", m_options.rssGrowthLimitMb(),
+                           m_options.fdGrowth, m_options.maxCpuShare * 100));
+    checkResources(r, m_samples, m_options.rssGrowthLimitMb(), m_options.fdGrowth, m_options.maxCpuShare);
     if (stderrLines > m_options.maxStderrLines)
         r.fail(textf("%d lines on standard error (limit %d)", stderrLines, m_options.maxStderrLines));
     if (runningAtEnd && !endedCleanly)

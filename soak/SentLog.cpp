@@ -1,5 +1,6 @@
 #include "soak/SentLog.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -54,28 +55,34 @@ bool SentLog::load(const std::string& path, std::string& error)
         std::istringstream words(line);
         std::string ms, kind, state, text;
         Bytes bytes;
-        if (!(words >> ms >> kind >> state >> text) || !fromHex(text, bytes)) {
+        char* end = nullptr;
+        const double at = (words >> ms >> kind >> state >> text) ? std::strtod(ms.c_str(), &end) : 0;
+        if (!end || end == ms.c_str() || *end != '\0' || !fromHex(text, bytes)) {
             ++badLines;
             continue;
         }
-        ++counts[kind + " " + state];
-        if (state == "late-reply")
-            ++lateWhole;
-        else if (state != "whole") {
-            spoilt.insert(bytes);
-            continue;
-        }
-        if (kind == "config") {
-            wholeConfigs.insert(bytes);
-            lastWholeConfig = bytes;
-        } else if (kind == "diag") {
-            wholeDiags.insert(bytes);
-            lastWholeDiag = bytes;
-        } else if (kind == "poll" && bytes.size() == 6) {
-            wholePollValues.insert({bytes[1], bytes[2], bytes[3]});
-        }
+        add({at, kind, state, std::move(bytes)});
     }
     return true;
+}
+
+void SentLog::add(Entry e)
+{
+    ++counts[e.kind + " " + e.state];
+    if (e.late())
+        ++lateWhole;
+    if (!e.whole()) {
+        spoilt.insert(e.bytes);
+    } else if (e.kind == "config") {
+        wholeConfigs.insert(e.bytes);
+        lastWholeConfig = e.bytes;
+    } else if (e.kind == "diag") {
+        wholeDiags.insert(e.bytes);
+        lastWholeDiag = e.bytes;
+    } else if (e.kind == "poll" && e.bytes.size() == 6) {
+        wholePollValues.insert({e.bytes[1], e.bytes[2], e.bytes[3]});
+    }
+    entries.push_back(std::move(e));
 }
 
 }  // namespace vorn::soak

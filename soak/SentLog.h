@@ -15,6 +15,18 @@ namespace vorn::soak {
 using Bytes = std::vector<std::uint8_t>;
 
 struct SentLog {
+    // One reply as it went out, in the order the unit sent them.
+    struct Entry {
+        double ms = 0;      // since the unit started
+        std::string kind;   // "poll", "config", "diag"
+        std::string state;  // "whole", "late-reply", or what spoilt it
+        Bytes bytes;
+        // Every byte went out as it should (a late reply only later).
+        [[nodiscard]] bool whole() const { return state == "whole" || state == "late-reply"; }
+        [[nodiscard]] bool late() const { return state == "late-reply"; }
+    };
+    std::vector<Entry> entries;
+
     std::set<Bytes> wholeConfigs;
     std::set<Bytes> wholeDiags;
     std::set<std::array<std::uint8_t, 3>> wholePollValues;  // TPS, lambda, position
@@ -27,6 +39,8 @@ struct SentLog {
 
     // Reads the log; false (and why) when it cannot be read.
     bool load(const std::string& path, std::string& error);
+    // Takes one reply, as load() does for each line.
+    void add(Entry entry);
 };
 
 [[nodiscard]] std::string hex(const Bytes& bytes);

@@ -1,5 +1,6 @@
 #include "soak/SoakOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,10 +11,11 @@ std::string soakUsage()
     return "Usage: vorn-soak --part process|inprocess [--minutes M | --seconds S] [options]\n"
            "\n"
            "Runs the tool against the simulated unit while the unit's faults switch at random.\n"
-           "  process    the real program (offscreen): still running and polling at the end,\n"
-           "             memory, descriptors, CPU share, standard error\n"
+           "  process    the real program (offscreen): still running and polling at the end, its\n"
+           "             count of accepted poll replies, memory, descriptors, CPU share, standard error\n"
            "  inprocess  the tool's objects in this process, with the read buttons and \"zapisz\"\n"
-           "             clicked now and then: every block the tool accepted is one the unit sent whole\n"
+           "             clicked now and then: every reply the tool accepted is the unit's next whole\n"
+           "             one, every register written is read back\n"
            "\n"
            "Options:\n"
            "  --minutes M          how long (default 10; fractions allowed)\n"
@@ -24,10 +26,18 @@ std::string soakUsage()
            "  --keep               keep the working folder and print where it is\n"
            "  --pixmap-cache-kb N  inprocess: the limit of Qt's pixmap cache (Qt's own: 10240 kB);\n"
            "                       a small one tells the style's cached pictures from a leak\n"
-           "  --rss-growth-mb X    fail when resident memory grew more than X MB (default 16)\n"
+           "  --rss-growth-mb X    fail when resident memory grew more than X MB\n"
+           "                       (default: 2 MB and 1.5 MB a minute of the run, at most 16 MB)\n"
            "  --fd-growth N        fail when open descriptors grew by more than N (default 2)\n"
-           "  --max-cpu-share X    fail above X of one core (default 0.25)\n"
+           "  --max-cpu-share X    fail above X of one core (default 0.05)\n"
            "  --max-stderr-lines N fail when the tool wrote more lines to standard error (default 50)\n";
+}
+
+double SoakOptions::rssGrowthLimitMb() const
+{
+    if (rssGrowthMb >= 0)
+        return rssGrowthMb;
+    return std::min(16.0, 2.0 + 1.5 * durationMs / 60'000.0);
 }
 
 namespace {

@@ -22,10 +22,14 @@ struct SoakOptions {
     int pixmapCacheKb = -1;  // in process: the limit of Qt's pixmap cache; -1 leaves Qt's own
 
     // Limits: a run that passes one of them fails.
-    double rssGrowthMb = 16;    // last sample against the first
+    double rssGrowthMb = -1;    // last sample against the first; -1: rssGrowthLimitMb()'s scale
     int fdGrowth = 2;           // last sample against the most in the first half
-    double maxCpuShare = 0.25;  // of one core, from the first sample to the last
+    double maxCpuShare = 0.05;  // of one core, from the first sample to the last
     int maxStderrLines = 50;    // the tool's standard error over the whole run
+
+    // The memory a run may gain, scaled to its length: Qt's cache of the pictures the style draws
+    // fills over minutes (up to 10 MB), so a short run must stay within a little.
+    [[nodiscard]] double rssGrowthLimitMb() const;
 };
 
 // Parses the arguments after the program name; nothing (and why) on an error.

@@ -99,5 +99,19 @@ int main(int argc, char** argv)
 
     tool.FormCreate();
     form.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // What the link took and refused, for a soak that watches the program from outside.
+    if (const char* path = std::getenv("VORN_LINK_STATS"); path && *path) {
+        if (std::FILE* f = std::fopen(path, "w")) {
+            const auto& s = tool.engine().stats();
+            std::fprintf(f, "polls-sent=%llu polls-accepted=%llu configs-accepted=%llu diags-accepted=%llu refused=%llu\n",
+                         static_cast<unsigned long long>(s.pollsSent),
+                         static_cast<unsigned long long>(s.pollRepliesAccepted),
+                         static_cast<unsigned long long>(s.configRepliesAccepted),
+                         static_cast<unsigned long long>(s.diagRepliesAccepted),
+                         static_cast<unsigned long long>(s.repliesRefused));
+            std::fclose(f);
+        }
+    }
+    return result;
 }

@@ -121,9 +121,19 @@ TEST_F(Commands, ReadingTheConfigurationShowsTheReplyAndTheNoticeForTwoSeconds)
 
     const auto shownAt = clock.now();
     clock.advance(1000);
-    // A second reply does not prolong the notice.
+    // A second reply does not prolong the notice. The poll that has just gone out is answered
+    // first, so that the second reply is taken as what it is.
+    ASSERT_TRUE(engine.pollReplyOutstanding());
+    port.deliver({0x02, 0x10, 0x20, 0x30, 0x00, 0x03});
+    ASSERT_FALSE(engine.pollReplyOutstanding());
+    takeFrames();
     click("Button2");
-    port.deliver(reply);
+    ASSERT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0xFF, 0x03})});
+    Bytes second = reply;
+    second[21] = 0x50;
+    port.deliver(second);
+    ASSERT_EQ(asBytes(state.block), second) << "the second reply is accepted";
+    EXPECT_EQ(spin("VolDorMax")->value(), 80);
     clock.advance(shownAt + 1999 - clock.now());
     EXPECT_TRUE(noticeShown());
     clock.advance(1);

@@ -1,6 +1,6 @@
 // The tool's serial path end to end: QtSerialLine, QtTimerFactory and LinkEngine, with real time,
-// against vornsim-unit on a pseudo-terminal. No fixed sleeps: every wait is for a condition, with a
-// generous limit.
+// against vornsim-unit on a pseudo-terminal, and the line settings the tool leaves on it. No fixed
+// sleeps and no rates: every wait is for a condition, with a generous limit.
 
 #include "UnitProcess.h"
 #include "link/LinkEngine.h"
@@ -12,11 +12,19 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <QTimer>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 
 using namespace vorn;
 using Bytes = std::vector<std::uint8_t>;
@@ -31,12 +39,61 @@ const Bytes kFactoryBlock = {
     0x28, 0x5A, 0x96, 0x00, 0x46, 0x14, 0x6E, 0x28, 0x96, 0x46, 0xC8, 0x64, 0x14, 0x28, 0x0F, 0x2D, 0x03,
 };
 
-double cpuSeconds()
+// The settings this process asked for, by descriptor, in order: a pseudo-terminal keeps 8 data bits
+// and no parity whatever it is asked (Linux forces them), so those two are checked in every request
+// the tool made.
+std::map<int, std::vector<termios>> g_askedSettings;
+
+}  // namespace
+
+// Every tcsetattr() of this process, QSerialPort's included, is noted on its way to the C library.
+extern "C" int tcsetattr(int fd, int action, const termios* settings)
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-        + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    using Real = int (*)(int, int, const termios*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "tcsetattr"));
+    if (settings)
+        g_askedSettings[fd].push_back(*settings);
+    return real(fd, action, settings);
+}
+
+namespace {
+
+// Sets the pseudo-terminal to everything the line must not be (4800 baud, two stop bits, hardware
+// and software flow control; it keeps 8 data bits and no parity whatever it is asked), so that
+// what the tool sets shows: the unit's side starts it raw at 9600.
+bool spoilLineSettings(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    termios t{};
+    bool ok = ::tcgetattr(fd, &t) == 0;
+    ::cfsetispeed(&t, B4800);
+    ::cfsetospeed(&t, B4800);
+    t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+    t.c_iflag |= IXON | IXOFF;
+    ok = ok && ::tcsetattr(fd, TCSANOW, &t) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The descriptor by which the tool has the line open, found among this process's own by the path
+// it leads to.
+std::optional<int> openLineDescriptor(const std::string& path)
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return std::nullopt;
+    std::optional<int> found;
+    while (const dirent* e = ::readdir(dir)) {
+        char target[256] = {};
+        const std::string link = std::string("/proc/self/fd/") + e->d_name;
+        const auto n = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == path)
+            found = std::atoi(e->d_name);
+    }
+    ::closedir(dir);
+    return found;
 }
 
 class SerialPath : public ::testing::Test {
@@ -61,8 +118,35 @@ protected:
             }
         };
         engine = std::make_unique<link::LinkEngine>(line, timers, std::move(ev));
+        ASSERT_TRUE(spoilLineSettings(unit.path())) << unit.path();
+        g_askedSettings.clear();
         ASSERT_TRUE(engine->open(unit.path(), error)) << error;
+        expectLineSettings();
         engine->startPolling();
+    }
+
+    // 9600 baud, 8 data bits, no parity, one stop bit, no flow control of either kind: as the line
+    // has them once the tool has opened it, and 8 data bits and no parity in every request the tool
+    // made of it on the way.
+    void expectLineSettings()
+    {
+        const auto fd = openLineDescriptor(unit.path());
+        ASSERT_TRUE(fd.has_value()) << "no descriptor of this process leads to " << unit.path();
+        termios t{};
+        ASSERT_EQ(::tcgetattr(*fd, &t), 0);
+        EXPECT_EQ(::cfgetispeed(&t), speed_t{B9600});
+        EXPECT_EQ(::cfgetospeed(&t), speed_t{B9600});
+        EXPECT_EQ(t.c_cflag & CSTOPB, 0u) << "one stop bit";
+        EXPECT_EQ(t.c_cflag & CRTSCTS, 0u) << "no hardware flow control";
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u) << "no XON/XOFF";
+        const auto& asked = g_askedSettings[*fd];
+        ASSERT_FALSE(asked.empty()) << "the tool never set the line";
+        for (const termios& a : asked) {
+            EXPECT_EQ(a.c_cflag & CSIZE, tcflag_t{CS8});
+            EXPECT_EQ(a.c_cflag & PARENB, 0u) << "no parity";
+        }
+        EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t{CS8});
+        EXPECT_EQ(t.c_cflag & PARENB, 0u);
     }
 
     void TearDown() override
@@ -211,43 +295,49 @@ TEST_F(SerialPath, AHangUpIsReportedOnceAndLeavesTheProcessIdle)
     EXPECT_EQ(engine->state(), link::LinkState::Lost);
     EXPECT_FALSE(lostReason.empty());
 
-    // A port that keeps failing after a hang-up would spin the event loop; a second of it shows.
-    const double cpuBefore = cpuSeconds();
-    QTest::qWait(1000);
-    const double cpuUsed = cpuSeconds() - cpuBefore;
-    EXPECT_EQ(lost, 1) << "reported once";
-    EXPECT_LT(cpuUsed, 0.2) << "the process is idle after the loss";
+    // A port left open after a hang-up reports a failure again and again and spins the event
+    // loop: it is closed at the first one, and nothing queued behind the loss reports or writes.
     EXPECT_FALSE(line.isOpen());
+    const auto written = engine->stats().framesWritten;
+    bool drained = false;
+    QTimer::singleShot(0, [&drained] { drained = true; });
+    ASSERT_TRUE(waitFor([&drained] { return drained; }));
+    EXPECT_EQ(lost, 1) << "reported once";
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_FALSE(engine->isPolling());
+    EXPECT_EQ(engine->stats().framesWritten, written) << "nothing is written to a lost line";
     EXPECT_NE(unit.command("stats").find("hang-up=1"), std::string::npos);
 }
 
-// A session of the engine against the unit, long enough to see the numbers: 5 s by default,
-// VORN_SOAK_SECONDS to change it. Clean, then with a burst of garbage instead of every 7th reply.
+// A session of polls against the unit: every one answered and accepted on a clean line; then with
+// garbage instead of every 7th reply, refused, and the engine finds its feet again after it.
+// Counted in polls, not in seconds: how fast they go is for bench/ and the soak to say.
 TEST_F(SerialPath, ASessionOfPollsIsAnsweredReplyForReply)
 {
-    const char* env = std::getenv("VORN_SOAK_SECONDS");
-    const int seconds = env ? std::max(1, std::atoi(env)) : 5;
-    QTest::qWait(seconds * 1000);
+    constexpr std::uint64_t kPolls = 28;  // four garbage replies in the second half
+    constexpr int kSessionLimitMs = 60'000;
+    ASSERT_TRUE(waitFor([this] { return engine->stats().pollsSent >= kPolls; }, kSessionLimitMs));
     quiesce();
     const auto s = engine->stats();
-    std::cout << "clean session of " << seconds << " s: polls sent " << s.pollsSent << ", replies accepted "
-              << s.pollRepliesAccepted << ", refused " << s.repliesRefused << "\n  unit: " << unit.command("stats")
-              << "\n";
-    EXPECT_GE(s.pollsSent, static_cast<std::uint64_t>(seconds * 4 - 2));
+    std::cout << "clean session: polls sent " << s.pollsSent << ", replies accepted " << s.pollRepliesAccepted
+              << ", refused " << s.repliesRefused << "\n  unit: " << unit.command("stats") << "\n";
     EXPECT_EQ(s.pollRepliesAccepted, s.pollsSent);
     EXPECT_EQ(s.repliesRefused, 0u);
 
     EXPECT_EQ(unit.command("fault garbage 7").rfind("ok fault garbage", 0), 0u);
     engine->startPolling();
-    QTest::qWait(seconds * 1000);
+    ASSERT_TRUE(waitFor([&] { return engine->stats().pollsSent >= s.pollsSent + kPolls; }, kSessionLimitMs));
     quiesce();
     const auto g = engine->stats();
-    std::cout << "session of " << seconds << " s with garbage for every 7th reply: polls sent "
-              << g.pollsSent - s.pollsSent << ", replies accepted " << g.pollRepliesAccepted - s.pollRepliesAccepted
-              << ", refused " << g.repliesRefused - s.repliesRefused << "\n  unit: " << unit.command("stats") << "\n";
+    std::cout << "session with garbage for every 7th reply: polls sent " << g.pollsSent - s.pollsSent
+              << ", replies accepted " << g.pollRepliesAccepted - s.pollRepliesAccepted << ", refused "
+              << g.repliesRefused - s.repliesRefused << "\n  unit: " << unit.command("stats") << "\n";
+    const std::string unitStats = unit.command("stats");
+    EXPECT_TRUE(unitStats.find("garbage=") != std::string::npos && unitStats.find("garbage=0") == std::string::npos)
+        << "the unit sent garbage: " << unitStats;
     EXPECT_GT(g.repliesRefused, s.repliesRefused) << "garbage is refused";
-    EXPECT_GT(g.pollRepliesAccepted - s.pollRepliesAccepted, (g.pollsSent - s.pollsSent) / 2)
-        << "and the engine finds its feet again after it";
+    EXPECT_GE(g.pollRepliesAccepted - s.pollRepliesAccepted, kPolls - 4 * 2)
+        << "and the engine finds its feet again after it: a garbage reply costs at most the next one";
 }
 
 TEST(VornsimUnitProcess, DescribesItsOptionsAndRefusesUnknownOnes)

@@ -8,13 +8,6 @@
 using namespace vorn::testing;
 using Kind = ScriptedDialogs::Kind;
 
-namespace {
-QByteArray cp1250(const char* latin)
-{
-    return QByteArray(latin);
-}
-}  // namespace
-
 TEST_F(ToolTest, WithoutASettingsFileItSaysSoOnceAndUsesEveryDefault)
 {
     start();
@@ -74,7 +67,6 @@ TEST_F(ToolTest, RegisterNamesLabelOnlyTheEmulationLimitsAndCodePage1250IsRead)
     EXPECT_EQ(form->label("Label35")->text(), QStringLiteral("Mez Ř"));
     EXPECT_EQ(tool->state().registerNames[5], QStringLiteral("Cas"));
     EXPECT_EQ(tool->state().emulationNames[7], QStringLiteral("Hotová"));
-    (void)cp1250;
 }
 
 TEST_F(ToolTest, APortThatCannotBeOpenedIsSaidOnceAndTheRestOfStartUpStillHappens)
@@ -165,7 +157,7 @@ TEST_F(ToolTest, TheStatusBarSaysHowLongAReplyHasBeenAwaited)
     port.deliver({0x02, 1, 2, 3, 0, 0x03});
     clock.advance(500);
     EXPECT_TRUE(statusText("WaitingLabel").isEmpty());
-    EXPECT_TRUE(statusText("RepliesLabel").contains(QStringLiteral("1")));
+    EXPECT_EQ(statusText("RepliesLabel").toStdString(), "Přijato 1, odmítnuto 0");
     tool->engine().readConfiguration();  // the unit is switched off: nothing comes
     clock.advance(2600);
     EXPECT_TRUE(statusText("WaitingLabel").contains(QStringLiteral("2 s"))) << statusText("WaitingLabel").toStdString();
