@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace vorn::app {
@@ -13,21 +15,19 @@ namespace {
 // end-of-file mark that editors of the time left at the end of a file.
 [[nodiscard]] bool isBlank(QChar c)
 {
-    switch (c.unicode()) {
-    case u' ':
-    case u'\t':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x1A:
-        return true;
-    default:
-        return false;
-    }
+    // A bit for each blank below 0x21: one comparison and a bit test, for every character of
+    // every line and of every name looked up.
+    constexpr std::uint64_t kBlanks = (1ull << u' ') | (1ull << u'\t') | (1ull << u'\v') | (1ull << u'\f')
+        | (1ull << u'\r') | (1ull << 0x1A);
+    const char16_t u = c.unicode();
+    return u <= u' ' && ((kBlanks >> u) & 1u) != 0;
 }
 
 [[nodiscard]] QStringView trimmed(QStringView s)
 {
+    // Most names and lines have no blanks at their ends.
+    if (s.isEmpty() || (!isBlank(s.front()) && !isBlank(s.back())))
+        return s;
     qsizetype begin = 0;
     qsizetype end = s.size();
     while (begin < end && isBlank(s[begin]))
@@ -100,10 +100,20 @@ IniFile IniFile::fromText(QStringView text)
 
     qsizetype pos = 0;
     const qsizetype size = text.size();
+    // The next LF and CR at or after pos (size when there is none), each searched for once: a line
+    // ends at whichever comes first.
+    const auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype at = text.indexOf(QChar(c), from);
+        return at < 0 ? size : at;
+    };
+    qsizetype nextLf = next(u'\n', 0);
+    qsizetype nextCr = next(u'\r', 0);
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
+        if (nextLf < pos)
+            nextLf = next(u'\n', pos);
+        if (nextCr < pos)
+            nextCr = next(u'\r', pos);
+        const qsizetype end = std::min(nextLf, nextCr);
         const QStringView line = trimmed(text.sliced(pos, end - pos));
         pos = end + 1;
 
@@ -144,12 +154,18 @@ std::optional<IniFile> IniFile::load(const QString& path)
 
 const QString* IniFile::find(QStringView section, QStringView key) const
 {
+    // The names are trimmed only when there is something to hold them against: most lookups find
+    // no section of their name at all.
+    if (m_sections.empty())
+        return nullptr;
     section = trimmed(section);
-    key = trimmed(key);
     for (const Section& s : m_sections) {
         if (!sameName(s.name, section))
             continue;
         // Only the first section of a name is searched, as the profile functions do.
+        if (s.entries.empty())
+            return nullptr;
+        key = trimmed(key);
         for (const Entry& e : s.entries) {
             if (sameName(e.key, key))
                 return &e.value;

@@ -24,24 +24,51 @@ constexpr std::array<QStringView, kButtonCaptionCount> kButtonDefaults = {
     u"EEPROM -> RAM",  // Tl6
 };
 
+// The keys and defaults, made once: formatting a key and copying its default for each of the 139
+// reads cost more than finding the value.
+struct Names {
+    std::array<QString, kRegisterNameCount> registerKeys;      // "Reg1" .. "Reg32"
+    std::array<QString, kNamedEmulationCodes> emulationKeys;   // "00" .. "99"
+    std::array<QString, kButtonCaptionCount> buttonKeys;       // "Tl1" .. "Tl6"
+    std::array<QString, kButtonCaptionCount> buttonDefaults;
+    QString registerDefault = kRegisterNameDefault.toString();
+    QString emulationDefault = kEmulationNameDefault.toString();
+    QString portDefault = kPortDefault.toString();
+
+    Names()
+    {
+        for (int n = 1; n <= kRegisterNameCount; ++n)
+            registerKeys[n - 1] = QStringLiteral("Reg%1").arg(n);
+        for (int c = 0; c < kNamedEmulationCodes; ++c)
+            emulationKeys[c] = QStringLiteral("%1").arg(c, 2, 10, QChar(u'0'));
+        for (int n = 1; n <= kButtonCaptionCount; ++n) {
+            buttonKeys[n - 1] = QStringLiteral("Tl%1").arg(n);
+            buttonDefaults[n - 1] = kButtonDefaults[n - 1].toString();
+        }
+    }
+};
+
+const Names& names()
+{
+    static const Names n;
+    return n;
+}
+
 }  // namespace
 
 void Settings::readFrom(const IniFile& ini)
 {
+    const Names& k = names();
     for (int n = 1; n <= kRegisterNameCount; ++n)
-        m_registerNames[n - 1] = ini.readString(kRegistrySection, QStringLiteral("Reg%1").arg(n),
-                                                kRegisterNameDefault.toString());
+        m_registerNames[n - 1] = ini.readString(kRegistrySection, k.registerKeys[n - 1], k.registerDefault);
     for (int c = 0; c < kEmulationNameCount; ++c) {
         m_emulationNames[c] = c < kNamedEmulationCodes
-                                  ? ini.readString(kEmulationSection,
-                                                   QStringLiteral("%1").arg(c, 2, 10, QChar(u'0')),
-                                                   kEmulationNameDefault.toString())
+                                  ? ini.readString(kEmulationSection, k.emulationKeys[c], k.emulationDefault)
                                   : QString();
     }
     for (int n = 1; n <= kButtonCaptionCount; ++n)
-        m_buttonCaptions[n - 1] = ini.readString(kButtonSection, QStringLiteral("Tl%1").arg(n),
-                                                 kButtonDefaults[n - 1].toString());
-    m_portName = ini.readString(kCommSection, u"Port", kPortDefault.toString());
+        m_buttonCaptions[n - 1] = ini.readString(kButtonSection, k.buttonKeys[n - 1], k.buttonDefaults[n - 1]);
+    m_portName = ini.readString(kCommSection, u"Port", k.portDefault);
     m_pollIntervalMs = ini.readInteger(kCommSection, u"Obeznik", kDefaultPollIntervalMs);
 }
 
@@ -52,7 +79,9 @@ Settings::Settings()
 
 Settings Settings::fromIni(const IniFile& ini)
 {
-    Settings s;
+    // Read once: every value is set from the file or its default, so the defaults need no pass of
+    // their own first.
+    Settings s(Uninitialised{});
     s.readFrom(ini);
     s.m_source = SettingsSource::File;
     return s;

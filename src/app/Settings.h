@@ -68,6 +68,8 @@ public:
     [[nodiscard]] const QString& filePath() const { return m_filePath; }
 
 private:
+    struct Uninitialised {};
+    explicit Settings(Uninitialised) {}
     void readFrom(const IniFile& ini);
 
     std::array<QString, kRegisterNameCount> m_registerNames;
