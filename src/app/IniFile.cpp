@@ -141,15 +141,43 @@ IniFile IniFile::fromText(QStringView text)
     return ini;
 }
 
-std::optional<IniFile> IniFile::load(const QString& path)
+std::optional<QByteArray> IniFile::readFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return fromBytes(bytes);
+    return bytes;
+}
+
+std::optional<IniFile> IniFile::load(const QString& path)
+{
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return fromBytes(*bytes);
+}
+
+bool IniFile::readsAsSettings(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < u' ' && c != u'\n' && !isBlank(c))
+            return false;
+    }
+    bool section = false;
+    bool content = false;
+    for (const QStringView raw : text.tokenize(u'\n')) {
+        const QStringView line = trimmed(raw);
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+        if (line.front() == u'[' && line.lastIndexOf(u']') > 0)
+            section = true;
+        else
+            content = true;
+    }
+    return section || !content;
 }
 
 const QString* IniFile::find(QStringView section, QStringView key) const

@@ -34,6 +34,15 @@ public:
     [[nodiscard]] static IniFile fromText(QStringView text);
     // Reads and parses a file; nothing when it cannot be opened or read.
     [[nodiscard]] static std::optional<IniFile> load(const QString& path);
+    // A file's bytes; nothing when it cannot be opened or read.
+    [[nodiscard]] static std::optional<QByteArray> readFile(const QString& path);
+
+    // Whether decoded text reads as a settings file at all. It does not when it holds a character
+    // that no text file has (a NUL or another control character that is neither a blank nor a line
+    // break), as binary data does and UTF-16 saved without its byte-order mark, nor when it has
+    // lines other than blank ones and comments but no section header, so that nothing in it could
+    // ever be looked up. The parse does not depend on this: such a file gives every default.
+    [[nodiscard]] static bool readsAsSettings(QStringView text);
 
     // The bytes decoded as described at fromBytes().
     [[nodiscard]] static QString decode(QByteArrayView bytes);

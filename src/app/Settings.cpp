@@ -108,11 +108,15 @@ Settings Settings::load(const QDir& dir)
     const QString path = findSettingsFile(dir);
     if (path.isEmpty())
         return Settings{};
-    if (const auto ini = IniFile::load(path)) {
-        Settings s = fromIni(*ini);
-        s.m_filePath = path;
-        return s;
+    if (const auto bytes = IniFile::readFile(path)) {
+        const QString text = IniFile::decode(*bytes);
+        if (IniFile::readsAsSettings(text)) {
+            Settings s = fromIni(IniFile::fromText(text));
+            s.m_filePath = path;
+            return s;
+        }
     }
+    // Every default, as for a missing file, but the caller says that the file could not be read.
     Settings s;
     s.m_source = SettingsSource::Unreadable;
     s.m_filePath = path;
