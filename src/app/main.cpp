@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
+#include "app/StopSignals.h"
 #include "app/Tool.h"
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
@@ -9,16 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-#if defined(Q_OS_UNIX)
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -36,38 +30,6 @@ bool haveDisplay()
 #endif
 }
 
-#if defined(Q_OS_UNIX)
-int g_signalPipe[2] = {-1, -1};
-
-void onStopSignal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[0], &c, 1);
-}
-
-// Ctrl+C in the terminal or a SIGTERM closes the window the ordinary way, so DTR is lowered and the
-// port closed as with the close box.
-void closeOnStopSignals(QWidget& window)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char c;
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[1], &c, 1);
-        window.close();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
-#else
-void closeOnStopSignals(QWidget&) {}
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +41,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("testerVorn"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tester VornSim"));
+    // Ctrl+C and SIGTERM are taken over before anything can show a box: a stop that comes during
+    // start-up ends the tool too, instead of the default death or a window that opens anyway.
+    vorn::app::StopSignals stops;
 
     vorn::app::SingleInstance lock;
     if (lock.acquire() == vorn::app::SingleInstance::Outcome::AnotherCopyRuns)
@@ -92,8 +57,15 @@ int main(int argc, char** argv)
     vorn::link::QtClock clock;
     vorn::ui::TForm2 form;
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
-    closeOnStopSignals(form);
+    // A stop closes any open box and the window the ordinary way, so DTR is lowered and the port
+    // closed as with the close box.
+    QObject::connect(&stops, &vorn::app::StopSignals::stopRequested, &tool, &vorn::app::Tool::stop);
     tool.FormCreate();
+    // A stop that came during start-up, through a box's loop or not yet handled by any loop.
+    if (stops.requested()) {
+        tool.stop();
+        return 0;
+    }
     form.show();
     return QApplication::exec();
 }
