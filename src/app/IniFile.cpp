@@ -61,6 +61,22 @@ namespace {
     return v.toString();
 }
 
+// A surrogate without its other half is no character: in a UTF-16 file it reads as U+FFFD, as a
+// byte that is not UTF-8 does in a file marked as UTF-8, so that no value ends in half a character.
+[[nodiscard]] QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 }  // namespace
 
 QString IniFile::decode(QByteArrayView bytes)
@@ -71,11 +87,11 @@ QString IniFile::decode(QByteArrayView bytes)
     }
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16(bytes.sliced(2));
+        return withoutLoneSurrogates(utf16(bytes.sliced(2)));
     }
     if (bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(QStringDecoder::Utf16BE);
-        return utf16(bytes.sliced(2));
+        return withoutLoneSurrogates(utf16(bytes.sliced(2)));
     }
     {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -28,7 +28,7 @@ public:
 
     // Parses the file's bytes. They are code page 1250, unless they start with a UTF-8 BOM or are
     // valid UTF-8 throughout (then UTF-8), or start with a UTF-16 BOM (then UTF-16, as Notepad's
-    // "Unicode" saves them).
+    // "Unicode" saves them; a surrogate without its other half reads as U+FFFD).
     [[nodiscard]] static IniFile fromBytes(QByteArrayView bytes);
     // Parses already decoded text.
     [[nodiscard]] static IniFile fromText(QStringView text);
