@@ -99,7 +99,9 @@ QString IniFile::decode(QByteArrayView bytes)
         if (!utf8.hasError())
             return text;
     }
-    QStringDecoder cp1250("windows-1250");
+    // Making a code page decoder costs more than decoding a whole file with it: one is kept for
+    // each thread, and it carries nothing from one file to the next.
+    static thread_local QStringDecoder cp1250("windows-1250", QStringDecoder::Flag::Stateless);
     return cp1250(bytes);
 }
 
@@ -196,27 +198,45 @@ bool IniFile::readsAsSettings(QStringView text)
     return section || !content;
 }
 
-const QString* IniFile::find(QStringView section, QStringView key) const
+const IniFile::Section* IniFile::findSection(QStringView name) const
 {
     // The names are trimmed only when there is something to hold them against: most lookups find
     // no section of their name at all.
     if (m_sections.empty())
         return nullptr;
-    section = trimmed(section);
+    name = trimmed(name);
+    // Only the first section of a name counts, as with the profile functions.
     for (const Section& s : m_sections) {
-        if (!sameName(s.name, section))
-            continue;
-        // Only the first section of a name is searched, as the profile functions do.
-        if (s.entries.empty())
-            return nullptr;
-        key = trimmed(key);
-        for (const Entry& e : s.entries) {
-            if (sameName(e.key, key))
-                return &e.value;
-        }
-        return nullptr;
+        if (sameName(s.name, name))
+            return &s;
     }
     return nullptr;
+}
+
+const QString* IniFile::findKey(const Section* section, QStringView key)
+{
+    if (section == nullptr || section->entries.empty())
+        return nullptr;
+    key = trimmed(key);
+    for (const Entry& e : section->entries) {
+        if (sameName(e.key, key))
+            return &e.value;
+    }
+    return nullptr;
+}
+
+QString IniFile::SectionView::readString(QStringView key, const QString& defaultValue) const
+{
+    const QString* value = findKey(m_section, key);
+    return value ? *value : defaultValue;
+}
+
+int IniFile::SectionView::readInteger(QStringView key, int defaultValue) const
+{
+    const QString* value = findKey(m_section, key);
+    if (!value)
+        return defaultValue;
+    return parseInteger(*value).value_or(defaultValue);
 }
 
 bool IniFile::contains(QStringView section, QStringView key) const

@@ -19,6 +19,15 @@
 namespace vorn::app {
 
 class IniFile {
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        std::vector<Entry> entries;
+    };
+
 public:
     // The longest text value handed out; longer values are cut.
     static constexpr qsizetype kMaxValueLength = 2047;
@@ -57,22 +66,32 @@ public:
 
     [[nodiscard]] bool contains(QStringView section, QStringView key) const;
 
+    // One section for many lookups, found once: the first section of the name, as readString()
+    // takes it, or none (every lookup then gives its default). Valid while the IniFile lives.
+    class SectionView {
+    public:
+        [[nodiscard]] QString readString(QStringView key, const QString& defaultValue) const;
+        [[nodiscard]] int readInteger(QStringView key, int defaultValue) const;
+
+    private:
+        friend class IniFile;
+        explicit SectionView(const Section* section) : m_section(section) {}
+        const Section* m_section;
+    };
+    [[nodiscard]] SectionView section(QStringView name) const { return SectionView(findSection(name)); }
+
     // Decimal with an optional sign ("250", "-5", "+7", "0250"), or hexadecimal after "0x"/"0X"
     // without a sign ("0x1F4"). The whole text must be the number, with no inner blanks, and it must
     // fit a signed 32-bit integer; anything else is not an integer.
     [[nodiscard]] static std::optional<int> parseInteger(QStringView text);
 
 private:
-    struct Entry {
-        QString key;
-        QString value;
-    };
-    struct Section {
-        QString name;
-        std::vector<Entry> entries;
-    };
-
-    [[nodiscard]] const QString* find(QStringView section, QStringView key) const;
+    [[nodiscard]] const Section* findSection(QStringView name) const;
+    [[nodiscard]] static const QString* findKey(const Section* section, QStringView key);
+    [[nodiscard]] const QString* find(QStringView section, QStringView key) const
+    {
+        return findKey(findSection(section), key);
+    }
 
     std::vector<Section> m_sections;
 };

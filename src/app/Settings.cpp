@@ -59,17 +59,20 @@ const Names& names()
 void Settings::readFrom(const IniFile& ini)
 {
     const Names& k = names();
+    const IniFile::SectionView registry = ini.section(kRegistrySection);
     for (int n = 1; n <= kRegisterNameCount; ++n)
-        m_registerNames[n - 1] = ini.readString(kRegistrySection, k.registerKeys[n - 1], k.registerDefault);
+        m_registerNames[n - 1] = registry.readString(k.registerKeys[n - 1], k.registerDefault);
+    const IniFile::SectionView emulation = ini.section(kEmulationSection);
     for (int c = 0; c < kEmulationNameCount; ++c) {
-        m_emulationNames[c] = c < kNamedEmulationCodes
-                                  ? ini.readString(kEmulationSection, k.emulationKeys[c], k.emulationDefault)
-                                  : QString();
+        m_emulationNames[c] = c < kNamedEmulationCodes ? emulation.readString(k.emulationKeys[c], k.emulationDefault)
+                                                       : QString();
     }
+    const IniFile::SectionView buttons = ini.section(kButtonSection);
     for (int n = 1; n <= kButtonCaptionCount; ++n)
-        m_buttonCaptions[n - 1] = ini.readString(kButtonSection, k.buttonKeys[n - 1], k.buttonDefaults[n - 1]);
-    m_portName = ini.readString(kCommSection, u"Port", k.portDefault);
-    m_pollIntervalMs = ini.readInteger(kCommSection, u"Obeznik", kDefaultPollIntervalMs);
+        m_buttonCaptions[n - 1] = buttons.readString(k.buttonKeys[n - 1], k.buttonDefaults[n - 1]);
+    const IniFile::SectionView comm = ini.section(kCommSection);
+    m_portName = comm.readString(u"Port", k.portDefault);
+    m_pollIntervalMs = comm.readInteger(u"Obeznik", kDefaultPollIntervalMs);
 }
 
 Settings::Settings()
