@@ -198,7 +198,6 @@ private:
     void step(FuzzInput& in)
     {
         const std::uint8_t op = in.byte();
-        ++m_operations;
         switch (op % 21) {
         case 0: {  // bytes from the unit, any chunk
             const auto chunk = in.bytes(in.byte() & 0x3F);
@@ -223,13 +222,17 @@ private:
             break;
         }
         case 2:
-            m_clock.advance(in.byte());
+            advance(in.byte());
             break;
         case 3:
-            m_clock.advance(std::int64_t{in.byte()} * 8);
+            advance(std::int64_t{in.byte()} * 8);
             break;
-        case 4:
-            m_clock.advanceToNext();
+        case 4:  // to the next due timer: never more than one step's worth, the engine's longest
+            if (m_timeSpent < kMaxInputMs) {
+                const std::int64_t before = m_clock.now();
+                m_clock.advanceToNext();
+                m_timeSpent += m_clock.now() - before;
+            }
             break;
         case 5:
             if (isOpen())
@@ -450,6 +453,21 @@ private:
 
     [[nodiscard]] bool isOpen() const { return m_engine.state() == LinkState::Open; }
 
+    // Virtual time is bounded per step and per input: what the engine does in one poll interval it
+    // does in every other, so long waits only repeat polls and cost the fuzzer its speed, and every
+    // timer of the engine (at most 1000 ms) still falls due within one step.
+    static constexpr std::int64_t kMaxStepMs = 1000;
+    static constexpr std::int64_t kMaxInputMs = 20'000;
+
+    void advance(std::int64_t ms)
+    {
+        ms = std::min({ms, kMaxStepMs, kMaxInputMs - m_timeSpent});
+        if (ms <= 0)
+            return;
+        m_timeSpent += ms;
+        m_clock.advance(ms);
+    }
+
     // ---- what the engine hands on --------------------------------------------------------------
 
     void onLive(std::uint8_t tps, std::uint8_t lambda, std::uint8_t position)
@@ -568,8 +586,9 @@ private:
     {
         m_port.failNextWrite = false;
         // Every operation takes well under half a second (second stage 50 ms, a read ends 200 ms
-        // after its last byte, a service record 350 ms), so waiting work must be done by then.
-        const std::int64_t limit = 3000 + 500 * std::int64_t(m_operations);
+        // after its last byte, a service record 350 ms), so waiting work must be done by then. What
+        // can still wait is what was asked for and has not gone out, and one operation running.
+        const std::int64_t limit = 3000 + 500 * std::int64_t(m_expected.size() + 1);
         for (std::int64_t waited = 0; waited < limit && !settled(); waited += 100)
             m_clock.advance(100);
         checkAtRest();
@@ -619,6 +638,7 @@ private:
     std::int64_t m_requestAt = 0;          // when the last request went out
     int m_interval = link::LinkEngine::kDefaultPollIntervalMs;
     int m_longestInterval = link::LinkEngine::kDefaultPollIntervalMs;  // since the last poll
+    std::int64_t m_timeSpent = 0;       // virtual time the steps have advanced (see kMaxInputMs)
 };
 
 bool WatchedPort::write(std::span<const std::uint8_t> bytes)

@@ -6,6 +6,7 @@ The link engine's input is a list of steps, each an opcode byte (taken modulo 21
   0 n b*n  bytes from the unit        1 k s   a well-formed reply: k%3 = 0 poll (byte 4 = k/3),
   2 ms     advance the clock              1 configuration, 2 diagnostics; s seeds its payload
   3 x      advance x*8 ms             4       advance to the next due timer
+           (a step advances 1000 ms at most, an input's steps 20 s in all)
   5        read configuration         6       read diagnostics
   7 r v    register r+1 := v          8 s     send a configuration block (seeded)
   9 i      single command 04 60 50 90 70 71 [i%6]

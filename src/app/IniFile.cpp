@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace vorn::app {
@@ -13,21 +15,19 @@ namespace {
 // end-of-file mark that editors of the time left at the end of a file.
 [[nodiscard]] bool isBlank(QChar c)
 {
-    switch (c.unicode()) {
-    case u' ':
-    case u'\t':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x1A:
-        return true;
-    default:
-        return false;
-    }
+    // A bit for each blank below 0x21: one comparison and a bit test, for every character of
+    // every line and of every name looked up.
+    constexpr std::uint64_t kBlanks = (1ull << u' ') | (1ull << u'\t') | (1ull << u'\v') | (1ull << u'\f')
+        | (1ull << u'\r') | (1ull << 0x1A);
+    const char16_t u = c.unicode();
+    return u <= u' ' && ((kBlanks >> u) & 1u) != 0;
 }
 
 [[nodiscard]] QStringView trimmed(QStringView s)
 {
+    // Most names and lines have no blanks at their ends.
+    if (s.isEmpty() || (!isBlank(s.front()) && !isBlank(s.back())))
+        return s;
     qsizetype begin = 0;
     qsizetype end = s.size();
     while (begin < end && isBlank(s[begin]))
@@ -61,6 +61,22 @@ namespace {
     return v.toString();
 }
 
+// A surrogate without its other half is no character: in a UTF-16 file it reads as U+FFFD, as a
+// byte that is not UTF-8 does in a file marked as UTF-8, so that no value ends in half a character.
+[[nodiscard]] QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 }  // namespace
 
 QString IniFile::decode(QByteArrayView bytes)
@@ -71,11 +87,11 @@ QString IniFile::decode(QByteArrayView bytes)
     }
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16(bytes.sliced(2));
+        return withoutLoneSurrogates(utf16(bytes.sliced(2)));
     }
     if (bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(QStringDecoder::Utf16BE);
-        return utf16(bytes.sliced(2));
+        return withoutLoneSurrogates(utf16(bytes.sliced(2)));
     }
     {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -83,7 +99,9 @@ QString IniFile::decode(QByteArrayView bytes)
         if (!utf8.hasError())
             return text;
     }
-    QStringDecoder cp1250("windows-1250");
+    // Making a code page decoder costs more than decoding a whole file with it: one is kept for
+    // each thread, and it carries nothing from one file to the next.
+    static thread_local QStringDecoder cp1250("windows-1250", QStringDecoder::Flag::Stateless);
     return cp1250(bytes);
 }
 
@@ -100,10 +118,20 @@ IniFile IniFile::fromText(QStringView text)
 
     qsizetype pos = 0;
     const qsizetype size = text.size();
+    // The next LF and CR at or after pos (size when there is none), each searched for once: a line
+    // ends at whichever comes first.
+    const auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype at = text.indexOf(QChar(c), from);
+        return at < 0 ? size : at;
+    };
+    qsizetype nextLf = next(u'\n', 0);
+    qsizetype nextCr = next(u'\r', 0);
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
+        if (nextLf < pos)
+            nextLf = next(u'\n', pos);
+        if (nextCr < pos)
+            nextCr = next(u'\r', pos);
+        const qsizetype end = std::min(nextLf, nextCr);
         const QStringView line = trimmed(text.sliced(pos, end - pos));
         pos = end + 1;
 
@@ -131,32 +159,84 @@ IniFile IniFile::fromText(QStringView text)
     return ini;
 }
 
-std::optional<IniFile> IniFile::load(const QString& path)
+std::optional<QByteArray> IniFile::readFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return fromBytes(bytes);
+    return bytes;
 }
 
-const QString* IniFile::find(QStringView section, QStringView key) const
+std::optional<IniFile> IniFile::load(const QString& path)
 {
-    section = trimmed(section);
-    key = trimmed(key);
-    for (const Section& s : m_sections) {
-        if (!sameName(s.name, section))
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return fromBytes(*bytes);
+}
+
+bool IniFile::readsAsSettings(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < u' ' && c != u'\n' && !isBlank(c))
+            return false;
+    }
+    bool section = false;
+    bool content = false;
+    for (const QStringView raw : text.tokenize(u'\n')) {
+        const QStringView line = trimmed(raw);
+        if (line.isEmpty() || line.front() == u';')
             continue;
-        // Only the first section of a name is searched, as the profile functions do.
-        for (const Entry& e : s.entries) {
-            if (sameName(e.key, key))
-                return &e.value;
-        }
+        if (line.front() == u'[' && line.lastIndexOf(u']') > 0)
+            section = true;
+        else
+            content = true;
+    }
+    return section || !content;
+}
+
+const IniFile::Section* IniFile::findSection(QStringView name) const
+{
+    // The names are trimmed only when there is something to hold them against: most lookups find
+    // no section of their name at all.
+    if (m_sections.empty())
         return nullptr;
+    name = trimmed(name);
+    // Only the first section of a name counts, as with the profile functions.
+    for (const Section& s : m_sections) {
+        if (sameName(s.name, name))
+            return &s;
     }
     return nullptr;
+}
+
+const QString* IniFile::findKey(const Section* section, QStringView key)
+{
+    if (section == nullptr || section->entries.empty())
+        return nullptr;
+    key = trimmed(key);
+    for (const Entry& e : section->entries) {
+        if (sameName(e.key, key))
+            return &e.value;
+    }
+    return nullptr;
+}
+
+QString IniFile::SectionView::readString(QStringView key, const QString& defaultValue) const
+{
+    const QString* value = findKey(m_section, key);
+    return value ? *value : defaultValue;
+}
+
+int IniFile::SectionView::readInteger(QStringView key, int defaultValue) const
+{
+    const QString* value = findKey(m_section, key);
+    if (!value)
+        return defaultValue;
+    return parseInteger(*value).value_or(defaultValue);
 }
 
 bool IniFile::contains(QStringView section, QStringView key) const

@@ -29,7 +29,9 @@ inline constexpr QStringView kMissingFileText =
 enum class SettingsSource {
     File,        // read from the file
     Missing,     // no file: defaults throughout, and the caller shows the "Info" message
-    Unreadable,  // a file is there but could not be read: defaults throughout, as Windows does
+    Unreadable,  // a file is there but could not be read, or holds no settings text at all (binary
+                 // data, UTF-16 without its byte-order mark; see IniFile::readsAsSettings):
+                 // defaults throughout, and the caller says once that the file could not be read
 };
 
 class Settings {
@@ -68,6 +70,8 @@ public:
     [[nodiscard]] const QString& filePath() const { return m_filePath; }
 
 private:
+    struct Uninitialised {};
+    explicit Settings(Uninitialised) {}
     void readFrom(const IniFile& ini);
 
     std::array<QString, kRegisterNameCount> m_registerNames;

@@ -1,9 +1,11 @@
 #pragma once
-// Ctrl+C in the terminal (SIGINT) and SIGTERM as an ordinary Qt signal, so that a program ends the
-// way it always ends: DTR lowered and the port closed, not cut off in the middle of a write.
+// Ctrl+C in the terminal (SIGINT) and SIGTERM as a Qt signal. The handler only notes the stop and
+// wakes whatever event loop runs through a socket pair, so stopRequested() comes from the main loop
+// or from the loop of a modal box open at the time, start-up's boxes included; requested() tells
+// whether a stop came even before any loop has run.
 //
-// The handler itself only writes one byte into a socket pair; the event loop reads it and emits
-// stopRequested() on the thread that made this object. One object per process.
+// One instance at a time: it takes both signals over for its lifetime and gives them back as they
+// were when it is destroyed. Elsewhere than on Unix it does nothing.
 
 #include <QObject>
 
@@ -19,11 +21,14 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // False when the handlers could not be installed (the program then simply dies on a signal).
-    [[nodiscard]] bool installed() const { return m_notifier != nullptr; }
+    // Whether the handlers are in place (false only if the socket pair could not be made).
+    [[nodiscard]] bool active() const { return m_notifier != nullptr; }
+    // A stop signal has arrived since construction.
+    [[nodiscard]] bool requested() const;
 
 signals:
-    // SIGINT or SIGTERM arrived; signalNumber says which.
+    // From the event loop that runs when a stop signal arrives (once for several that come
+    // together); signalNumber is the last of them (SIGINT or SIGTERM).
     void stopRequested(int signalNumber);
 
 private:

@@ -2,8 +2,11 @@
 
 #include "ui/TForm2.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace vorn::app {
@@ -11,6 +14,18 @@ namespace vorn::app {
 namespace {
 constexpr int kStatusTickMs = 500;
 const QString kLinkCaption = QStringLiteral("Spojení s ŘJ");
+
+// What start-up says when the folder of the configuration files is not there to use; saves into
+// it then fail with the store's own box.
+QString dataFolderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString path = QDir::toNativeSeparators(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("Složku pro konfigurační soubory nelze vytvořit, "
+                              "na jejím místě je soubor:\n%1").arg(path);
+    return QStringLiteral("Složku pro konfigurační soubory nelze vytvořit:\n%1").arg(path);
+}
 }  // namespace
 
 Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
@@ -68,9 +83,13 @@ void Tool::wireLink()
 
 void Tool::FormCreate()
 {
-    if (m_settings.fileMissing())
+    if (m_settings.fileMissing()) {
         m_form.dialogs().information(kMissingFileCaption.toString(),
                                      kMissingFileText.toString());
+        // A stop while the box was open ends the tool: nothing is opened or created any more.
+        if (m_closed)
+            return;
+    }
 
     for (int n = 1; n <= kRegisterNameCount; ++n)
         m_state.registerNames[static_cast<std::size_t>(n)] = m_settings.registerName(n);
@@ -92,7 +111,12 @@ void Tool::FormCreate()
     // can connect later from the status bar.
     connectTo(m_state.portName);
 
-    m_files.attachFolder();
+    if (!m_files.attachFolder())
+        tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
+    if (m_settings.source() == SettingsSource::Unreadable)
+        m_form.linkStatus()->setNotice(
+            QStringLiteral("Soubor nastavení %1 nelze přečíst, platí výchozí hodnoty")
+                .arg(QFileInfo(m_settings.filePath()).fileName()));
     m_state.currentConfigFile = QStringLiteral("Novy.cfg");
     m_files.showTitle();
     m_state.emulationActive = false;
@@ -207,6 +231,19 @@ void Tool::tellLater(const QString& caption, const QString& text)
         if (!m_closed)
             m_form.dialogs().error(caption, text);
     });
+}
+
+void Tool::stop()
+{
+    // A modal box runs an event loop of its own, which may be the very loop the stop came through:
+    // it is closed, so that the code that opened it goes on and finds the tool closed.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible())
+            box->reject();
+    }
+    // The window may not have been shown yet, and then has no close event to give.
+    FormClose();
+    m_form.close();
 }
 
 void Tool::FormClose()

@@ -39,6 +39,9 @@ public:
     void FormCreate();
     // The window closes: DTR down, port closed; nothing is sent or saved.
     void FormClose();
+    // A stop from outside (Ctrl+C, SIGTERM): an open box is closed and the window closes as with
+    // its close box, so DTR is lowered and the port closed; a start-up under way goes no further.
+    void stop();
 
     // Closes the line if open and opens the named port; polling resumes on success. A port that
     // cannot be opened, or is lost later, is tried again quietly every kRetryMs until it opens.

@@ -56,9 +56,8 @@ int main(int argc, char** argv)
     // No display name: on X11 and Wayland Qt would append it to every window's and box's title,
     // and the titles are the tool's own exactly.
     vorn::app::installQtTranslations(app);
-    // Ctrl+C in the terminal or a SIGTERM closes the window the ordinary way, so DTR is lowered and
-    // the port closed as with the close box. Caught from here on: one that comes during start-up
-    // waits in its pipe and closes the window as soon as the event loop runs.
+    // Ctrl+C and SIGTERM are taken over before anything can show a box: a stop that comes during
+    // start-up ends the tool too, instead of the default death or a window that opens anyway.
     vorn::app::StopSignals stops;
 
     vorn::app::SingleInstance lock;
@@ -86,7 +85,9 @@ int main(int argc, char** argv)
     vorn::ui::TForm2 form;
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
 
-    QObject::connect(&stops, &vorn::app::StopSignals::stopRequested, &form, &QWidget::close);
+    // A stop closes any open box and the window the ordinary way, so DTR is lowered and the port
+    // closed as with the close box.
+    QObject::connect(&stops, &vorn::app::StopSignals::stopRequested, &tool, &vorn::app::Tool::stop);
     // A second copy brings this window to the front.
     vorn::app::InstanceChannel channel;
     QObject::connect(&channel, &vorn::app::InstanceChannel::showRequested, &form, [&form] {
@@ -98,6 +99,11 @@ int main(int argc, char** argv)
     channel.listen();
 
     tool.FormCreate();
+    // A stop that came during start-up, through a box's loop or not yet handled by any loop.
+    if (stops.requested()) {
+        tool.stop();
+        return 0;
+    }
     form.show();
     const int result = QApplication::exec();
     // What the link took and refused, for a soak that watches the program from outside.

@@ -119,16 +119,24 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_waiting = new QLabel(this);
     m_waiting->setObjectName(QStringLiteral("WaitingLabel"));
 
+    m_notice = new ElidingLabel(this);
+    m_notice->setObjectName(QStringLiteral("NoticeLabel"));
+    QPalette noticePalette = m_notice->palette();
+    noticePalette.setColor(QPalette::WindowText, colors::kRed);
+    m_notice->setPalette(noticePalette);
+
     addWidget(m_portChoice);
     addWidget(m_connect);
     addWidget(m_port);
     addWidget(m_link, 1);
+    addWidget(m_notice, 1);
     addPermanentWidget(m_waiting);
     addPermanentWidget(m_replies);
 
     setLinkStatus(LinkState::NotConnected);
     setReplyCounts(0, 0);
     clearWaiting();
+    setNotice({});
 }
 
 QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
@@ -178,6 +186,17 @@ void LinkStatusBar::clearWaiting()
 {
     m_waiting->clear();
     m_waiting->hide();
+}
+
+void LinkStatusBar::setNotice(const QString& text)
+{
+    static_cast<ElidingLabel*>(m_notice)->setFullText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString LinkStatusBar::notice() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->text();
 }
 
 void LinkStatusBar::setPortChoices(const QStringList& ports)

@@ -31,6 +31,10 @@ public:
     // "Čekám na odpověď N s" while a reply is awaited; clearWaiting() hides it.
     void setWaiting(int seconds);
     void clearWaiting();
+    // A lasting remark beside the link state, such as a settings file that could not be read;
+    // an empty text hides it.
+    void setNotice(const QString& text);
+    [[nodiscard]] QString notice() const;
 
     // The ports offered in the port box; a typed name (a pseudo-terminal path, say) is kept.
     void setPortChoices(const QStringList& ports);
@@ -52,6 +56,7 @@ private:
     QLabel* m_link = nullptr;
     QLabel* m_replies = nullptr;
     QLabel* m_waiting = nullptr;
+    QLabel* m_notice = nullptr;
     LinkState m_state = LinkState::NotConnected;
 };
 

@@ -156,9 +156,10 @@ void TForm2::buildSettingsPage(QWidget* page)
             const int top = kRowTop[r];
             makeLabel(group, std::string(row->editor) + "Caption", kRegimeRowLabels[static_cast<std::size_t>(r)],
                       kRowLabel.translated(0, top), arialFont(13, true));
-            makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont());
+            // The box turns red and back with the load regime; its controls stay as they are.
+            keepOwnPalette(makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont()));
             if (!row->button.empty())
-                makeButton(group, row->button, "zapisz", kRowButton.translated(0, top), zapiszFont());
+                keepOwnPalette(makeButton(group, row->button, "zapisz", kRowButton.translated(0, top), zapiszFont()));
         }
     }
 

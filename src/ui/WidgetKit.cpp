@@ -34,6 +34,13 @@ void setBackground(QWidget* widget, const QColor& color)
     widget->setAutoFillBackground(true);
 }
 
+void keepOwnPalette(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    widget->setPalette(palette);
+}
+
 QColor background(const QWidget* widget)
 {
     return widget->palette().color(QPalette::Window);

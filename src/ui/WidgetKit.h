@@ -26,6 +26,11 @@ namespace vorn::ui {
 // Fills the widget's own area with the colour (children keep their own backgrounds).
 void setBackground(QWidget* widget, const QColor& color);
 [[nodiscard]] QColor background(const QWidget* widget);
+// Makes the widget's present colours its own, so that a later background change of its parent
+// leaves it alone. For the controls inside a box whose colour changes while the tool runs: every
+// palette a change hands down is new to the style, which keeps the controls' drawn pictures by
+// palette, so each change would add a set of pictures that are never used again.
+void keepOwnPalette(QWidget* widget);
 
 // The "dane naczytane" notice: hidden until data has come, black whatever the desktop's colours.
 QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,

@@ -128,6 +128,34 @@ TEST(IniFile, NeverCutsACharacterOutsideTheBasicPlaneInHalf)
     EXPECT_FALSE(value.back().isSurrogate());
 }
 
+TEST(IniFile, ReadsHalfACharacterInAUtf16FileAsTheReplacementCharacter)
+{
+    // A surrogate without its other half is no character: no value may end in one.
+    struct Case {
+        const char* what;
+        std::string_view value;  // UTF-16LE units after "00="
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"a high surrogate at the end of the file", "X\0\x79\xD8"sv, u"X\uFFFD"},
+        {"a high surrogate before the line break", "X\0\x79\xD8\n\0"sv, u"X\uFFFD"},
+        {"a low surrogate alone", "\x27\xDDX\0\n\0"sv, u"\uFFFDX"},
+        {"two high surrogates, then a low one", "\x3D\xD8\x3D\xD8\x27\xDD\n\0"sv, u"\uFFFD\U0001F527"},
+        {"a whole pair stays", "\x3D\xD8\x27\xDD\n\0"sv, u"\U0001F527"},
+    };
+    for (const bool bigEndian : {false, true}) {
+        for (const auto& c : cases) {
+            std::string file = std::string("\xFF\xFE[\0E\0m\0u\0l\0a\0c\0e\0]\0\n\0" "0\0" "0\0=\0"sv) + std::string(c.value);
+            if (bigEndian) {
+                for (std::size_t i = 0; i + 1 < file.size(); i += 2)
+                    std::swap(file[i], file[i + 1]);
+            }
+            const QString got = parse(file).readString(u"Emulace", u"00", {});
+            EXPECT_EQ(got, QString::fromStdU16String(c.expected)) << c.what << (bigEndian ? ", big-endian" : "");
+        }
+    }
+}
+
 TEST(IniFile, DecodesCodePage1250UnlessTheFileIsUtf8)
 {
     struct Case {

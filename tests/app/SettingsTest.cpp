@@ -220,3 +220,51 @@ TEST(Settings, GivesAnEmptyTextForAnIndexOutsideItsTables)
     EXPECT_TRUE(s.buttonCaption(0).isEmpty());
     EXPECT_TRUE(s.buttonCaption(7).isEmpty());
 }
+
+TEST_F(SettingsFile, AFileThatHoldsNoSettingsTextGivesTheDefaultsAndSaysSo)
+{
+    // UTF-16 without its byte-order mark: the text of a good file, two bytes a character.
+    const auto utf16 = [](const char16_t* text, bool bigEndian) {
+        std::string bytes;
+        for (const char16_t* c = text; *c; ++c) {
+            const char lo = static_cast<char>(*c & 0xFF);
+            const char hi = static_cast<char>(*c >> 8);
+            bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    const char16_t* good = u"[Komunikace]\r\nPort=COM7\r\n[REGISTRY]\r\nReg30=Mez\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        // A value the parse would find, after bytes no text has: the file is still not taken.
+        {"binary garbage", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n[Komunikace]\nPort=COM7\n", 34), false},
+        {"UTF-16 little-endian without BOM", utf16(good, false), false},
+        {"UTF-16 big-endian without BOM", utf16(good, true), false},
+        {"control characters", "[Komunikace]\x1B[2J\nPort=COM7\n", false},
+        {"text without any section", "Port=COM7\nObeznik=100\n", false},
+        // What Windows reads as a settings file is read without a word, even when nothing in it
+        // is one of ours.
+        {"empty", "", true},
+        {"comments and blank lines only", "; nic\r\n\r\n   \r\n;Port=COM7\r\n", true},
+        {"tabs, form feed and the DOS end-of-file mark", "[Komunikace]\r\n\tPort = COM7\f\r\n\x1A", true},
+        {"an unknown section only", "[Jine]\nklic=hodnota\n", true},
+        {"code page 1250", "[Komunikace]\r\nPort=COM7\r\n[REGISTRY]\r\nReg30=Mez \xD8\r\n", true},
+    };
+    const QString path = dir().filePath(QStringLiteral("TESTER.INI"));
+    for (const auto& c : cases) {
+        write(QStringLiteral("TESTER.INI"), c.bytes);
+        const Settings s = Settings::load(dir());
+        EXPECT_FALSE(s.fileMissing()) << c.what;
+        EXPECT_EQ(s.filePath(), path) << c.what;
+        EXPECT_EQ(s.source(), c.readable ? SettingsSource::File : SettingsSource::Unreadable) << c.what;
+        if (!c.readable) {
+            EXPECT_EQ(utf8(s.portName()), "COM2") << c.what;
+            EXPECT_EQ(utf8(s.registerName(30)), "Bez jmena") << c.what;
+            EXPECT_EQ(s.pollIntervalMs(), 250) << c.what;
+        }
+    }
+}

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <functional>
 #include <regex>
 
 using vorn::integration::UnitProcess;
@@ -169,4 +172,50 @@ TEST(ToolProcess, StartedFromTheMenuItWorksInAFolderOfTheUsersOwn)
     ::kill(static_cast<pid_t>(tool.processId()), SIGTERM);
     ASSERT_TRUE(tool.waitForFinished(10000));
     EXPECT_EQ(tool.exitCode(), 0);
+}
+
+TEST(ToolProcess, CtrlCOrSigtermWhileTheStartUpBoxIsOpenEndsTheTool)
+{
+    struct Case {
+        const char* what;
+        int signal;
+        std::function<bool(const QString& ini)> make;  // what stands at TESTER.INI
+    };
+    const auto nothing = [](const QString&) { return true; };
+    const auto folder = [](const QString& ini) { return QDir().mkdir(ini); };
+    const auto fifo = [](const QString& ini) { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; };
+    const Case cases[] = {
+        {"no TESTER.INI, SIGTERM", SIGTERM, nothing}, {"no TESTER.INI, Ctrl+C", SIGINT, nothing},
+        {"a folder, SIGTERM", SIGTERM, folder},        {"a folder, Ctrl+C", SIGINT, folder},
+        {"a FIFO, SIGTERM", SIGTERM, fifo},            {"a FIFO, Ctrl+C", SIGINT, fifo},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        ASSERT_TRUE(c.make(work.filePath(QStringLiteral("TESTER.INI")))) << c.what;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
+        QProcess tool;
+        tool.setWorkingDirectory(work.path());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(TESTER_VORNSIM_PATH), {});
+        ASSERT_TRUE(tool.waitForStarted(10000)) << c.what;
+
+        // The lock is taken after the stop signals and before the settings are read: from then on
+        // the box about the missing file is open, or opens and finds the stop waiting.
+        const QString lock = work.filePath(QStringLiteral("testerVorn.lock"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(lock) && waited.elapsed() < 20000 && tool.state() == QProcess::Running)
+            tool.waitForFinished(20);
+        ASSERT_TRUE(QFile::exists(lock)) << c.what;
+
+        ::kill(static_cast<pid_t>(tool.processId()), c.signal);
+        ASSERT_TRUE(tool.waitForFinished(10000)) << c.what << ": the stop was swallowed";
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << c.what;
+        EXPECT_EQ(tool.exitCode(), 0) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("data"))))
+            << c.what << ": start-up went no further than the box";
+    }
 }

@@ -3,6 +3,11 @@
 #include "ui/Colors.h"
 #include "ui/WidgetKit.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+
+#include <map>
+
 using namespace vorn::testing;
 namespace colors = vorn::ui::colors;
 
@@ -101,6 +106,24 @@ TEST_F(LiveMonitor, TheRegimeGroupInRedFollowsTheTpsReadingAndItsPositionMarkers
         EXPECT_EQ(form->marker("PolohaMax")->x(), c.maxLeft) << int(c.tps);
         EXPECT_EQ(form->marker("PolohaMin")->x(), c.minLeft) << int(c.tps);
     }
+}
+
+TEST_F(LiveMonitor, ARegimeChangeHandsNoNewPalettesToTheControlsInItsBox)
+{
+    // The style keeps the pictures of spin boxes and buttons by palette: a new palette for them at
+    // every change of regime would pile up pictures that are never drawn again.
+    std::map<QWidget*, qint64> keys;
+    for (const char* g : {"GroupBox2", "GroupBox10", "GroupBox11", "GroupBox12"})
+        for (QWidget* w : form->group(g)->findChildren<QWidget*>())
+            if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractButton*>(w))
+                keys[w] = w->palette().cacheKey();
+    ASSERT_EQ(keys.size(), 4u * 4u * 2u) << "each regime box: four editors, each with its button";
+    for (const std::uint8_t tps : {50, 51, 101, 151, 0, 151}) {
+        reply(tps, 0, 0);
+        ASSERT_FALSE(regimeGroupInRed().isEmpty());
+    }
+    for (const auto& [w, key] : keys)
+        EXPECT_EQ(w->palette().cacheKey(), key) << w->objectName().toStdString();
 }
 
 TEST_F(LiveMonitor, ThresholdMarkersStandOverTheirValues)

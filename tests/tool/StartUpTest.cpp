@@ -4,9 +4,19 @@
 #include "ui/WidgetKit.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace vorn::testing;
 using Kind = ScriptedDialogs::Kind;
+
+namespace {
+// Every byte of a literal, NULs included.
+template <std::size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+}  // namespace
 
 TEST_F(ToolTest, WithoutASettingsFileItSaysSoOnceAndUsesEveryDefault)
 {
@@ -190,4 +200,62 @@ TEST_F(ToolTest, ADiagnosticsReadIsWiredFromTheButtonToThePage)
     EXPECT_FALSE(form->label("NacteniDiag")->isHidden());
     clock.advance(2000);
     EXPECT_TRUE(form->label("NacteniDiag")->isHidden());
+}
+
+TEST_F(ToolTest, ASettingsFileThatCannotBeReadIsSaidOnceInTheStatusBarAndDefaultsAreUsed)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"binary garbage", bytesOf("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\n[Komunikace]\nPort=COM7\n")},
+        // "[Komunikace]\nPort=COM7\n" as Notepad's "Unicode" without its byte-order mark.
+        {"UTF-16 without BOM", bytesOf("[\0K\0o\0m\0u\0n\0i\0k\0a\0c\0e\0]\0\n\0P\0o\0r\0t\0=\0C\0O\0M\0007\0\n\0")},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        start(c.bytes);
+        EXPECT_EQ(statusText("NoticeLabel"),
+                  QStringLiteral("Soubor nastavení TESTER.INI nelze přečíst, platí výchozí hodnoty"))
+            << c.what;
+        EXPECT_EQ(port.openedName, "COM2") << c.what;
+        EXPECT_EQ(form->button("Button1")->text(), QStringLiteral("Odeslat do ŘJ")) << c.what;
+        EXPECT_TRUE(dialogs.calls().empty()) << c.what << ": no box, not even the missing-file one";
+        clock.advance(5000);
+        settle();
+        EXPECT_TRUE(dialogs.calls().empty()) << c.what;
+        TearDown();
+    }
+
+    start(QByteArray("[Komunikace]\nPort=COM7\n"));
+    EXPECT_TRUE(statusText("NoticeLabel").isEmpty()) << "a file that reads says nothing";
+}
+
+TEST_F(ToolTest, ADataFileInPlaceOfTheFolderIsSaidAtStartUpAndASaveIntoItEndsInTheUsualBox)
+{
+    const QString data = work.filePath(QStringLiteral("data"));
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    start(QByteArray("[Komunikace]\nPort=COM7\n"));
+    ASSERT_EQ(dialogs.count(Kind::Error), 1);
+    EXPECT_EQ(dialogs.last(Kind::Error)->caption, QStringLiteral("Chyba"));
+    EXPECT_EQ(dialogs.last(Kind::Error)->text,
+              QStringLiteral("Složku pro konfigurační soubory nelze vytvořit, na jejím místě je soubor:\n")
+                  + QDir::toNativeSeparators(data));
+    EXPECT_EQ(port.openedName, "COM7") << "the rest of start-up goes on";
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
+
+    const QString target = data + QStringLiteral("/pokus.cfg");
+    dialogs.answerSave(target);
+    form->button("Button24")->click();
+    ASSERT_EQ(dialogs.count(Kind::Information), 1);
+    EXPECT_EQ(dialogs.last(Kind::Information)->text,
+              QStringLiteral("Konfigurační soubor nelze uložit!\n") + QDir::toNativeSeparators(target));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
+    EXPECT_TRUE(QFileInfo(data).isFile()) << "the file is left as it was";
+    EXPECT_EQ(dialogs.count(Kind::Error), 1) << "said once";
 }
