@@ -7,13 +7,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace vorn::app {
 
 namespace {
-constexpr int kStatusTickMs = 500;
-const QString kLinkCaption = QStringLiteral("Spojení s ŘJ");
 
 // What start-up says when the folder of the configuration files is not there to use; saves into
 // it then fail with the store's own box.
@@ -44,18 +41,13 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_files(m_state, m_store, form,
               {[this] { m_config.ShowConfigBlock(); }, [this] { m_monitor.ShowLoadRegime(); }}),
       m_emulation(m_state, m_engine, form),
-      m_diagnostics(m_state, m_engine, form, timers, clock)
+      m_diagnostics(m_state, m_engine, form, timers, clock),
+      m_link(m_engine, timers, clock, form)
 {
-    m_statusTick = timers.createTimer(kStatusTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
-    m_statusTick->onFired = [this] { updateStatus(); };
-    m_retry = timers.createTimer(kRetryMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
-    m_retry->onFired = [this] { onRetry(); };
     wireLink();
 
     if (auto* konec = m_form.button("Button3"))
         connect(konec, &QPushButton::clicked, &m_form, &QWidget::close);
-    connect(m_form.linkStatus(), &ui::LinkStatusBar::connectRequested, this,
-            [this](const QString& port) { connectTo(port); });
     m_form.installEventFilter(this);
 }
 
@@ -73,11 +65,8 @@ void Tool::wireLink()
     ev.configuration = [this](const model::ConfigBytes& block) { m_config.onConfigurationReply(block); };
     ev.emulationCode = [this](std::uint8_t code) { return m_emulation.ShowEmulationCode(code); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics.onDiagnosticsReply(reply); };
-    ev.linkState = [this](link::LinkState s, const std::string& reason) { onLinkState(s, reason); };
-    ev.notConnected = [this] {
-        tellLater(kLinkCaption, QStringLiteral("Jednotka není připojena: nic nebylo odesláno.\n"
-                                               "Zvolte port dole ve stavovém řádku a stiskněte „Připojit“."));
-    };
+    ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link.onLinkState(s, reason); };
+    ev.notConnected = [this] { m_link.onNotConnected(); };
     m_engine.setEvents(std::move(ev));
 }
 
@@ -102,17 +91,17 @@ void Tool::FormCreate()
     for (int n = 1; n <= kButtonCaptionCount; ++n)
         if (auto* b = m_form.button(QStringLiteral("Button%1").arg(n)))
             b->setText(m_settings.buttonCaption(n));
-    m_state.portName = m_settings.portName();
+
     m_engine.setPollInterval(m_settings.pollIntervalMs());
 
     m_form.linkStatus()->refreshPortChoices();
-    m_form.linkStatus()->setPortName(m_state.portName);
+    m_form.linkStatus()->setPortName(m_settings.portName());
     // A port that cannot be opened is said once; the rest of start-up goes on, and the technician
     // can connect later from the status bar.
-    connectTo(m_state.portName);
+    m_link.connectTo(m_settings.portName());
 
     if (!m_files.attachFolder())
-        tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
+        m_link.tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
     if (m_settings.source() == SettingsSource::Unreadable)
         m_form.linkStatus()->setNotice(
             QStringLiteral("Soubor nastavení %1 nelze přečíst, platí výchozí hodnoty")
@@ -124,114 +113,10 @@ void Tool::FormCreate()
     m_state.tpsRising = true;
     m_monitor.ShowLoadRegime();
     m_state.mileage = 0;
-    m_statusTick->start();
+    m_link.start();
 }
 
-bool Tool::connectTo(const QString& portName)
-{
-    m_state.portName = portName;
-    m_form.linkStatus()->setPortName(portName);
-    return openPort(false);
-}
-
-bool Tool::openPort(bool quiet)
-{
-    std::string error;
-    if (!m_engine.open(m_state.portName.toStdString(), error)) {
-        const QString reason = QString::fromStdString(error);
-        if (!quiet) {
-            m_form.linkStatus()->setLinkStatus(ui::LinkState::NotConnected, reason);
-            tellLater(kLinkCaption, QStringLiteral("Port %1 nelze otevřít: %2").arg(m_state.portName, reason));
-        }
-        m_retry->start();
-        return false;
-    }
-    m_retry->stop();
-    m_engine.startPolling();
-    m_waitingSince.reset();
-    updateStatus();
-    return true;
-}
-
-void Tool::onRetry()
-{
-    // A re-plugged adapter comes back by itself; failures stay quiet, the status bar already says
-    // what is wrong.
-    if (m_closed || m_engine.isOpen()) {
-        m_retry->stop();
-        return;
-    }
-    openPort(true);
-}
-
-void Tool::onLinkState(link::LinkState s, const std::string& reason)
-{
-    auto* bar = m_form.linkStatus();
-    switch (s) {
-    case link::LinkState::Open:
-        bar->setLinkStatus(ui::LinkState::Connected);
-        break;
-    case link::LinkState::Closed:
-        bar->setLinkStatus(ui::LinkState::NotConnected);
-        break;
-    case link::LinkState::Lost: {
-        const QString why = QString::fromStdString(reason);
-        bar->setLinkStatus(ui::LinkState::Lost, why + QStringLiteral("; zkouším znovu"));
-        bar->clearWaiting();
-        bar->refreshPortChoices();
-        // Said once: the engine has closed the port and stopped polling, so nothing repeats it.
-        // The port is tried again quietly until it comes back.
-        if (!m_closed)
-            m_retry->start();
-        if (!m_closed)
-            tellLater(kLinkCaption, QStringLiteral("Spojení s jednotkou bylo ztraceno: %1\n"
-                                                   "Po připojení kabelu se spojení obnoví samo, nebo stiskněte „%2“.")
-                                        .arg(why, bar->connectCaption()));
-        break;
-    }
-    }
-}
-
-void Tool::updateStatus()
-{
-    const auto& st = m_engine.stats();
-    const std::uint64_t accepted = st.pollRepliesAccepted + st.configRepliesAccepted + st.diagRepliesAccepted;
-    auto* bar = m_form.linkStatus();
-    bar->setReplyCounts(static_cast<qint64>(accepted), static_cast<qint64>(st.repliesRefused));
-    if (accepted != m_lastAccepted) {
-        m_lastAccepted = accepted;
-        m_pollsAtLastAccepted = st.pollsSent;
-        m_waitingSince.reset();
-    }
-    // Something is outstanding when a configuration or diagnostics reply is awaited, or polls have
-    // gone out since the last reply was taken. The link has no time-out, so this is what tells the
-    // technician that the unit is silent.
-    const bool outstanding = m_engine.isOpen()
-        && (m_engine.awaitingReply() || st.pollsSent > m_pollsAtLastAccepted + 1);
-    if (!outstanding) {
-        m_waitingSince.reset();
-        bar->clearWaiting();
-        return;
-    }
-    const std::int64_t now = m_clock.nowMs();
-    if (!m_waitingSince)
-        m_waitingSince = now;
-    const int seconds = static_cast<int>((now - *m_waitingSince) / 1000);
-    if (seconds >= 1)
-        bar->setWaiting(seconds);
-    else
-        bar->clearWaiting();
-}
-
-void Tool::tellLater(const QString& caption, const QString& text)
-{
-    // Never open a modal box inside a link callback or a timer tick: it runs once the current event
-    // has been handled.
-    QTimer::singleShot(0, this, [this, caption, text] {
-        if (!m_closed)
-            m_form.dialogs().error(caption, text);
-    });
-}
+bool Tool::connectTo(const QString& portName) { return m_link.connectTo(portName); }
 
 void Tool::stop()
 {
@@ -251,9 +136,7 @@ void Tool::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    m_statusTick->stop();
-    m_retry->stop();
-    m_engine.close();
+    m_link.close();
     // Closing the port brings the reading page to the front, as the port's after-close event does.
     m_form.showPage(ui::Page::Readout);
 }

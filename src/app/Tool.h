@@ -1,7 +1,8 @@
 #pragma once
-// The application object: owns the shared state, the link and every controller, wires them to the
-// window, and runs start-up and shutdown.
+// The application object: owns the shared state, the link, the link supervisor and every controller,
+// wires them to the window and to each other, and runs start-up and shutdown.
 
+#include "app/LinkSupervisor.h"
 #include "app/Settings.h"
 #include "link/Clock.h"
 #include "link/LinkEngine.h"
@@ -43,10 +44,9 @@ public:
     // its close box, so DTR is lowered and the port closed; a start-up under way goes no further.
     void stop();
 
-    // Closes the line if open and opens the named port; polling resumes on success. A port that
-    // cannot be opened, or is lost later, is tried again quietly every kRetryMs until it opens.
+    // Closes the line if open and opens the named port (see LinkSupervisor).
     bool connectTo(const QString& portName);
-    static constexpr int kRetryMs = 2000;
+    static constexpr int kRetryMs = LinkSupervisor::kRetryMs;
 
     [[nodiscard]] model::ToolState& state() { return m_state; }
     [[nodiscard]] link::LinkEngine& engine() { return m_engine; }
@@ -60,11 +60,6 @@ protected:
 
 private:
     void wireLink();
-    void onLinkState(link::LinkState state, const std::string& reason);
-    void updateStatus();
-    void tellLater(const QString& caption, const QString& text);
-    bool openPort(bool quiet);
-    void onRetry();
 
     Settings m_settings;
     link::Clock& m_clock;
@@ -81,12 +76,9 @@ private:
     store::ConfigFilesController m_files;
     pages::EmulationReadout m_emulation;
     pages::DiagnosticsPage m_diagnostics;
-
-    std::unique_ptr<link::Timer> m_statusTick;
-    std::unique_ptr<link::Timer> m_retry;
-    std::uint64_t m_lastAccepted = 0;
-    std::uint64_t m_pollsAtLastAccepted = 0;
-    std::optional<std::int64_t> m_waitingSince;
+    // Connecting, the quiet retry and the status bar; made last, so its timers come after the
+    // controllers' on the manual clock, as they always have.
+    LinkSupervisor m_link;
     bool m_closed = false;
 };
 

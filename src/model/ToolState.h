@@ -38,7 +38,6 @@ struct ToolState {
     bool mileageEdited = false;
 
     QString currentConfigFile = QStringLiteral("Novy.cfg");
-    QString portName = QStringLiteral("COM2");
 
     // Names from the settings file: registers 1..32 (index 0 unused) and emulation codes 0..127.
     std::array<QString, 33> registerNames{};

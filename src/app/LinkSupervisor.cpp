@@ -1,0 +1,153 @@
+#include "app/LinkSupervisor.h"
+
+#include "ui/TForm2.h"
+
+#include <QTimer>
+
+namespace vorn::app {
+
+namespace {
+const QString kLinkCaption = QStringLiteral("Spojení s ŘJ");
+}  // namespace
+
+LinkSupervisor::LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock,
+                               ui::TForm2& form)
+    : m_engine(engine), m_clock(clock), m_form(form)
+{
+    m_statusTick = timers.createTimer(kStatusTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
+    m_statusTick->onFired = [this] { updateStatus(); };
+    m_retry = timers.createTimer(kRetryMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
+    m_retry->onFired = [this] { onRetry(); };
+    connect(m_form.linkStatus(), &ui::LinkStatusBar::connectRequested, this,
+            [this](const QString& port) { connectTo(port); });
+}
+
+LinkSupervisor::~LinkSupervisor()
+{
+    m_statusTick->onFired = nullptr;
+    m_retry->onFired = nullptr;
+}
+
+void LinkSupervisor::start() { m_statusTick->start(); }
+
+void LinkSupervisor::close()
+{
+    m_closed = true;
+    m_statusTick->stop();
+    m_retry->stop();
+    m_engine.close();
+}
+
+bool LinkSupervisor::connectTo(const QString& portName)
+{
+    m_portName = portName;
+    m_form.linkStatus()->setPortName(portName);
+    return openPort(false);
+}
+
+bool LinkSupervisor::openPort(bool quiet)
+{
+    std::string error;
+    if (!m_engine.open(m_portName.toStdString(), error)) {
+        const QString reason = QString::fromStdString(error);
+        if (!quiet) {
+            m_form.linkStatus()->setLinkStatus(ui::LinkState::NotConnected, reason);
+            tellLater(kLinkCaption, QStringLiteral("Port %1 nelze otevřít: %2").arg(m_portName, reason));
+        }
+        m_retry->start();
+        return false;
+    }
+    m_retry->stop();
+    m_engine.startPolling();
+    m_waitingSince.reset();
+    updateStatus();
+    return true;
+}
+
+void LinkSupervisor::onRetry()
+{
+    // A re-plugged adapter comes back by itself; failures stay quiet, the status bar already says
+    // what is wrong.
+    if (m_closed || m_engine.isOpen()) {
+        m_retry->stop();
+        return;
+    }
+    openPort(true);
+}
+
+void LinkSupervisor::onLinkState(link::LinkState s, const std::string& reason)
+{
+    auto* bar = m_form.linkStatus();
+    switch (s) {
+    case link::LinkState::Open:
+        bar->setLinkStatus(ui::LinkState::Connected);
+        break;
+    case link::LinkState::Closed:
+        bar->setLinkStatus(ui::LinkState::NotConnected);
+        break;
+    case link::LinkState::Lost: {
+        const QString why = QString::fromStdString(reason);
+        bar->setLinkStatus(ui::LinkState::Lost, why + QStringLiteral("; zkouším znovu"));
+        bar->clearWaiting();
+        bar->refreshPortChoices();
+        // Said once: the engine has closed the port and stopped polling, so nothing repeats it.
+        // The port is tried again quietly until it comes back.
+        if (!m_closed) {
+            m_retry->start();
+            tellLater(kLinkCaption, QStringLiteral("Spojení s jednotkou bylo ztraceno: %1\n"
+                                                   "Po připojení kabelu se spojení obnoví samo, nebo stiskněte „%2“.")
+                                        .arg(why, bar->connectCaption()));
+        }
+        break;
+    }
+    }
+}
+
+void LinkSupervisor::onNotConnected()
+{
+    tellLater(kLinkCaption, QStringLiteral("Jednotka není připojena: nic nebylo odesláno.\n"
+                                           "Zvolte port dole ve stavovém řádku a stiskněte „Připojit“."));
+}
+
+void LinkSupervisor::updateStatus()
+{
+    const auto& st = m_engine.stats();
+    const std::uint64_t accepted = st.pollRepliesAccepted + st.configRepliesAccepted + st.diagRepliesAccepted;
+    auto* bar = m_form.linkStatus();
+    bar->setReplyCounts(static_cast<qint64>(accepted), static_cast<qint64>(st.repliesRefused));
+    if (accepted != m_lastAccepted) {
+        m_lastAccepted = accepted;
+        m_pollsAtLastAccepted = st.pollsSent;
+        m_waitingSince.reset();
+    }
+    // Something is outstanding when a configuration or diagnostics reply is awaited, or polls have
+    // gone out since the last reply was taken. The link has no time-out, so this is what tells the
+    // technician that the unit is silent.
+    const bool outstanding = m_engine.isOpen()
+        && (m_engine.awaitingReply() || st.pollsSent > m_pollsAtLastAccepted + 1);
+    if (!outstanding) {
+        m_waitingSince.reset();
+        bar->clearWaiting();
+        return;
+    }
+    const std::int64_t now = m_clock.nowMs();
+    if (!m_waitingSince)
+        m_waitingSince = now;
+    const int seconds = static_cast<int>((now - *m_waitingSince) / 1000);
+    if (seconds >= 1)
+        bar->setWaiting(seconds);
+    else
+        bar->clearWaiting();
+}
+
+void LinkSupervisor::tellLater(const QString& caption, const QString& text)
+{
+    // Never open a modal box inside a link callback or a timer tick: it runs once the current event
+    // has been handled.
+    QTimer::singleShot(0, this, [this, caption, text] {
+        if (!m_closed)
+            m_form.dialogs().error(caption, text);
+    });
+}
+
+}  // namespace vorn::app
