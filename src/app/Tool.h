@@ -17,6 +17,7 @@
 #include "pages/diag/DiagnosticsPage.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -88,6 +89,7 @@ private:
     std::uint64_t m_pollsAtLastAccepted = 0;
     std::optional<std::int64_t> m_waitingSince;
     bool m_closed = false;
+    QSet<QString> m_messages;  // boxes of tellLater() waiting or open
 };
 
 }  // namespace vorn::app
