@@ -142,11 +142,20 @@ void LinkSupervisor::updateStatus()
 
 void LinkSupervisor::tellLater(const QString& caption, const QString& text)
 {
+    // A message that is already waiting or open is not said again: with nobody at the bench, a
+    // cable that comes and goes would otherwise pile box upon box, each in an event loop of its own
+    // inside the one before (and each holding its window's memory), all to be clicked away later.
+    // The status bar says how the line is now.
+    const QString message = caption + QLatin1Char('\n') + text;
+    if (m_messages.contains(message))
+        return;
+    m_messages.insert(message);
     // Never open a modal box inside a link callback or a timer tick: it runs once the current event
     // has been handled.
-    QTimer::singleShot(0, this, [this, caption, text] {
+    QTimer::singleShot(0, this, [this, caption, text, message] {
         if (!m_closed)
             m_form.dialogs().error(caption, text);
+        m_messages.remove(message);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "link/Timer.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -66,6 +67,7 @@ private:
     std::uint64_t m_pollsAtLastAccepted = 0;
     std::optional<std::int64_t> m_waitingSince;
     bool m_closed = false;
+    QSet<QString> m_messages;  // boxes of tellLater() waiting or open
 };
 
 }  // namespace vorn::app

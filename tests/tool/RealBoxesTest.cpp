@@ -1,5 +1,6 @@
-// A stop from outside (Ctrl+C, SIGTERM: Tool::stop, which main() wires to them) while one of
-// start-up's boxes is open, with the window's real message boxes running their own event loops.
+// The tool with the window's real message boxes, each running an event loop of its own: a stop
+// from outside (Ctrl+C, SIGTERM: Tool::stop, which main() wires to them) while a start-up box is
+// open, and a line lost again and again while nobody answers its box.
 
 #include "app/Settings.h"
 #include "app/Tool.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -20,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -29,7 +32,7 @@ using vorn::testing::ManualClock;
 
 namespace {
 
-class StopDuringStartUp : public ::testing::Test {
+class WithRealBoxes : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -77,13 +80,15 @@ protected:
         });
     }
 
-    [[nodiscard]] static bool anyBoxOpen()
+    [[nodiscard]] static int boxesOpen()
     {
+        int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w) && w->isVisible())
-                return true;
-        return false;
+                ++n;
+        return n;
     }
+    [[nodiscard]] static bool anyBoxOpen() { return boxesOpen() > 0; }
 
     QTemporaryDir work;
     ManualClock clock;
@@ -97,7 +102,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StopDuringStartUp, WhileTheMissingFileBoxIsOpenEndsStartUpThere)
+TEST_F(WithRealBoxes, AStopWhileTheMissingFileBoxIsOpenEndsStartUpThere)
 {
     const QString ini = QDir(work.path()).filePath(QStringLiteral("TESTER.INI"));
     const struct {
@@ -135,7 +140,7 @@ TEST_F(StopDuringStartUp, WhileTheMissingFileBoxIsOpenEndsStartUpThere)
     }
 }
 
-TEST_F(StopDuringStartUp, WhileABoxIsOpenWithThePortOpenLowersDtrAndClosesThePort)
+TEST_F(WithRealBoxes, AStopWhileABoxIsOpenWithThePortOpenLowersDtrAndClosesThePort)
 {
     // The start-up box about the data folder comes once the port is open.
     QFile data(work.filePath(QStringLiteral("data")));
@@ -161,4 +166,58 @@ TEST_F(StopDuringStartUp, WhileABoxIsOpenWithThePortOpenLowersDtrAndClosesThePor
     EXPECT_FALSE(port->isOpen());
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(port->written.empty()) << "nothing is sent on the way out";
+}
+
+TEST_F(WithRealBoxes, ALineLostAgainWhileItsBoxIsUnansweredOpensNoSecondBox)
+{
+    QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Komunikace]\nPort=COM7\n");
+    ini.close();
+    build();
+    tool->FormCreate();
+    form->show();
+    ASSERT_TRUE(port->isOpen());
+
+    // Nobody at the bench: the first loss opens its box; inside that box's loop the adapter comes
+    // back by itself and is lost again, five times over, before anyone looks.
+    int most = 0;
+    QStringList texts;
+    const auto lookThenAnswer = [&] {
+        most = std::max(most, boxesOpen());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                texts << box->text();
+        closeBoxes();
+    };
+    port->fail("hang-up");
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(app::Tool::kRetryMs);  // the quiet retry finds the adapter again
+            ASSERT_TRUE(port->isOpen());
+            port->fail("hang-up");
+        }
+        QTimer::singleShot(0, lookThenAnswer);  // after whatever those losses posted
+    });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(boxLeftOpen);
+    EXPECT_EQ(most, 1) << "one box, not one inside the other for every loss";
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Spojení s jednotkou bylo ztraceno"))) << texts[0].toStdString();
+    EXPECT_EQ(port->openCount, 6);
+
+    // Once it has been answered, the next loss is said again.
+    clock.advance(app::Tool::kRetryMs);
+    ASSERT_TRUE(port->isOpen());
+    most = 0;
+    texts.clear();
+    port->fail("hang-up");
+    QTimer::singleShot(0, [&] { QTimer::singleShot(0, lookThenAnswer); });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(texts.size(), 1);
+    EXPECT_FALSE(anyBoxOpen());
 }
