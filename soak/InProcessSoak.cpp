@@ -6,7 +6,7 @@
 #include "app/Tool.h"
 #include "model/DiagBlock.h"
 #include "ui/LayoutTables.h"
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +84,7 @@ bool InProcessSoak::start(std::string& error)
     m_port = std::make_unique<ObservedPort>(m_line, [this] { afterEvent(); });
     m_port->setWriteHook([this](std::span<const std::uint8_t> frame) { written(frame); });
     m_timers = std::make_unique<ObservedTimerFactory>(m_qtTimers, [this] { afterEvent(); });
-    m_form = std::make_unique<ui::TForm2>();
+    m_form = std::make_unique<ui::MainWindow>();
     m_form->setDialogs(&m_dialogs);
     m_tool = std::make_unique<app::Tool>(app::Settings::load(QDir(m_work.path())), *m_port, *m_timers, m_toolClock,
                                          *m_form, m_work.path());
@@ -128,7 +128,7 @@ void InProcessSoak::afterEvent()
         m_lastState = state;
     }
     const auto& st = engine.stats();
-    const auto& toolState = m_tool->state();
+    const model::ConfigDocument& document = m_tool->document();
     const auto seen = [this](std::uint64_t now, std::uint64_t& before) {
         const bool changed = now != before;
         if (now > before + 1)
@@ -141,15 +141,14 @@ void InProcessSoak::afterEvent()
         ++m_seen.discards;
     }
     if (seen(st.configRepliesAccepted, m_seenConfigs)) {
-        const auto& b = toolState.block.bytes();
+        const auto& b = document.block().bytes();
         m_seen.configs.push_back({++m_seq, now(), Bytes(b.begin(), b.end())});
     }
     if (seen(st.diagRepliesAccepted, m_seenDiags))
         m_seen.diags.push_back({++m_seq, now(), diagPage()});
-    if (seen(st.pollRepliesAccepted, m_seenPolls) && !toolState.emulationActive) {
-        m_seen.polls.push_back({++m_seq, now(),
-                                {static_cast<std::uint8_t>(toolState.liveTps), static_cast<std::uint8_t>(toolState.liveLambda),
-                                 static_cast<std::uint8_t>(toolState.livePosition)}});
+    if (seen(st.pollRepliesAccepted, m_seenPolls) && !engine.emulationActive()) {
+        const model::LiveValues& live = document.live();
+        m_seen.polls.push_back({++m_seq, now(), {live.tps, live.lambda, live.position}});
     }
 }
 

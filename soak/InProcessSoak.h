@@ -33,7 +33,7 @@ namespace vorn::app {
 class Tool;
 }
 namespace vorn::ui {
-class TForm2;
+class MainWindow;
 }
 
 namespace vorn::soak {
@@ -75,7 +75,7 @@ private:
     link::QtTimerFactory m_qtTimers;
     std::unique_ptr<ObservedTimerFactory> m_timers;
     link::QtClock m_toolClock;
-    std::unique_ptr<ui::TForm2> m_form;
+    std::unique_ptr<ui::MainWindow> m_form;
     RecordingDialogs m_dialogs;
     std::unique_ptr<app::Tool> m_tool;
 

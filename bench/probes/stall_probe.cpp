@@ -1,5 +1,5 @@
 // How long the window's event loop stalls while the tool talks to a unit. The program builds the
-// same objects as the tool's main() (Tool on a real TForm2, QtSerialLine, QtTimerFactory, QtClock),
+// same objects as the tool's main() (Tool on a real MainWindow, QtSerialLine, QtTimerFactory, QtClock),
 // connects to the given port and lets it poll; beside it a 1 ms precise single-shot timer is armed
 // again on every tick, and how late each tick comes is the stall the window would feel.
 //
@@ -17,7 +17,7 @@
 #include "app/Tool.h"
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -178,7 +178,7 @@ struct ToolUnderTest {
     link::QtSerialLine line;
     link::QtTimerFactory timers;
     link::QtClock clock;
-    ui::TForm2 form;
+    ui::MainWindow form;
     app::Tool tool;
 };
 

@@ -9,7 +9,7 @@
 #include "app/Tool.h"
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     vorn::link::QtSerialLine line;
     vorn::link::QtTimerFactory timers;
     vorn::link::QtClock clock;
-    vorn::ui::TForm2 form;
+    vorn::ui::MainWindow form;
     vorn::bench::markPhase("window-built");
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
     vorn::bench::markPhase("tool-wired");

@@ -1,6 +1,6 @@
 #include "app/LinkSupervisor.h"
 
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QTimer>
 
@@ -11,7 +11,7 @@ const QString kLinkCaption = QStringLiteral("Spojení s ŘJ");
 }  // namespace
 
 LinkSupervisor::LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock,
-                               ui::TForm2& form)
+                               ui::MainWindow& form)
     : m_engine(engine), m_clock(clock), m_form(form)
 {
     m_statusTick = timers.createTimer(kStatusTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);

@@ -18,7 +18,7 @@
 #include <string>
 
 namespace vorn::ui {
-class TForm2;
+class MainWindow;
 }
 
 namespace vorn::app {
@@ -29,7 +29,7 @@ public:
     static constexpr int kRetryMs = 2000;
     static constexpr int kStatusTickMs = 500;
 
-    LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock, ui::TForm2& form);
+    LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock, ui::MainWindow& form);
     ~LinkSupervisor() override;
 
     // Closes the line if open and opens the named port; polling resumes on success. A port that
@@ -59,7 +59,7 @@ private:
 
     link::LinkEngine& m_engine;
     link::Clock& m_clock;
-    ui::TForm2& m_form;
+    ui::MainWindow& m_form;
     QString m_portName;
     std::unique_ptr<link::Timer> m_statusTick;
     std::unique_ptr<link::Timer> m_retry;

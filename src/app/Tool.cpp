@@ -1,6 +1,8 @@
 #include "app/Tool.h"
 
-#include "ui/TForm2.h"
+#include "pages/lambda/LambdaView.h"
+#include "pages/settings/SettingsView.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,28 +28,25 @@ QString dataFolderProblem(const QString& folder)
 }  // namespace
 
 Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
-           ui::TForm2& form, QString workDir)
+           ui::MainWindow& form, QString workDir)
     : m_settings(std::move(settings)),
       m_clock(clock),
       m_form(form),
       m_workDir(std::move(workDir)),
       m_engine(port, timers),
-      m_monitor(m_state, form),
-      m_lambdaPage(m_state, m_engine, form),
-      m_config(m_state, m_engine, form, timers,
-               {[this] { m_monitor.ShowLoadRegime(); }, [this] { m_monitor.PlaceThresholdMarkers(); },
-                [this] { m_lambdaPage.ShowBlockChoices(); }}),
+      m_views(pages::addPages(form)),
+      m_readout(*m_views.readout, m_document),
+      m_config(*m_views.settings, m_document, m_engine, form, timers),
+      m_lambda(*m_views.lambda, m_document, m_engine, form, timers),
       m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
-      m_files(m_state, m_store, form,
-              {[this] { m_config.ShowConfigBlock(); }, [this] { m_monitor.ShowLoadRegime(); }}),
-      m_emulation(m_state, m_engine, form),
-      m_diagnostics(m_state, m_engine, form, timers, clock),
+      m_files(*m_views.service, m_document, m_store, form),
+      m_emulation(*m_views.lambda, m_engine),
+      m_diagnostics(*m_views.diagnostics, m_engine, form, timers, clock),
       m_link(m_engine, timers, clock, form)
 {
     wireLink();
 
-    if (auto* konec = m_form.button("Button3"))
-        connect(konec, &QPushButton::clicked, &m_form, &QWidget::close);
+    connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     m_form.installEventFilter(this);
 }
 
@@ -60,9 +59,12 @@ void Tool::wireLink()
 {
     link::LinkEvents ev;
     ev.liveValues = [this](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
-        m_monitor.ShowLiveValues(tps, lambda, position);
+        m_document.setLive({tps, lambda, position});
     };
-    ev.configuration = [this](const model::ConfigBytes& block) { m_config.onConfigurationReply(block); };
+    // Every page shows a configuration from the unit from the document.
+    ev.configuration = [this](const model::ConfigBytes& block) {
+        m_document.takeBlock(block, model::ConfigDocument::Source::Unit);
+    };
     ev.emulationCode = [this](std::uint8_t code) { return m_emulation.ShowEmulationCode(code); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics.onDiagnosticsReply(reply); };
     ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link.onLinkState(s, reason); };
@@ -80,17 +82,15 @@ void Tool::FormCreate()
             return;
     }
 
-    for (int n = 1; n <= kRegisterNameCount; ++n)
-        m_state.registerNames[static_cast<std::size_t>(n)] = m_settings.registerName(n);
-    for (int c = 0; c < kEmulationNameCount; ++c)
-        m_state.emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
+    std::array<QString, pages::EmulationController::kNameCount> emulationNames{};
+    for (int c = 0; c < kEmulationNameCount && c < pages::EmulationController::kNameCount; ++c)
+        emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
+    m_emulation.setEmulationNames(emulationNames);
     // The names of registers 29..32 label the emulation limit edits.
-    for (int i = 0; i < 4; ++i)
-        if (auto* l = m_form.label(QStringLiteral("Label%1").arg(34 + i)))
-            l->setText(m_state.registerNames[static_cast<std::size_t>(29 + i)]);
+    m_lambda.setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
+                            m_settings.registerName(32)});
     for (int n = 1; n <= kButtonCaptionCount; ++n)
-        if (auto* b = m_form.button(QStringLiteral("Button%1").arg(n)))
-            b->setText(m_settings.buttonCaption(n));
+        m_form.setButtonCaption(n, m_settings.buttonCaption(n));
 
     m_engine.setPollInterval(m_settings.pollIntervalMs());
 
@@ -106,13 +106,11 @@ void Tool::FormCreate()
         m_form.linkStatus()->setNotice(
             QStringLiteral("Soubor nastavení %1 nelze přečíst, platí výchozí hodnoty")
                 .arg(QFileInfo(m_settings.filePath()).fileName()));
-    m_state.currentConfigFile = QStringLiteral("Novy.cfg");
+    m_files.setCurrentConfigFile(QStringLiteral("Novy.cfg"));
     m_files.showTitle();
-    m_state.emulationActive = false;
     m_engine.setEmulationActive(false);
-    m_state.tpsRising = true;
-    m_monitor.ShowLoadRegime();
-    m_state.mileage = 0;
+    m_config.ShowLoadRegime();
+    m_readout.ShowLoadRegime();
     m_link.start();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The application object: owns the shared state, the link, the link supervisor and every controller,
-// wires them to the window and to each other, and runs start-up and shutdown.
+// The application object: owns the configuration document, the link, the link supervisor and every
+// page's controllers, builds the pages into the window, routes the engine's events, and runs
+// start-up and shutdown. It only wires: the behaviour is in the controllers.
 
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
@@ -8,14 +9,15 @@
 #include "link/LinkEngine.h"
 #include "link/Port.h"
 #include "link/Timer.h"
-#include "model/ToolState.h"
-#include "config/ConfigController.h"
-#include "monitor/LiveMonitorController.h"
-#include "pages/EmulationReadout.h"
-#include "pages/LambdaTpsPage.h"
+#include "model/ConfigDocument.h"
+#include "pages/Pages.h"
+#include "pages/diagnostics/DiagnosticsController.h"
+#include "pages/lambda/EmulationController.h"
+#include "pages/lambda/LambdaController.h"
+#include "pages/readout/ReadoutController.h"
+#include "pages/service/ServiceController.h"
+#include "pages/settings/SettingsController.h"
 #include "store/ConfigFileStore.h"
-#include "store/ConfigFilesController.h"
-#include "pages/diag/DiagnosticsPage.h"
 
 #include <QObject>
 #include <QString>
@@ -24,7 +26,7 @@
 #include <optional>
 
 namespace vorn::ui {
-class TForm2;
+class MainWindow;
 }
 
 namespace vorn::app {
@@ -33,7 +35,7 @@ class Tool : public QObject {
     Q_OBJECT
 public:
     Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
-         ui::TForm2& form, QString workDir);
+         ui::MainWindow& form, QString workDir);
     ~Tool() override;
 
     // Start-up, before the window is shown.
@@ -48,12 +50,14 @@ public:
     bool connectTo(const QString& portName);
     static constexpr int kRetryMs = LinkSupervisor::kRetryMs;
 
-    [[nodiscard]] model::ToolState& state() { return m_state; }
+    [[nodiscard]] model::ConfigDocument& document() { return m_document; }
     [[nodiscard]] link::LinkEngine& engine() { return m_engine; }
-    [[nodiscard]] monitor::LiveMonitorController& monitor() { return m_monitor; }
-    [[nodiscard]] pages::DiagnosticsPage& diagnostics() { return m_diagnostics; }
-    [[nodiscard]] config::ConfigController& config() { return m_config; }
-    [[nodiscard]] store::ConfigFilesController& files() { return m_files; }
+    [[nodiscard]] const Settings& settings() const { return m_settings; }
+    [[nodiscard]] pages::ReadoutController& readout() { return m_readout; }
+    [[nodiscard]] pages::DiagnosticsController& diagnostics() { return m_diagnostics; }
+    [[nodiscard]] pages::SettingsController& config() { return m_config; }
+    [[nodiscard]] pages::ServiceController& files() { return m_files; }
+    [[nodiscard]] pages::EmulationController& emulation() { return m_emulation; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,19 +67,21 @@ private:
 
     Settings m_settings;
     link::Clock& m_clock;
-    ui::TForm2& m_form;
+    ui::MainWindow& m_form;
     QString m_workDir;
 
-    model::ToolState m_state;
+    model::ConfigDocument m_document;
     link::LinkEngine m_engine;
-    monitor::LiveMonitorController m_monitor;
-    // Shows its part of a configuration block when the settings page has shown one.
-    pages::LambdaTpsPage m_lambdaPage;
-    config::ConfigController m_config;
+    pages::PageViews m_views;
+    // The pages' controllers; each follows the document, none touches another page. Their order
+    // is the order of their timers on the manual clock.
+    pages::ReadoutController m_readout;
+    pages::SettingsController m_config;
+    pages::LambdaController m_lambda;
     store::ConfigFileStore m_store;
-    store::ConfigFilesController m_files;
-    pages::EmulationReadout m_emulation;
-    pages::DiagnosticsPage m_diagnostics;
+    pages::ServiceController m_files;
+    pages::EmulationController m_emulation;
+    pages::DiagnosticsController m_diagnostics;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     LinkSupervisor m_link;

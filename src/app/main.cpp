@@ -8,7 +8,7 @@
 #include "app/Tool.h"
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     vorn::link::QtSerialLine line;
     vorn::link::QtTimerFactory timers;
     vorn::link::QtClock clock;
-    vorn::ui::TForm2 form;
+    vorn::ui::MainWindow form;
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
 
     // A stop closes any open box and the window the ordinary way, so DTR is lowered and the port

@@ -8,7 +8,7 @@
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
 #include "model/DiagBlock.h"
-#include "monitor/LoadRegime.h"
+#include "model/LoadRegime.h"
 #include "store/ConfigFileStore.h"
 
 #include <QDateTime>
@@ -344,7 +344,7 @@ int Program::monitor(const Invocation& inv, UnitSession& session)
         if (inv.count && seen >= *inv.count)
             return;
         const MonitorSample s{QDateTime::currentDateTime(), tps, lambda, position,
-                              monitor::loadRegime(tps, tpsRising, block)};
+                              model::loadRegime(tps, tpsRising, block)};
         m_out(inv.csv ? monitorCsvLine(s) : monitorLine(s));
         ++seen;
     };

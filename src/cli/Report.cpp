@@ -1,7 +1,7 @@
 #include "cli/Report.h"
 
 #include "cli/RegisterText.h"
-#include "monitor/LiveReadings.h"
+#include "model/LiveReadings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,7 +197,7 @@ namespace {
 // "0.80 V" without its unit, for CSV.
 QString voltsNumber(int count)
 {
-    QString v = monitor::voltsText(count);
+    QString v = model::voltsText(count);
     v.chop(2);
     return v;
 }
@@ -208,9 +208,9 @@ QString monitorLine(const MonitorSample& s)
     return QStringLiteral("%1  TPS %2 (%3)  lambda %4 (%5)  poloha %6  %7\n")
         .arg(s.at.toString(QStringLiteral("HH:mm:ss.zzz")))
         .arg(s.tps, 3)
-        .arg(monitor::voltsText(s.tps))
+        .arg(model::voltsText(s.tps))
         .arg(s.lambda, 3)
-        .arg(monitor::voltsText(s.lambda))
+        .arg(model::voltsText(s.lambda))
         .arg(s.position, 3)
         .arg(regimeName(s.regime));
 }

@@ -5,7 +5,7 @@
 
 #include "model/ConfigBlock.h"
 #include "model/DiagBlock.h"
-#include "monitor/LoadRegime.h"
+#include "model/LoadRegime.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -112,6 +112,9 @@ public:
     [[nodiscard]] bool emulationActive() const { return m_emulationActive; }
     // A start was asked for and its command has not gone out yet.
     [[nodiscard]] bool emulationStarting() const { return m_emulationStarting; }
+    // Whether an emulation read-out runs or its start command is on its way: what the emulation
+    // buttons toggle.
+    [[nodiscard]] bool emulationRunning() const { return m_emulationActive || m_emulationStarting; }
 
     // (a) request with a reply: the poll stops until the reply has been handled or refused.
     void readConfiguration();

@@ -21,15 +21,15 @@ public:
     void SetUp() override
     {
         start(QByteArray("[Komunikace]\nPort=COM2\nObeznik=100\n"));
-        auto& b = tool->state().block;
-        b.setReg(6, 30);    // lambda threshold
-        b.setReg(17, 50);
-        b.setReg(18, 100);
-        b.setReg(19, 150);
-        b.setReg(21, 128);  // idle Max
-        b.setReg(22, 64);   // idle Min
-        b.setReg(23, 200);  // small load Max
-        b.setReg(24, 100);  // small load Min
+        auto& b = tool->document();
+        b.setRegister(6, 30);    // lambda threshold
+        b.setRegister(17, 50);
+        b.setRegister(18, 100);
+        b.setRegister(19, 150);
+        b.setRegister(21, 128);  // idle Max
+        b.setRegister(22, 64);   // idle Min
+        b.setRegister(23, 200);  // small load Max
+        b.setRegister(24, 100);  // small load Min
     }
     void reply(std::uint8_t tps, std::uint8_t lambda, std::uint8_t position)
     {
@@ -128,10 +128,10 @@ TEST_F(LiveMonitor, ARegimeChangeHandsNoNewPalettesToTheControlsInItsBox)
 
 TEST_F(LiveMonitor, ThresholdMarkersStandOverTheirValues)
 {
-    auto& b = tool->state().block;
-    b.setReg(6, 60);
-    b.setReg(17, 255);
-    tool->monitor().PlaceThresholdMarkers();
+    // A new threshold moves its markers on both pages at once.
+    auto& b = tool->document();
+    b.setRegister(6, 60);
+    b.setRegister(17, 255);
     EXPECT_EQ(form->marker("HraniceLambda")->x(), 610);
     EXPECT_EQ(form->marker("HraniceLambdaL")->x(), 225);
     EXPECT_EQ(form->marker("TPS1")->x(), 607);
@@ -143,7 +143,6 @@ TEST_F(LiveMonitor, ThresholdMarkersStandOverTheirValues)
 TEST_F(LiveMonitor, PollRepliesDuringAnEmulationChangeNothingHere)
 {
     reply(10, 10, 10);
-    tool->state().emulationActive = true;
     tool->engine().setEmulationActive(true);
     reply(200, 50, 99);
     EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("10"));

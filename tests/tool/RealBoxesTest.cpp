@@ -6,7 +6,7 @@
 #include "app/Tool.h"
 #include "support/FakePort.h"
 #include "support/ManualClock.h"
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,7 +64,7 @@ protected:
     // The tool as main() builds it, with the window's own boxes.
     void build()
     {
-        form = std::make_unique<ui::TForm2>();
+        form = std::make_unique<ui::MainWindow>();
         port = std::make_unique<FakePort>(clock);
         tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), *port, clock, clock, *form,
                                            work.path());
@@ -93,7 +93,7 @@ protected:
     QTemporaryDir work;
     ManualClock clock;
     std::unique_ptr<FakePort> port;
-    std::unique_ptr<ui::TForm2> form;
+    std::unique_ptr<ui::MainWindow> form;
     std::unique_ptr<app::Tool> tool;
     QTimer watchdog;
     bool boxLeftOpen = false;

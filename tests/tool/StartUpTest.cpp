@@ -32,9 +32,9 @@ TEST_F(ToolTest, WithoutASettingsFileItSaysSoOnceAndUsesEveryDefault)
     for (const char* l : {"Label34", "Label35", "Label36", "Label37"})
         EXPECT_EQ(form->label(l)->text(), QStringLiteral("Bez jmena")) << l;
     EXPECT_EQ(port.openedName, "COM2");
-    EXPECT_EQ(tool->state().emulationNames[0], QStringLiteral("Nedefinováno"));
-    EXPECT_EQ(tool->state().emulationNames[99], QStringLiteral("Nedefinováno"));
-    EXPECT_TRUE(tool->state().emulationNames[100].isEmpty());
+    EXPECT_EQ(tool->emulation().emulationName(0), QStringLiteral("Nedefinováno"));
+    EXPECT_EQ(tool->emulation().emulationName(99), QStringLiteral("Nedefinováno"));
+    EXPECT_TRUE(tool->emulation().emulationName(100).isEmpty());
 }
 
 TEST_F(ToolTest, AfterANormalStartTheTitleNamesNovyCfgAndTheDataFolderExists)
@@ -75,8 +75,8 @@ TEST_F(ToolTest, RegisterNamesLabelOnlyTheEmulationLimitsAndCodePage1250IsRead)
     start(QByteArray("[REGISTRY]\nReg5=Cas\nReg30=Mez \xD8\n[Emulace]\n07=Hotov\xE1\n"));
     EXPECT_EQ(form->label("Label34")->text(), QStringLiteral("Bez jmena"));
     EXPECT_EQ(form->label("Label35")->text(), QStringLiteral("Mez Ř"));
-    EXPECT_EQ(tool->state().registerNames[5], QStringLiteral("Cas"));
-    EXPECT_EQ(tool->state().emulationNames[7], QStringLiteral("Hotová"));
+    EXPECT_EQ(tool->settings().registerName(5), QStringLiteral("Cas"));
+    EXPECT_EQ(tool->emulation().emulationName(7), QStringLiteral("Hotová"));
 }
 
 TEST_F(ToolTest, APortThatCannotBeOpenedIsSaidOnceAndTheRestOfStartUpStillHappens)

@@ -7,7 +7,7 @@
 #include "support/FakePort.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ public:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(*iniBytes);
         }
-        form = std::make_unique<ui::TForm2>();
+        form = std::make_unique<ui::MainWindow>();
         form->setDialogs(&dialogs);
         tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form,
                                            work.path());
@@ -69,7 +69,7 @@ public:
     ManualClock clock;
     FakePort port{clock};
     ScriptedDialogs dialogs;
-    std::unique_ptr<ui::TForm2> form;
+    std::unique_ptr<ui::MainWindow> form;
     std::unique_ptr<app::Tool> tool;
 };
 

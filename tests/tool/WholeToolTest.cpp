@@ -7,7 +7,7 @@
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimPort.h"
-#include "ui/TForm2.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,7 @@ public:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Komunikace]\nPort=sim\n[Emulace]\n05=Hotovo\n");
         ini.close();
-        form = std::make_unique<ui::TForm2>();
+        form = std::make_unique<ui::MainWindow>();
         form->setDialogs(&dialogs);
         tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form,
                                            work.path());
@@ -50,7 +50,7 @@ public:
     sim::SimUnit unit{7};
     SimPort port{unit, clock};
     ScriptedDialogs dialogs;
-    std::unique_ptr<ui::TForm2> form;
+    std::unique_ptr<ui::MainWindow> form;
     std::unique_ptr<app::Tool> tool;
 };
 
@@ -63,7 +63,7 @@ TEST_F(WholeTool, ReadEditWriteSaveAndEmulateInOneSitting)
     // Read the configuration: the editors show the unit's RAM.
     form->button("Button2")->click();
     run(300);
-    EXPECT_EQ(tool->state().block.bytes(), unit.ram());
+    EXPECT_EQ(tool->document().block().bytes(), unit.ram());
     EXPECT_EQ(form->spin("TPSVol")->value(), unit.ram()[17]);
 
     // Change one position limit and write it alone.
@@ -88,15 +88,15 @@ TEST_F(WholeTool, ReadEditWriteSaveAndEmulateInOneSitting)
     unit.forceEmulationFinal(5);
     form->button("Button27")->click();
     EXPECT_EQ(form->button("Button27")->text(), QStringLiteral("Přeruš emulace"));
-    for (int i = 0; i < 200 && tool->state().emulationActive; ++i)
+    for (int i = 0; i < 200 && tool->engine().emulationRunning(); ++i)
         run(100);
-    EXPECT_FALSE(tool->state().emulationActive);
+    EXPECT_FALSE(tool->engine().emulationRunning());
     run(500);
     EXPECT_EQ(form->label("EmText")->text(), QStringLiteral("Hotovo"));
     EXPECT_EQ(form->label("EmHex")->text(), QStringLiteral("05"));
     EXPECT_EQ(form->button("Button27")->text(), QStringLiteral("Spusť emulace volnoběh"));
     EXPECT_EQ(form->button("Button32")->text(), QStringLiteral("Spusť emulace zvýšené"));
-    EXPECT_EQ(tool->state().block.bytes(), unit.ram()) << "what the emulation left is read back";
+    EXPECT_EQ(tool->document().block().bytes(), unit.ram()) << "what the emulation left is read back";
     EXPECT_TRUE(tool->engine().isPolling());
     EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 0);
 }

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "ui/Colors.h"
+#include "ui/FileListBox.h"
 #include "ui/Gauge.h"
 #include "ui/Marker.h"
 #include "ui/WidgetKit.h"
@@ -96,7 +97,7 @@ TEST_F(WindowTest, ControlsHaveTheirSizes)
     };
     for (const auto& [name, size] : rows)
         EXPECT_EQ(window->findChild<QWidget*>(QString::fromLatin1(name))->size(), size) << name;
-    EXPECT_EQ(window->FLB()->itemHeight(), 15);
+    EXPECT_EQ(window->control<FileListBox>("FLB")->itemHeight(), 15);
 }
 
 TEST_F(WindowTest, ButtonsOfTheDiagnosticsPageAndCommandColumnsRunInTheirOrder)

@@ -153,7 +153,7 @@ QString shownText(QWidget* widget, Kind kind)
     }
 }
 
-QWidget* findOfKind(const TForm2& window, const QString& name, Kind kind)
+QWidget* findOfKind(const MainWindow& window, const QString& name, Kind kind)
 {
     switch (kind) {
     case Kind::Edit: return window.control<QLineEdit>(name);

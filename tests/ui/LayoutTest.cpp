@@ -22,7 +22,7 @@ namespace vorn::ui::testing {
 namespace {
 
 // The widgets the window itself places: named, and not the internals of a Qt control.
-QList<QWidget*> placedWidgets(const TForm2& window)
+QList<QWidget*> placedWidgets(const MainWindow& window)
 {
     QList<QWidget*> placed;
     for (int i = 0; i < window.PageControl1()->count(); ++i) {

@@ -46,7 +46,7 @@ TEST_F(WindowTest, HiddenMenuShortcutsShowTheirPagesWithoutRaisingThePageChange)
                                 {"Uloz", Qt::Key_S, Page::Service},
                                 {"LADENI1", Qt::Key_L, Page::Settings}};
     ASSERT_FALSE(window->MainMenu1()->isVisible()) << "the menu shows nothing";
-    QSignalSpy userChanges(window.get(), &TForm2::pageChangedByUser);
+    QSignalSpy userChanges(window.get(), &MainWindow::pageChangedByUser);
     for (const ShortcutRow& row : rows) {
         SCOPED_TRACE(row.action);
         QAction* action = window->findChild<QAction*>(QString::fromLatin1(row.action));
@@ -88,7 +88,7 @@ TEST_F(WindowTest, AHandlerOfTheSaveShortcutFindsTheServicePageAlreadyShown)
 
 TEST_F(WindowTest, PickingATabRaisesThePageChangeButSettingThePageFromCodeDoesNot)
 {
-    QSignalSpy userChanges(window.get(), &TForm2::pageChangedByUser);
+    QSignalSpy userChanges(window.get(), &MainWindow::pageChangedByUser);
     window->showPage(Page::LambdaTps);
     window->showPage(Page::Diagnostics);
     EXPECT_EQ(userChanges.count(), 0);

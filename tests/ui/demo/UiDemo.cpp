@@ -4,7 +4,9 @@
 // window itself has no behaviour, so nothing here talks to a unit.
 
 #include "ui/Colors.h"
-#include "ui/TForm2.h"
+#include "pages/Pages.h"
+#include "ui/FileListBox.h"
+#include "ui/MainWindow.h"
 #include "ui/WidgetKit.h"
 
 #include <QApplication>
@@ -22,7 +24,7 @@ using namespace vorn::ui;
 
 namespace {
 
-void showSample(TForm2& window)
+void showSample(MainWindow& window)
 {
     const int lambda = 34, tps = 120, position = 90;
     const int threshold = 25, t1 = 40, t2 = 110, t3 = 190;
@@ -75,7 +77,7 @@ void showSample(TForm2& window)
     window.linkStatus()->setLinkStatus(LinkState::Connected);
     window.linkStatus()->setReplyCounts(1234, 2);
     window.linkStatus()->setWaiting(3);
-    window.FLB()->addItems({QStringLiteral("Novy.cfg"), QStringLiteral("octavia-1.8.cfg"), QStringLiteral("zkouska.cfg")});
+    window.control<FileListBox>("FLB")->addItems({QStringLiteral("Novy.cfg"), QStringLiteral("octavia-1.8.cfg"), QStringLiteral("zkouska.cfg")});
 }
 
 }  // namespace
@@ -84,7 +86,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    TForm2 window;
+    MainWindow window;
+    vorn::pages::addPages(window);
     window.setWindowTitle(QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
     const QStringList args = QApplication::arguments();
     // --where NAME...: prints the centre of each named control in window coordinates and ends

@@ -1,0 +1,104 @@
+#pragma once
+// The tool's configuration as every page sees it: the block the editors stand for, the committed
+// status bytes and TPS direction that go with it, and the unit's last live reading. One instance,
+// owned by the application object. A page changes it here and shows itself again when it says what
+// changed; no page writes another page's controls.
+
+#include "model/ConfigBlock.h"
+#include "model/LiveReadings.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+namespace vorn::model {
+
+// A set of register numbers 1..32.
+class RegisterSet {
+public:
+    constexpr RegisterSet() = default;
+    constexpr RegisterSet(std::initializer_list<int> numbers)
+    {
+        for (int n : numbers)
+            m_bits |= bit(n);
+    }
+    [[nodiscard]] static constexpr RegisterSet all()
+    {
+        RegisterSet s;
+        s.m_bits = kAll;
+        return s;
+    }
+    [[nodiscard]] constexpr bool contains(int number) const { return (m_bits & bit(number)) != 0; }
+    [[nodiscard]] constexpr bool intersects(RegisterSet other) const { return (m_bits & other.m_bits) != 0; }
+    [[nodiscard]] constexpr bool isAll() const { return m_bits == kAll; }
+    [[nodiscard]] constexpr bool empty() const { return m_bits == 0; }
+    constexpr bool operator==(const RegisterSet&) const = default;
+
+private:
+    static constexpr std::uint64_t kAll = ((std::uint64_t{1} << kRegisterCount) - 1) << 1;
+    [[nodiscard]] static constexpr std::uint64_t bit(int number)
+    {
+        return number >= 1 && number <= kRegisterCount ? std::uint64_t{1} << number : 0;
+    }
+    std::uint64_t m_bits = 0;
+};
+
+class ConfigDocument : public QObject {
+    Q_OBJECT
+public:
+    // Where a whole block came from.
+    enum class Source { Unit, File };
+
+    explicit ConfigDocument(QObject* parent = nullptr);
+
+    [[nodiscard]] const ConfigBlock& block() const { return m_block; }
+    [[nodiscard]] std::uint8_t reg(int number) const { return m_block.reg(number); }
+
+    // An edit of one register; says so only when the value is new.
+    void setRegister(int number, std::uint8_t value);
+
+    // A whole block from the unit or a file, taken only when it is one (34 bytes, lead 0x01, trail
+    // 0x03); otherwise nothing changes. The committed status bytes follow it; the TPS direction
+    // follows a block from the unit only, since a loaded file has not reached the unit yet and the
+    // live TPS still moves the unit's way.
+    bool takeBlock(std::span<const std::uint8_t> candidate, Source source);
+
+    // The block as it goes to the unit: the lead is set again first.
+    [[nodiscard]] const ConfigBytes& bytesToSend();
+
+    // Before a store to EEPROM: STAVJ with bit 6 set and bit 7 cleared, in the block; returns it.
+    std::uint8_t markStavjForStore();
+
+    // The lambda/TPS page saves its choices: both status bytes into the block, committed, and the
+    // TPS direction with them.
+    void commitStatus(std::uint8_t lamst, std::uint8_t tpsst);
+
+    // The status bytes as last shown from a block or saved on the lambda/TPS page.
+    [[nodiscard]] std::uint8_t committedTpsst() const { return m_committedTpsst; }
+    [[nodiscard]] std::uint8_t committedLamst() const { return m_committedLamst; }
+    // Whether TPS rises with load in the unit (bit 0 of its TPSST); assumed until a block says.
+    [[nodiscard]] bool tpsRising() const { return m_tpsRising; }
+
+    // The unit's last live reading; all 0 until the first.
+    [[nodiscard]] const LiveValues& live() const { return m_live; }
+    void setLive(const LiveValues& values);
+
+signals:
+    // Registers whose values may have changed; all of them for a whole block.
+    void changed(vorn::model::RegisterSet registers);
+    // A whole block came from the unit (after changed()).
+    void readFromUnit();
+    // A live reading came.
+    void liveChanged();
+
+private:
+    ConfigBlock m_block;
+    std::uint8_t m_committedTpsst = 0;
+    std::uint8_t m_committedLamst = 0;
+    bool m_tpsRising = true;
+    LiveValues m_live;
+};
+
+}  // namespace vorn::model

@@ -1,0 +1,30 @@
+#pragma once
+// The five pages of the window, built by their views and put into the main window in tab order.
+
+#include "model/Registers.h"
+
+namespace vorn::ui {
+class MainWindow;
+}
+
+namespace vorn::pages {
+
+class SettingsView;
+class ReadoutView;
+class ServiceView;
+class LambdaView;
+class DiagnosticsView;
+
+struct PageViews {
+    SettingsView* settings = nullptr;
+    ReadoutView* readout = nullptr;
+    ServiceView* service = nullptr;
+    LambdaView* lambda = nullptr;
+    DiagnosticsView* diagnostics = nullptr;
+};
+
+// Builds every page (the settings page's editors from the register table, which must outlive the
+// window) and adds them to the window, which owns them.
+PageViews addPages(ui::MainWindow& window, model::RegisterTable registers = model::registers());
+
+}  // namespace vorn::pages

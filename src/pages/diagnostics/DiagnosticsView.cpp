@@ -1,0 +1,84 @@
+// The page "On board diagnostics": the unit's own record, its error counters and the service record.
+
+#include "pages/diagnostics/DiagnosticsView.h"
+
+#include "ui/Colors.h"
+#include "ui/Fonts.h"
+#include "ui/LayoutTables.h"
+#include "ui/WidgetKit.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vorn::pages {
+
+using namespace vorn::ui;
+
+namespace {
+constexpr int kColumnLeft = 8;
+constexpr int kColumnStep = 208;
+constexpr int kRowTop = 10;
+constexpr int kRowStep = 30;
+constexpr QSize kFieldLabel{100, 23};
+constexpr QSize kFieldEdit{90, 23};
+constexpr QSize kCounterEdit{121, 23};
+
+// Every value of this page is read from the unit; only the mileage may be typed.
+QLineEdit* makeValue(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font)
+{
+    QLineEdit* value = makeEdit(parent, name, "0", geometry, font);
+    if (name != "STacho") {
+        value->setReadOnly(true);
+        QPalette palette = value->palette();
+        palette.setColor(QPalette::Base, colors::kReadOnlyValue);
+        value->setPalette(palette);
+    }
+    return value;
+}
+}  // namespace
+
+DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
+{
+    QWidget* page = this;
+    const QFont font = arialFont(12);
+    for (const DiagFieldSpec& field : kDiagFields) {
+        const int left = kColumnLeft + field.column * kColumnStep;
+        const int top = kRowTop + field.row * kRowStep;
+        makeLabel(page, std::string(field.edit) + "Caption", field.caption, QRect(QPoint(left, top), kFieldLabel),
+                  font);
+        m_fields[field.edit] =
+            makeValue(page, field.edit, QRect(QPoint(left + kFieldLabel.width() + 4, top), kFieldEdit), font);
+    }
+
+    QGroupBox* errors = makeGroup(page, "GroupBox17", model::kDiagErrorGroupCaption, QRect(8, 104, 610, 176), font);
+    QGroupBox* regimes = makeGroup(errors, "DiagRegimeGroup", "", QRect(10, 22, 196, 144), font);
+    QGroupBox* rich = makeGroup(errors, "DiagRichGroup", model::kDiagRichCaption, QRect(214, 22, 190, 144), font);
+    QGroupBox* lean = makeGroup(errors, "DiagLeanGroup", model::kDiagLeanCaption, QRect(412, 22, 190, 144), font);
+    for (std::size_t r = 0; r < kDiagErrorRowCaptions.size(); ++r) {
+        const auto& row = kDiagErrorRowCaptions[r];
+        const int top = 22 + static_cast<int>(r) * 29;
+        makeLabel(regimes, std::string(row.richControl) + "Caption", row.caption, QRect(12, top, 176, 23), font);
+        m_fields[row.richControl] = makeValue(rich, row.richControl, QRect(QPoint(34, top), kCounterEdit), font);
+        m_fields[row.leanControl] = makeValue(lean, row.leanControl, QRect(QPoint(34, top), kCounterEdit), font);
+    }
+
+    m_notice = makeNotice(page, "NacteniDiag", QRect(8, 292, 200, 18), arialFont(13, true), Qt::AlignLeft | Qt::AlignVCenter);
+    std::array<QPushButton*, kDiagButtons.size()> buttons{};
+    for (std::size_t b = 0; b < kDiagButtons.size(); ++b)
+        buttons[b] = makeButton(page, kDiagButtons[b][0], kDiagButtons[b][1],
+                                QRect(8 + static_cast<int>(b) * 158, 316, 150, 27), font);
+    m_clear = buttons[0];
+    m_read = buttons[1];
+    m_service = buttons[2];
+    m_mileage = field("STacho");
+}
+
+QLineEdit* DiagnosticsView::field(std::string_view control) const
+{
+    const auto found = m_fields.find(control);
+    return found != m_fields.end() ? found->second : nullptr;
+}
+
+}  // namespace vorn::pages

@@ -1,0 +1,40 @@
+#pragma once
+// The page "On board diagnostics" (TabSheet6): the unit's identity and history fields, its error
+// counters by regime, the mileage to write into a service record, and the three buttons. The only
+// code that knows these controls' object names.
+
+#include <QWidget>
+
+#include <string_view>
+#include <unordered_map>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vorn::pages {
+
+class DiagnosticsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DiagnosticsView(QWidget* parent = nullptr);
+
+    // The field a record's value goes to, by the control the record names for it (model/DiagBlock);
+    // nullptr for a name the page does not have.
+    [[nodiscard]] QLineEdit* field(std::string_view control) const;
+    [[nodiscard]] QLineEdit* mileage() const { return m_mileage; }        // STacho
+    [[nodiscard]] QLabel* notice() const { return m_notice; }             // NacteniDiag
+    [[nodiscard]] QPushButton* readButton() const { return m_read; }      // Button28 "odczytanie "
+    [[nodiscard]] QPushButton* clearButton() const { return m_clear; }    // Button33 "kasowanie błędów"
+    [[nodiscard]] QPushButton* serviceButton() const { return m_service; }  // Button34 "zapis servisu"
+
+private:
+    std::unordered_map<std::string_view, QLineEdit*> m_fields;
+    QLineEdit* m_mileage = nullptr;
+    QLabel* m_notice = nullptr;
+    QPushButton* m_read = nullptr;
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_service = nullptr;
+};
+
+}  // namespace vorn::pages

@@ -1,0 +1,387 @@
+#include "pages/settings/SettingsController.h"
+
+#include "link/Frames.h"
+#include "model/LiveReadings.h"
+#include "pages/settings/NumericText.h"
+#include "ui/Colors.h"
+#include "ui/Gauge.h"
+#include "ui/MainWindow.h"
+#include "ui/Marker.h"
+#include "ui/WidgetKit.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace vorn::pages {
+
+namespace {
+
+template <typename T>
+T* require(T* control, std::string_view what)
+{
+    if (!control)
+        throw std::logic_error("the settings page has no control for " + std::string(what));
+    return control;
+}
+
+QString bitsText(std::uint8_t value)
+{
+    std::array<char, 9> bits{};
+    const std::string_view text = model::ByteToBits(value, bits);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+model::BarGeometry barGeometry(const ui::Gauge* bar, const ui::Marker* marker)
+{
+    if (!bar)
+        return {};
+    return {bar->x(), bar->width(), marker ? marker->width() : 0};
+}
+
+void moveX(ui::Marker* marker, int left)
+{
+    if (marker && marker->x() != left)
+        marker->move(left, marker->y());
+}
+
+void setGauge(ui::Gauge* gauge, const model::GaugeView& view)
+{
+    if (!gauge)
+        return;
+    gauge->setBarColor(QColor::fromRgb(model::rgb(view.colour)));
+    gauge->setValue(view.progress);
+}
+
+void setText(QLineEdit* edit, const QString& text)
+{
+    if (edit)
+        edit->setText(text);
+}
+
+// The registers the markers over the small bars stand for: the lambda threshold and the three
+// TPS boundaries, which also decide the load regime (with the TPS direction, bit 0 of TPSST).
+constexpr model::RegisterSet kMarkerRegisters{model::reg::HraNapLambda, model::reg::TPSVol, model::reg::TPSMaly,
+                                              model::reg::TPSVelky};
+constexpr model::RegisterSet kRegimeRegisters{model::reg::TPSVol, model::reg::TPSMaly, model::reg::TPSVelky,
+                                              model::reg::TPSST};
+constexpr std::array<int, 3> kStatusRegisters{model::reg::STAVJ, model::reg::TPSST, model::reg::LAMST};
+
+}  // namespace
+
+SettingsController::SettingsController(SettingsView& view, model::ConfigDocument& document,
+                                       link::LinkEngine& engine, ui::MainWindow& window,
+                                       link::TimerFactory& timers)
+    : m_view(view), m_document(document), m_engine(engine), m_window(window)
+{
+    require(m_view.notice(), "the notice");
+    m_nacteniKon = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
+    m_nacteniKon->onFired = [this] { NacteniKonTimer(); };
+
+    wireEditors();
+    wireCommands();
+    connect(&m_document, &model::ConfigDocument::changed, this, &SettingsController::onChanged);
+    connect(&m_document, &model::ConfigDocument::readFromUnit, this, &SettingsController::showNotice);
+    connect(&m_document, &model::ConfigDocument::liveChanged, this, &SettingsController::showLiveValues);
+}
+
+SettingsController::~SettingsController()
+{
+    m_nacteniKon->onFired = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wiring
+
+void SettingsController::wireEditors()
+{
+    for (const Editor& e : m_view.editors()) {
+        const Editor* editor = &e;
+        const std::string_view name = e.spec.name;
+        QWidget* keyTarget = e.spec.kind == EditorKind::Numeric ? static_cast<QWidget*>(require(e.edit, name))
+                                                                : require(e.spin, name);
+        require(e.enterTarget, e.spec.enterFocus);
+        if (!e.spec.button.empty())
+            require(e.button, e.spec.button);
+        if (!e.spec.partner.empty())
+            require(e.partner, e.spec.partner);
+        switch (e.spec.kind) {
+        case EditorKind::Numeric:
+            connect(e.edit, &QLineEdit::textChanged, this, [this, editor] { numericChanged(*editor); });
+            break;
+        case EditorKind::Tps:
+            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { tpsChanged(*editor); });
+            break;
+        case EditorKind::Position:
+            // Max >= Min judges a finished value (Enter, leaving the editor, an arrow step), never
+            // the digits on their way: a climb to the partner in the middle of typing would leave
+            // the cursor inside the number and the next digit would land there.
+            e.spin->setKeyboardTracking(false);
+            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { positionChanged(*editor); });
+            break;
+        case EditorKind::Speed:
+            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { speedChanged(*editor); });
+            break;
+        }
+        if (e.button)
+            connect(e.button, &QPushButton::clicked, this, [this, editor] { zapiszClicked(*editor); });
+
+        // Enter reaches a spin editor's inner line edit, which holds the focus; watch both.
+        m_enterTargets.insert(keyTarget, e.enterTarget);
+        keyTarget->installEventFilter(this);
+        if (e.spin) {
+            for (QLineEdit* inner : e.spin->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+                m_enterTargets.insert(inner, e.enterTarget);
+                inner->installEventFilter(this);
+            }
+        }
+    }
+}
+
+void SettingsController::wireCommands()
+{
+    connect(require(m_view.sendButton(), "Button1"), &QPushButton::clicked, this, [this] { SendConfiguration(); });
+    connect(require(m_view.readButton(), "Button2"), &QPushButton::clicked, this, [this] { ReadConfiguration(); });
+    connect(require(m_view.storeButton(), "Button4"), &QPushButton::clicked, this, [this] { StoreToEeprom(); });
+    connect(require(m_view.factoryResetButton(), "Button5"), &QPushButton::clicked, this, [this] { FactoryReset(); });
+    connect(require(m_view.loadFromEepromButton(), "Button6"), &QPushButton::clicked, this,
+            [this] { LoadFromEeprom(); });
+}
+
+bool SettingsController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QWidget* target = m_enterTargets.value(watched)) {
+                // The editor never sees the Enter: it only moves the technician on.
+                target->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing the document
+
+void SettingsController::onChanged(model::RegisterSet registers)
+{
+    if (registers.isAll()) {
+        ShowConfigBlock();
+        ShowLoadRegime();
+        return;
+    }
+    {
+        const QScopedValueRollback<bool> ignore(m_ignoreChange, true);
+        for (const Editor& e : m_view.editors())
+            if (registers.contains(e.spec.registerNumber)
+                && !editorStandsFor(e, m_document.reg(e.spec.registerNumber)))
+                showEditor(e);
+    }
+    for (int n : kStatusRegisters)
+        if (registers.contains(n))
+            showStatusLabel(n);
+    if (registers.intersects(kMarkerRegisters))
+        placeThresholdMarkers();
+    if (registers.intersects(kRegimeRegisters))
+        ShowLoadRegime();
+}
+
+void SettingsController::ShowConfigBlock()
+{
+    // Detach the sixteen position and speed editors: a Max below its Min must be shown as it came,
+    // and a speed byte 0 must stay 0 although its editor shows 255. The TPS editors and the three
+    // numeric edits keep their handlers; they store back the very value they are given.
+    const QScopedValueRollback<bool> ignore(m_ignoreChange, true);
+
+    for (const Editor& e : m_view.editors())
+        if (e.edit)
+            showEditor(e);
+    for (int n : kStatusRegisters)
+        showStatusLabel(n);
+
+    // Spin editors: the TPS boundaries first (their handlers run where the value changes), then
+    // the position limits, then the speeds, "dół" before "góra".
+    const auto fill = [&](auto&& wanted) {
+        for (const Editor& e : m_view.editors())
+            if (e.spin && wanted(e.spec))
+                showEditor(e);
+    };
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Tps; });
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Position; });
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Speed && !s.isMax; });
+    fill([](const EditorSpec& s) { return s.kind == EditorKind::Speed && s.isMax; });
+
+    placeThresholdMarkers();
+}
+
+void SettingsController::showEditor(const Editor& editor)
+{
+    const std::uint8_t value = m_document.reg(editor.spec.registerNumber);
+    if (editor.edit)
+        editor.edit->setText(QString::number(value));
+    else if (editor.spin)
+        editor.spin->setValue(model::shownValue(editor.spec.encoding, value));
+}
+
+bool SettingsController::editorStandsFor(const Editor& editor, std::uint8_t value) const
+{
+    // An editor that already stands for the register's value is left as the technician has it: a
+    // speed of 0 typed stays 0 (not the 255 its byte shows as), a typed "07" stays "07".
+    if (editor.edit) {
+        const NumericOutcome outcome = judgeNumericText(editor.edit->text());
+        return outcome.isNumber && !outcome.replacement && outcome.value == value;
+    }
+    return editor.spin && model::encodedValue(editor.spec.encoding, editor.spin->value()) == value;
+}
+
+void SettingsController::showStatusLabel(int registerNumber)
+{
+    if (QLabel* label = m_view.statusLabel(registerNumber))
+        label->setText(bitsText(m_document.reg(registerNumber)));
+}
+
+void SettingsController::showLiveValues()
+{
+    const model::LiveView v = model::liveView(m_document.live(), m_document.block());
+    const SettingsView::Live& live = m_view.live();
+    setText(live.lambda, v.lambdaText);
+    setGauge(live.lambdaBar, v.lambdaGauge);
+    setText(live.tps, v.tpsText);
+    setGauge(live.tpsBar, v.tpsGauge);
+    setText(live.position, v.positionText);
+    ShowLoadRegime();
+}
+
+void SettingsController::placeThresholdMarkers()
+{
+    const SettingsView::Live& live = m_view.live();
+    const model::ThresholdPlaces at =
+        model::thresholdPlaces(m_document.block(), barGeometry(live.lambdaBar, live.lambdaMarker),
+                               barGeometry(live.tpsBar, live.tpsMarkers[0]));
+    moveX(live.lambdaMarker, at.lambda);
+    moveX(live.tpsMarkers[0], at.tps1);
+    moveX(live.tpsMarkers[1], at.tps2);
+    moveX(live.tpsMarkers[2], at.tps3);
+}
+
+void SettingsController::ShowLoadRegime()
+{
+    const model::Regime regime =
+        model::loadRegime(m_document.live().tps, m_document.tpsRising(), m_document.block());
+    // A poll reply that leaves the regime as it was touches no control.
+    if (m_shownRegime == regime)
+        return;
+    m_shownRegime = regime;
+    const auto& groups = m_view.regimeGroups();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (!groups[i])
+            continue;
+        const bool current = static_cast<int>(i) == static_cast<int>(regime);
+        ui::setBackground(groups[i], QColor::fromRgb(current ? model::kCurrentRegimeColour
+                                                             : model::kOtherRegimeColour));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editors
+
+void SettingsController::numericChanged(const Editor& editor)
+{
+    const NumericOutcome outcome = judgeNumericText(editor.edit->text());
+    if (!outcome.isNumber) {
+        // The replacement is a change of its own, which stores the 0.
+        editor.edit->setText(*outcome.replacement);
+        m_window.dialogs().beep();
+        return;
+    }
+    if (outcome.replacement)
+        editor.edit->setText(*outcome.replacement);
+    m_document.setRegister(editor.spec.registerNumber, outcome.value);
+}
+
+void SettingsController::tpsChanged(const Editor& editor)
+{
+    // No rule orders the three boundaries.
+    m_document.setRegister(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, editor.spin->value()));
+}
+
+void SettingsController::positionChanged(const Editor& editor)
+{
+    if (m_ignoreChange)
+        return;
+    const int own = editor.spin->value();
+    const int other = editor.partner ? editor.partner->value() : own;
+    const int max = editor.spec.isMax ? own : other;
+    const int min = editor.spec.isMax ? other : own;
+    if (max < min) {
+        // Only the editor that changed moves, one step towards its partner; the step is a change
+        // of its own and comes back here, until the pair is equal and that value is stored.
+        editor.spin->setValue(editor.spec.isMax ? own + 1 : own - 1);
+        return;
+    }
+    m_document.setRegister(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, own));
+}
+
+void SettingsController::speedChanged(const Editor& editor)
+{
+    if (m_ignoreChange)
+        return;
+    m_document.setRegister(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, editor.spin->value()));
+}
+
+void SettingsController::zapiszClicked(const Editor& editor)
+{
+    // The block already holds the value (the change handler put it there); the button only sends.
+    QueueRegisterWrite(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, editor.spin->value()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unit commands
+
+void SettingsController::ReadConfiguration() { m_engine.readConfiguration(); }
+
+void SettingsController::SendConfiguration() { m_engine.sendConfiguration(m_document.bytesToSend()); }
+
+void SettingsController::QueueRegisterWrite(int registerNumber, std::uint8_t value)
+{
+    // The engine names the register in the frame by its code, once.
+    m_engine.queueRegisterWrite(registerNumber, value);
+}
+
+void SettingsController::StoreToEeprom() { m_engine.storeToEeprom(m_document.markStavjForStore()); }
+
+void SettingsController::FactoryReset()
+{
+    if (!m_window.dialogs().question(QStringLiteral("Pozor !!!"), QStringLiteral("Opravdu provést tovární RESET ?")))
+        return;
+    m_engine.sendCommand(link::cmd::FactoryReset);
+}
+
+void SettingsController::LoadFromEeprom() { m_engine.sendCommand(link::cmd::LoadFromEeprom); }
+
+void SettingsController::showNotice()
+{
+    m_view.notice()->setVisible(true);
+    // Started while it runs, it keeps its first interval.
+    m_nacteniKon->start();
+}
+
+void SettingsController::NacteniKonTimer()
+{
+    m_nacteniKon->stop();
+    m_view.notice()->setVisible(false);
+}
+
+}  // namespace vorn::pages
