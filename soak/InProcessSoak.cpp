@@ -5,7 +5,7 @@
 #include "app/Settings.h"
 #include "app/Tool.h"
 #include "model/DiagBlock.h"
-#include "ui/LayoutTables.h"
+#include "pages/settings/SettingsLayout.h"
 #include "ui/MainWindow.h"
 
 #include <QCoreApplication>
@@ -181,7 +181,7 @@ void InProcessSoak::click()
     } else {
         // A regime or TPS editor set to a value of its range and its "zapisz" pressed: the unit's
         // configuration changes, so the blocks read later are not all alike.
-        const auto& rows = ui::zapiszButtons();
+        const auto& rows = pages::zapiszButtons();
         const auto& row = rows[splitmix(m_rng) % rows.size()];
         QSpinBox* spin = m_form->spin(QString::fromUtf8(row.editor.data(), static_cast<qsizetype>(row.editor.size())));
         QPushButton* button =

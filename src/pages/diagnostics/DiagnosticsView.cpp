@@ -4,7 +4,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
-#include "ui/LayoutTables.h"
+#include "pages/diagnostics/DiagnosticsLayout.h"
 #include "ui/WidgetKit.h"
 
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "pages/lambda/LambdaView.h"
 
 #include "ui/Fonts.h"
-#include "ui/LayoutTables.h"
+#include "pages/lambda/LambdaLayout.h"
 #include "ui/WidgetKit.h"
 
 #include <QGroupBox>

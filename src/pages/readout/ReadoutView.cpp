@@ -5,7 +5,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/Gauge.h"
-#include "ui/LayoutTables.h"
+#include "pages/readout/ReadoutLayout.h"
 #include "ui/Marker.h"
 #include "ui/WidgetKit.h"
 

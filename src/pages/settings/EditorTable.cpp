@@ -1,12 +1,12 @@
 #include "pages/settings/EditorTable.h"
 
-#include "ui/LayoutTables.h"
+#include "pages/settings/SettingsLayout.h"
 
 namespace vorn::pages {
 
 std::vector<EditorSpec> editorTable(model::RegisterTable registers)
 {
-    const ui::SettingsSlots placed = ui::settingsSlots(registers);
+    const SettingsSlots placed = settingsSlots(registers);
     std::vector<EditorSpec> table;
 
     // The numeric edits lead from one to the next, the last one to the first TPS boundary (or,
@@ -30,14 +30,14 @@ std::vector<EditorSpec> editorTable(model::RegisterTable registers)
             const model::RegisterRow* row = group[r];
             if (!row)
                 continue;
-            const auto which = static_cast<ui::RegimeRow>(r);
-            const bool position = which == ui::RegimeRow::DorMax || which == ui::RegimeRow::DorMin;
+            const auto which = static_cast<RegimeRow>(r);
+            const bool position = which == RegimeRow::DorMax || which == RegimeRow::DorMin;
             EditorSpec spec{row->editor, position ? EditorKind::Position : EditorKind::Speed, row->number,
                             row->encoding, row->button, row->button, {}, false};
-            spec.isMax = which == ui::RegimeRow::DorMax || which == ui::RegimeRow::RychMax;
+            spec.isMax = which == RegimeRow::DorMax || which == RegimeRow::RychMax;
             if (position) {
                 const model::RegisterRow* partner =
-                    group[static_cast<std::size_t>(spec.isMax ? ui::RegimeRow::DorMin : ui::RegimeRow::DorMax)];
+                    group[static_cast<std::size_t>(spec.isMax ? RegimeRow::DorMin : RegimeRow::DorMax)];
                 if (partner)
                     spec.partner = partner->editor;
             }

@@ -2,10 +2,12 @@
 
 #include "pages/settings/SettingsView.h"
 
+#include "model/ConfigBlock.h"
+
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/Gauge.h"
-#include "ui/LayoutTables.h"
+#include "pages/settings/SettingsLayout.h"
 #include "ui/Marker.h"
 #include "ui/WidgetKit.h"
 

@@ -1,8 +1,8 @@
-#include "ui/LayoutTables.h"
+#include "pages/settings/SettingsLayout.h"
 
 #include <algorithm>
 
-namespace vorn::ui {
+namespace vorn::pages {
 
 SettingsSlots settingsSlots(model::RegisterTable table)
 {
@@ -83,4 +83,4 @@ const ZapiszRow* findZapiszByEditor(std::string_view editor)
     return nullptr;
 }
 
-}  // namespace vorn::ui
+}  // namespace vorn::pages

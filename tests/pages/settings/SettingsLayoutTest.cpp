@@ -1,13 +1,14 @@
 // The "zapisz" table that controllers wire from: each button writes the register of its editor.
 
-#include "WindowFixture.h"
+#include "ui/WindowFixture.h"
 
 #include "model/ConfigBlock.h"
-#include "ui/LayoutTables.h"
+#include "pages/settings/SettingsLayout.h"
 
-
-namespace vorn::ui::testing {
+namespace vorn::pages::testing {
 namespace {
+
+using ui::testing::WindowTest;
 
 TEST(ZapiszTable, NamesEachButtonWithItsEditorAndTheRegisterFrameCode)
 {
@@ -69,4 +70,4 @@ TEST_F(WindowTest, RegimeGroupsShowPositionAboveSpeedWithMaxAboveMin)
 }
 
 }  // namespace
-}  // namespace vorn::ui::testing
+}  // namespace vorn::pages::testing
