@@ -10,40 +10,9 @@
 #include <QObject>
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 
 namespace vorn::model {
-
-// A set of register numbers 1..32.
-class RegisterSet {
-public:
-    constexpr RegisterSet() = default;
-    constexpr RegisterSet(std::initializer_list<int> numbers)
-    {
-        for (int n : numbers)
-            m_bits |= bit(n);
-    }
-    [[nodiscard]] static constexpr RegisterSet all()
-    {
-        RegisterSet s;
-        s.m_bits = kAll;
-        return s;
-    }
-    [[nodiscard]] constexpr bool contains(int number) const { return (m_bits & bit(number)) != 0; }
-    [[nodiscard]] constexpr bool intersects(RegisterSet other) const { return (m_bits & other.m_bits) != 0; }
-    [[nodiscard]] constexpr bool isAll() const { return m_bits == kAll; }
-    [[nodiscard]] constexpr bool empty() const { return m_bits == 0; }
-    constexpr bool operator==(const RegisterSet&) const = default;
-
-private:
-    static constexpr std::uint64_t kAll = ((std::uint64_t{1} << kRegisterCount) - 1) << 1;
-    [[nodiscard]] static constexpr std::uint64_t bit(int number)
-    {
-        return number >= 1 && number <= kRegisterCount ? std::uint64_t{1} << number : 0;
-    }
-    std::uint64_t m_bits = 0;
-};
 
 class ConfigDocument : public QObject {
     Q_OBJECT

@@ -125,6 +125,9 @@ struct ThresholdPlaces {
 [[nodiscard]] ThresholdPlaces thresholdPlaces(const model::ConfigBlock& block, const BarGeometry& lambdaBar,
                                               const BarGeometry& tpsBar);
 
+// The registers the threshold markers stand for: the lambda threshold and the TPS boundaries.
+inline constexpr RegisterSet kThresholdRegisters{reg::HraNapLambda, reg::TPSVol, reg::TPSMaly, reg::TPSVelky};
+
 // PlaceThresholdMarkers: the lambda threshold (register 6) and the TPS boundaries (17, 18, 19).
 // A lambda threshold above 60 lies beyond the end of the lambda bars, and so does its marker.
 [[nodiscard]] ThresholdMarkers thresholdMarkers(const model::ConfigBlock& block, const MarkerGeometry& bars);

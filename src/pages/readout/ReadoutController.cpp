@@ -1,6 +1,7 @@
 #include "pages/readout/ReadoutController.h"
 
 #include "model/LiveReadings.h"
+#include "ui/Bars.h"
 #include "ui/Gauge.h"
 #include "ui/Marker.h"
 
@@ -10,36 +11,12 @@ namespace vorn::pages {
 
 namespace {
 
-void moveX(ui::Marker* marker, int left)
-{
-    if (marker && marker->x() != left)
-        marker->move(left, marker->y());
-}
-
-void setGauge(ui::Gauge* gauge, const model::GaugeView& view)
-{
-    if (!gauge)
-        return;
-    gauge->setBarColor(QColor::fromRgb(model::rgb(view.colour)));
-    gauge->setValue(view.progress);
-}
-
-// A bar's place and the width of the markers over it, read from the page itself.
-model::BarGeometry barGeometry(const ui::Gauge* bar, const ui::Marker* marker)
-{
-    if (!bar)
-        return {};
-    return {bar->x(), bar->width(), marker ? marker->width() : 0};
-}
-
 void setText(QLabel* label, const QString& text)
 {
     if (label)
         label->setText(text);
 }
 
-constexpr model::RegisterSet kMarkerRegisters{model::reg::HraNapLambda, model::reg::TPSVol, model::reg::TPSMaly,
-                                              model::reg::TPSVelky};
 
 }  // namespace
 
@@ -52,7 +29,7 @@ ReadoutController::ReadoutController(ReadoutView& view, model::ConfigDocument& d
 
 void ReadoutController::onChanged(model::RegisterSet registers)
 {
-    if (registers.intersects(kMarkerRegisters))
+    if (registers.intersects(model::kThresholdRegisters))
         PlaceThresholdMarkers();
     // The regime and its limits depend on the boundaries, the direction and the limits; the
     // marker only moves when what it shows has changed.
@@ -66,9 +43,9 @@ void ReadoutController::ShowLiveValues()
     setText(h.lambdaVolts, v.lambdaVolts);
     setText(h.tpsVolts, v.tpsVolts);
     setText(h.lambda, v.lambdaText);
-    setGauge(h.lambdaBar, v.lambdaGauge);
+    ui::showGauge(h.lambdaBar, v.lambdaGauge);
     setText(h.tps, v.tpsText);
-    setGauge(h.tpsBar, v.tpsGauge);
+    ui::showGauge(h.tpsBar, v.tpsGauge);
     setText(h.position, v.positionText);
     if (h.positionBar)
         h.positionBar->setValue(v.positionProgress);
@@ -80,23 +57,17 @@ void ReadoutController::ShowLoadRegime()
     const ReadoutView::Handles& h = m_view.handles();
     const auto changed = m_regime.update(model::regimeView(m_document.live().tps, m_document.tpsRising(),
                                                            m_document.block(),
-                                                           barGeometry(h.positionBar, h.positionMax)));
+                                                           ui::barGeometry(h.positionBar, h.positionMax)));
     if (!changed)
         return;
-    moveX(h.positionMax, changed->polohaMaxLeft);
-    moveX(h.positionMin, changed->polohaMinLeft);
+    ui::moveMarkerTo(h.positionMax, changed->polohaMaxLeft);
+    ui::moveMarkerTo(h.positionMin, changed->polohaMinLeft);
 }
 
 void ReadoutController::PlaceThresholdMarkers()
 {
     const ReadoutView::Handles& h = m_view.handles();
-    const model::ThresholdPlaces at =
-        model::thresholdPlaces(m_document.block(), barGeometry(h.lambdaBar, h.lambdaMarker),
-                               barGeometry(h.tpsBar, h.tpsMarkers[0]));
-    moveX(h.lambdaMarker, at.lambda);
-    moveX(h.tpsMarkers[0], at.tps1);
-    moveX(h.tpsMarkers[1], at.tps2);
-    moveX(h.tpsMarkers[2], at.tps3);
+    ui::placeThresholdMarkers(m_document.block(), h.lambdaBar, h.lambdaMarker, h.tpsBar, h.tpsMarkers);
 }
 
 }  // namespace vorn::pages

@@ -4,6 +4,7 @@
 #include "model/LiveReadings.h"
 #include "pages/settings/NumericText.h"
 #include "ui/Colors.h"
+#include "ui/Bars.h"
 #include "ui/Gauge.h"
 #include "ui/MainWindow.h"
 #include "ui/Marker.h"
@@ -41,37 +42,13 @@ QString bitsText(std::uint8_t value)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-model::BarGeometry barGeometry(const ui::Gauge* bar, const ui::Marker* marker)
-{
-    if (!bar)
-        return {};
-    return {bar->x(), bar->width(), marker ? marker->width() : 0};
-}
-
-void moveX(ui::Marker* marker, int left)
-{
-    if (marker && marker->x() != left)
-        marker->move(left, marker->y());
-}
-
-void setGauge(ui::Gauge* gauge, const model::GaugeView& view)
-{
-    if (!gauge)
-        return;
-    gauge->setBarColor(QColor::fromRgb(model::rgb(view.colour)));
-    gauge->setValue(view.progress);
-}
-
 void setText(QLineEdit* edit, const QString& text)
 {
     if (edit)
         edit->setText(text);
 }
 
-// The registers the markers over the small bars stand for: the lambda threshold and the three
-// TPS boundaries, which also decide the load regime (with the TPS direction, bit 0 of TPSST).
-constexpr model::RegisterSet kMarkerRegisters{model::reg::HraNapLambda, model::reg::TPSVol, model::reg::TPSMaly,
-                                              model::reg::TPSVelky};
+// The TPS boundaries and the TPS direction (bit 0 of TPSST) decide the load regime.
 constexpr model::RegisterSet kRegimeRegisters{model::reg::TPSVol, model::reg::TPSMaly, model::reg::TPSVelky,
                                               model::reg::TPSST};
 constexpr std::array<int, 3> kStatusRegisters{model::reg::STAVJ, model::reg::TPSST, model::reg::LAMST};
@@ -192,7 +169,7 @@ void SettingsController::onChanged(model::RegisterSet registers)
     for (int n : kStatusRegisters)
         if (registers.contains(n))
             showStatusLabel(n);
-    if (registers.intersects(kMarkerRegisters))
+    if (registers.intersects(model::kThresholdRegisters))
         placeThresholdMarkers();
     if (registers.intersects(kRegimeRegisters))
         ShowLoadRegime();
@@ -257,9 +234,9 @@ void SettingsController::showLiveValues()
     const model::LiveView v = model::liveView(m_document.live(), m_document.block());
     const SettingsView::Live& live = m_view.live();
     setText(live.lambda, v.lambdaText);
-    setGauge(live.lambdaBar, v.lambdaGauge);
+    ui::showGauge(live.lambdaBar, v.lambdaGauge);
     setText(live.tps, v.tpsText);
-    setGauge(live.tpsBar, v.tpsGauge);
+    ui::showGauge(live.tpsBar, v.tpsGauge);
     setText(live.position, v.positionText);
     ShowLoadRegime();
 }
@@ -267,13 +244,7 @@ void SettingsController::showLiveValues()
 void SettingsController::placeThresholdMarkers()
 {
     const SettingsView::Live& live = m_view.live();
-    const model::ThresholdPlaces at =
-        model::thresholdPlaces(m_document.block(), barGeometry(live.lambdaBar, live.lambdaMarker),
-                               barGeometry(live.tpsBar, live.tpsMarkers[0]));
-    moveX(live.lambdaMarker, at.lambda);
-    moveX(live.tpsMarkers[0], at.tps1);
-    moveX(live.tpsMarkers[1], at.tps2);
-    moveX(live.tpsMarkers[2], at.tps3);
+    ui::placeThresholdMarkers(m_document.block(), live.lambdaBar, live.lambdaMarker, live.tpsBar, live.tpsMarkers);
 }
 
 void SettingsController::ShowLoadRegime()
