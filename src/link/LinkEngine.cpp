@@ -106,6 +106,8 @@ bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame)
     }
     ++m_stats.framesWritten;
     m_stats.bytesWritten += frame.size();
+    if (m_events.frameWritten)
+        m_events.frameWritten(frame);
     return true;
 }
 

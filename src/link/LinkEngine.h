@@ -60,6 +60,9 @@ struct LinkEvents {
     std::function<void()> replyRefused;
     // An operation was asked for while the port is not open; nothing was sent.
     std::function<void()> notConnected;
+    // A frame went out whole (polls included), for a recording or a notice of what was sent;
+    // optional. The bytes are valid only during the call.
+    std::function<void(std::span<const std::uint8_t> frame)> frameWritten;
 };
 
 class LinkEngine {

@@ -8,8 +8,10 @@
 namespace vorn::ui {
 
 // Pages of PageControl1, in order.
-enum class Page : int { Settings = 0, Readout = 1, Service = 2, LambdaTps = 3, Diagnostics = 4 };
-inline constexpr int kPageCount = 5;
+// The last two are the tool's own: the comparison of configurations and the live chart; a page
+// whose view is not added is simply not there.
+enum class Page : int { Settings = 0, Readout = 1, Service = 2, LambdaTps = 3, Diagnostics = 4, Compare = 5, Chart = 6 };
+inline constexpr int kPageCount = 7;
 
 struct PageSpec {
     std::string_view name;     // TabSheetN
@@ -21,6 +23,8 @@ inline constexpr std::array<PageSpec, kPageCount> kPages{{
     {"TabSheet3", "Servis"},
     {"TabSheet4", "Lambda / TPS status"},
     {"TabSheet6", "On board diagnostics"},
+    {"TabSheet7", "Porovnání"},
+    {"TabSheet8", "Graf"},
 }};
 
 }  // namespace vorn::ui
