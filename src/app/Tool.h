@@ -10,6 +10,7 @@
 #include "link/Port.h"
 #include "link/Timer.h"
 #include "model/ConfigDocument.h"
+#include "pages/LiveFrames.h"
 #include "pages/Pages.h"
 #include "pages/diagnostics/DiagnosticsController.h"
 #include "pages/lambda/EmulationController.h"
@@ -73,6 +74,8 @@ private:
     model::ConfigDocument m_document;
     link::LinkEngine m_engine;
     pages::PageViews m_views;
+    // Live readings reach the pages at most once a display frame.
+    pages::LiveFrames m_liveFrames;
     // The pages' controllers; each follows the document, none touches another page. Their order
     // is the order of their timers on the manual clock.
     pages::ReadoutController m_readout;

@@ -148,3 +148,50 @@ TEST_F(LiveMonitor, PollRepliesDuringAnEmulationChangeNothingHere)
     EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("10"));
     EXPECT_EQ(regimeGroupInRed(), QStringLiteral("GroupBox2"));
 }
+
+// At the line's limit the unit answers every 10 ms, faster than a screen shows: the pages take the
+// readings at most once a 16 ms frame, never more than a frame late, and the last one always shows.
+class FastLiveMonitor : public ToolTest {
+public:
+    void SetUp() override
+    {
+        start(QByteArray("[Komunikace]\nPort=COM2\nObeznik=10\n"));
+        origin = clock.now();
+    }
+    // A reply with this TPS at `ms` after the start.
+    void replyAt(std::int64_t ms, std::uint8_t tps)
+    {
+        clock.advance(origin + ms - clock.now());
+        port.deliver({0x02, tps, 20, 30, 0x00, 0x03});
+    }
+    void advanceTo(std::int64_t ms) { clock.advance(origin + ms - clock.now()); }
+    [[nodiscard]] QString shown() const { return form->edit("TPS")->text(); }
+    [[nodiscard]] QString shownLarge() const { return form->label("L3")->text(); }
+
+    std::int64_t origin = 0;
+};
+
+TEST_F(FastLiveMonitor, ReadingsFasterThanAFrameShowTheLatestAtTheFrameEnd)
+{
+    replyAt(10, 1);  // the first reading shows at once
+    EXPECT_EQ(shown(), QStringLiteral("1"));
+    EXPECT_EQ(shownLarge(), QStringLiteral("1"));
+
+    replyAt(20, 2);  // within the frame begun at 10
+    EXPECT_EQ(shown(), QStringLiteral("1"));
+    advanceTo(25);
+    EXPECT_EQ(shown(), QStringLiteral("1"));
+    advanceTo(26);   // the frame ends: the reading of 20
+    EXPECT_EQ(shown(), QStringLiteral("2"));
+    EXPECT_EQ(shownLarge(), QStringLiteral("2"));
+
+    replyAt(30, 3);  // waits for the frame end at 42 ...
+    replyAt(40, 4);  // ... and so does this one, which replaces it
+    EXPECT_EQ(shown(), QStringLiteral("2"));
+    advanceTo(42);
+    EXPECT_EQ(shown(), QStringLiteral("4")) << "the latest reading, not the one that came first";
+
+    replyAt(70, 5);  // long after the last frame: at once again
+    EXPECT_EQ(shown(), QStringLiteral("5"));
+    EXPECT_EQ(shownLarge(), QStringLiteral("5"));
+}

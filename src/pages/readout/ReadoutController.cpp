@@ -20,10 +20,13 @@ void setText(QLabel* label, const QString& text)
 
 }  // namespace
 
-ReadoutController::ReadoutController(ReadoutView& view, model::ConfigDocument& document)
+ReadoutController::ReadoutController(ReadoutView& view, model::ConfigDocument& document, const LiveFrames* frames)
     : m_view(view), m_document(document)
 {
-    connect(&m_document, &model::ConfigDocument::liveChanged, this, &ReadoutController::ShowLiveValues);
+    if (frames)
+        connect(frames, &LiveFrames::frame, this, &ReadoutController::ShowLiveValues);
+    else
+        connect(&m_document, &model::ConfigDocument::liveChanged, this, &ReadoutController::ShowLiveValues);
     connect(&m_document, &model::ConfigDocument::changed, this, &ReadoutController::onChanged);
 }
 

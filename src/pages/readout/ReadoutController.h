@@ -6,6 +6,7 @@
 
 #include "model/ConfigDocument.h"
 #include "model/LoadRegime.h"
+#include "pages/LiveFrames.h"
 #include "pages/readout/ReadoutView.h"
 
 #include <QObject>
@@ -15,7 +16,8 @@ namespace vorn::pages {
 class ReadoutController : public QObject {
     Q_OBJECT
 public:
-    ReadoutController(ReadoutView& view, model::ConfigDocument& document);
+    // Live readings show with the frames when given, else with every reading.
+    ReadoutController(ReadoutView& view, model::ConfigDocument& document, const LiveFrames* frames = nullptr);
 
     // The last live reading (LinkEvents::liveValues, while no emulation runs).
     void ShowLiveValues();

@@ -57,7 +57,7 @@ constexpr std::array<int, 3> kStatusRegisters{model::reg::STAVJ, model::reg::TPS
 
 SettingsController::SettingsController(SettingsView& view, model::ConfigDocument& document,
                                        link::LinkEngine& engine, ui::MainWindow& window,
-                                       link::TimerFactory& timers)
+                                       link::TimerFactory& timers, const LiveFrames* frames)
     : m_view(view), m_document(document), m_engine(engine), m_window(window)
 {
     require(m_view.notice(), "the notice");
@@ -68,7 +68,10 @@ SettingsController::SettingsController(SettingsView& view, model::ConfigDocument
     wireCommands();
     connect(&m_document, &model::ConfigDocument::changed, this, &SettingsController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &SettingsController::showNotice);
-    connect(&m_document, &model::ConfigDocument::liveChanged, this, &SettingsController::showLiveValues);
+    if (frames)
+        connect(frames, &LiveFrames::frame, this, &SettingsController::showLiveValues);
+    else
+        connect(&m_document, &model::ConfigDocument::liveChanged, this, &SettingsController::showLiveValues);
 }
 
 SettingsController::~SettingsController()

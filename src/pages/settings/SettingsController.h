@@ -9,6 +9,7 @@
 #include "link/Timer.h"
 #include "model/ConfigDocument.h"
 #include "model/LoadRegime.h"
+#include "pages/LiveFrames.h"
 #include "pages/settings/SettingsView.h"
 
 #include <QHash>
@@ -30,9 +31,10 @@ public:
     static constexpr int kNoticeMs = 2000;  // how long "dane naczytane" shows
 
     // Connects the editors, their "zapisz" buttons and the command buttons of the view (Button3,
-    // the end, is the window's to wire) and follows the document.
+    // the end, is the window's to wire) and follows the document. Live readings show with the
+    // frames when given, else with every reading.
     SettingsController(SettingsView& view, model::ConfigDocument& document, link::LinkEngine& engine,
-                       ui::MainWindow& window, link::TimerFactory& timers);
+                       ui::MainWindow& window, link::TimerFactory& timers, const LiveFrames* frames = nullptr);
     ~SettingsController() override;
 
     // Fills the editors and status labels from the document's block, and the markers and regime

@@ -1,0 +1,42 @@
+#pragma once
+// The live readings as the pages show them: at most once a display frame. A unit polled every
+// 10 ms answers a hundred times a second, more often than a screen can show; drawing every reply
+// would cost the technician's laptop for pictures nobody sees. A reading that comes a frame or more
+// after the last one shown is shown at once; one that comes sooner is shown at the end of that
+// frame, together with whatever came after it, so what is on screen is never more than a frame
+// behind the unit.
+
+#include "link/Clock.h"
+#include "link/Timer.h"
+#include "model/ConfigDocument.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace vorn::pages {
+
+class LiveFrames : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFrameMs = 16;
+
+    LiveFrames(const model::ConfigDocument& document, link::TimerFactory& timers, const link::Clock& clock);
+    ~LiveFrames() override;
+
+signals:
+    // Show the document's live reading now.
+    void frame();
+
+private:
+    void onReading();
+    void show();
+
+    const link::Clock& m_clock;
+    std::unique_ptr<link::Timer> m_endOfFrame;
+    std::optional<std::int64_t> m_lastShownMs;
+};
+
+}  // namespace vorn::pages
