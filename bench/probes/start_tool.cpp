@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     vorn::bench::markPhase("window-built");
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
     vorn::bench::markPhase("tool-wired");
-    tool.FormCreate();
+    tool.FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
     vorn::bench::markPhase("FormCreate");
     form.show();
     vorn::bench::markPhase("show");

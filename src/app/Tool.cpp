@@ -73,7 +73,7 @@ void Tool::wireLink()
     m_engine.setEvents(std::move(ev));
 }
 
-void Tool::FormCreate()
+void Tool::FormCreate(LinkStart linkStart)
 {
     if (m_settings.fileMissing()) {
         m_form.dialogs().information(kMissingFileCaption.toString(),
@@ -95,14 +95,6 @@ void Tool::FormCreate()
 
     m_engine.setPollInterval(m_settings.pollIntervalMs());
 
-    m_form.linkStatus()->refreshPortChoices();
-    m_form.linkStatus()->setPortName(m_settings.portName());
-    // A port that cannot be opened is said once; the rest of start-up goes on, and the technician
-    // can connect later from the status bar.
-    m_link.connectTo(m_settings.portName());
-
-    if (!m_files.attachFolder())
-        m_link.tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
     if (m_settings.source() == SettingsSource::Unreadable)
         m_form.linkStatus()->setNotice(
             QStringLiteral("Soubor nastavení %1 nelze přečíst, platí výchozí hodnoty")
@@ -112,6 +104,27 @@ void Tool::FormCreate()
     m_engine.setEmulationActive(false);
     m_config.ShowLoadRegime();
     m_readout.ShowLoadRegime();
+
+    if (linkStart == LinkStart::AfterFirstFrame && !m_form.firstFrameShown())
+        connect(&m_form, &ui::MainWindow::firstFrame, this, &Tool::startLink, Qt::SingleShotConnection);
+    else
+        startLink();
+}
+
+void Tool::startLink()
+{
+    // A stop during start-up ends it: nothing is opened or created any more.
+    if (m_closed || m_linkStarted)
+        return;
+    m_linkStarted = true;
+    m_form.linkStatus()->refreshPortChoices();
+    m_form.linkStatus()->setPortName(m_settings.portName());
+    // A port that cannot be opened is said once; the rest of start-up goes on, and the technician
+    // can connect later from the status bar.
+    m_link.connectTo(m_settings.portName());
+
+    if (!m_files.attachFolder())
+        m_link.tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
     m_link.start();
 }
 

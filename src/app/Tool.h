@@ -39,8 +39,12 @@ public:
          ui::MainWindow& form, QString workDir);
     ~Tool() override;
 
+    // When start-up opens the port and reads the configuration folder: at once, or after the
+    // window's first frame, so that the window comes up before the port and file work.
+    enum class LinkStart { Now, AfterFirstFrame };
+
     // Start-up, before the window is shown.
-    void FormCreate();
+    void FormCreate(LinkStart linkStart = LinkStart::Now);
     // The window closes: DTR down, port closed; nothing is sent or saved.
     void FormClose();
     // A stop from outside (Ctrl+C, SIGTERM): an open box is closed and the window closes as with
@@ -65,6 +69,9 @@ protected:
 
 private:
     void wireLink();
+    // The part of start-up that can wait for the first frame: the port list, the port, the
+    // configuration folder, the quiet retry.
+    void startLink();
 
     Settings m_settings;
     link::Clock& m_clock;
@@ -89,6 +96,7 @@ private:
     // controllers' on the manual clock, as they always have.
     LinkSupervisor m_link;
     bool m_closed = false;
+    bool m_linkStarted = false;
 };
 
 }  // namespace vorn::app

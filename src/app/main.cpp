@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     });
     channel.listen();
 
-    tool.FormCreate();
+    tool.FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
     // A stop that came during start-up, through a box's loop or not yet handled by any loop.
     if (stops.requested()) {
         tool.stop();

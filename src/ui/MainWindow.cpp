@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace vorn::ui {
 
@@ -166,6 +167,12 @@ UserDialogs& MainWindow::dialogs()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_firstFrameShown) {
+        watched->removeEventFilter(this);
+        m_firstFrameShown = true;
+        // Queued: the expose is drawn and flushed first, then the frame counts as shown.
+        QMetaObject::invokeMethod(this, &MainWindow::firstFrame, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
@@ -185,6 +192,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (QWindow* handle = windowHandle(); handle && !m_firstFrameShown)
+        handle->installEventFilter(this);
     if (m_centred)
         return;
     m_centred = true;

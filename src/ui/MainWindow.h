@@ -97,9 +97,15 @@ public:
     [[nodiscard]] UserDialogs& dialogs();
     void setDialogs(UserDialogs* dialogs) { m_dialogOverride = dialogs; }
 
+    // Whether the window's first frame has been put on the screen.
+    [[nodiscard]] bool firstFrameShown() const { return m_firstFrameShown; }
+
 signals:
     // The technician picked another page (by mouse or keyboard); index of the new page.
     void pageChangedByUser(int index);
+    // Once, after the window's first frame has been drawn and put on the screen: what start-up
+    // can leave until then waits for this.
+    void firstFrame();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +128,7 @@ private:
     UserDialogs* m_dialogOverride = nullptr;
     bool m_pageSetByCode = false;
     bool m_centred = false;
+    bool m_firstFrameShown = false;
 };
 
 }  // namespace vorn::ui

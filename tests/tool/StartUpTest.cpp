@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 using namespace vorn::testing;
 using Kind = ScriptedDialogs::Kind;
@@ -258,4 +259,46 @@ TEST_F(ToolTest, ADataFileInPlaceOfTheFolderIsSaidAtStartUpAndASaveIntoItEndsInT
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
     EXPECT_TRUE(QFileInfo(data).isFile()) << "the file is left as it was";
     EXPECT_EQ(dialogs.count(Kind::Error), 1) << "said once";
+}
+
+// The program's own start: the window comes up first, the port and the configuration folder a
+// moment later, after its first frame.
+TEST_F(ToolTest, StartedForTheScreenTheToolOpensThePortOnlyAfterTheFirstFrame)
+{
+    ASSERT_TRUE(work.isValid());
+    QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Komunikace]\nPort=COM7\n");
+    ini.close();
+    form = std::make_unique<vorn::ui::MainWindow>();
+    form->setDialogs(&dialogs);
+    tool = std::make_unique<vorn::app::Tool>(vorn::app::Settings::load(QDir(work.path())), port, clock, clock, *form,
+                                             work.path());
+
+    tool->FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
+    settle();
+    EXPECT_FALSE(port.isOpen()) << "nothing opened before the window is on the screen";
+    EXPECT_FALSE(QDir(work.filePath(QStringLiteral("data"))).exists());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg")) << "the window itself is ready";
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port.isOpen(); }, 5000));
+    EXPECT_EQ(port.openedName, "COM7");
+    EXPECT_TRUE(QDir(work.filePath(QStringLiteral("data"))).exists());
+    EXPECT_TRUE(form->firstFrameShown());
+}
+
+TEST_F(ToolTest, AStopBeforeTheFirstFrameOpensNothingAfterIt)
+{
+    ASSERT_TRUE(work.isValid());
+    form = std::make_unique<vorn::ui::MainWindow>();
+    form->setDialogs(&dialogs);
+    tool = std::make_unique<vorn::app::Tool>(vorn::app::Settings::load(QDir(work.path())), port, clock, clock, *form,
+                                             work.path());
+    tool->FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
+    tool->stop();
+    form->show();
+    QTest::qWait(50);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(QDir(work.filePath(QStringLiteral("data"))).exists());
 }
