@@ -40,9 +40,10 @@ int main(int argc, char** argv)
     vorn::link::QtClock clock;
     vorn::ui::MainWindow form;
     vorn::bench::markPhase("window-built");
-    vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
+    // The window comes up first; the other pages, the port and the folder after its first frame.
+    vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir, vorn::app::Tool::Start::WindowFirst);
     vorn::bench::markPhase("tool-wired");
-    tool.FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
+    tool.FormCreate();
     vorn::bench::markPhase("FormCreate");
     form.show();
     vorn::bench::markPhase("show");

@@ -14,6 +14,15 @@ namespace vorn::app {
 
 namespace {
 
+pages::PageViews firstPage(ui::MainWindow& form)
+{
+    pages::PageViews views;
+    pages::addFirstPage(form, views);
+    return views;
+}
+
+const QString kNewConfigFile = QStringLiteral("Novy.cfg");
+
 // What start-up says when the folder of the configuration files is not there to use; saves into
 // it then fail with the store's own box.
 QString dataFolderProblem(const QString& folder)
@@ -28,23 +37,23 @@ QString dataFolderProblem(const QString& folder)
 }  // namespace
 
 Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
-           ui::MainWindow& form, QString workDir)
+           ui::MainWindow& form, QString workDir, Start start)
     : m_settings(std::move(settings)),
       m_clock(clock),
       m_form(form),
       m_workDir(std::move(workDir)),
       m_engine(port, timers),
-      m_views(pages::addPages(form)),
+      m_views(firstPage(form)),
       m_liveFrames(m_document, timers, clock),
-      m_readout(*m_views.readout, m_document, &m_liveFrames),
+      m_timers(timers),
+      m_start(start),
       m_config(*m_views.settings, m_document, m_engine, form, timers, &m_liveFrames),
-      m_lambda(*m_views.lambda, m_document, m_engine, form, timers),
-      m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
-      m_files(*m_views.service, m_document, m_store, form),
-      m_emulation(*m_views.lambda, m_engine),
-      m_diagnostics(*m_views.diagnostics, m_engine, form, timers, clock),
-      m_link(m_engine, timers, clock, form)
+      m_store(QDir(m_workDir).filePath(QStringLiteral("data")))
 {
+    if (m_start == Start::AllAtOnce)
+        buildOtherPages();
+    // Made after the pages' controllers, so that its timers come after theirs on the manual clock.
+    m_link = std::make_unique<LinkSupervisor>(m_engine, timers, clock, form);
     wireLink();
 
     connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
@@ -66,14 +75,26 @@ void Tool::wireLink()
     ev.configuration = [this](const model::ConfigBytes& block) {
         m_document.takeBlock(block, model::ConfigDocument::Source::Unit);
     };
-    ev.emulationCode = [this](std::uint8_t code) { return m_emulation.ShowEmulationCode(code); };
-    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics.onDiagnosticsReply(reply); };
-    ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link.onLinkState(s, reason); };
-    ev.notConnected = [this] { m_link.onNotConnected(); };
+    // The line opens only once every page is there (see afterFirstFrame).
+    ev.emulationCode = [this](std::uint8_t code) { return m_emulation->ShowEmulationCode(code); };
+    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
+    ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link->onLinkState(s, reason); };
+    ev.notConnected = [this] { m_link->onNotConnected(); };
     m_engine.setEvents(std::move(ev));
 }
 
-void Tool::FormCreate(LinkStart linkStart)
+void Tool::buildOtherPages()
+{
+    pages::addOtherPages(m_form, m_views);
+    m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_document, &m_liveFrames);
+    m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_document, m_engine, m_form, m_timers);
+    m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_document, m_store, m_form);
+    m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_engine);
+    m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_engine, m_form, m_timers,
+                                                                   m_clock);
+}
+
+void Tool::FormCreate()
 {
     if (m_settings.fileMissing()) {
         m_form.dialogs().information(kMissingFileCaption.toString(),
@@ -83,52 +104,72 @@ void Tool::FormCreate(LinkStart linkStart)
             return;
     }
 
-    std::array<QString, pages::EmulationController::kNameCount> emulationNames{};
-    for (int c = 0; c < kEmulationNameCount && c < pages::EmulationController::kNameCount; ++c)
-        emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
-    m_emulation.setEmulationNames(emulationNames);
-    // The names of registers 29..32 label the emulation limit edits.
-    m_lambda.setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
-                            m_settings.registerName(32)});
     for (int n = 1; n <= kButtonCaptionCount; ++n)
         m_form.setButtonCaption(n, m_settings.buttonCaption(n));
-
     m_engine.setPollInterval(m_settings.pollIntervalMs());
-
     if (m_settings.source() == SettingsSource::Unreadable)
         m_form.linkStatus()->setNotice(
             QStringLiteral("Soubor nastavení %1 nelze přečíst, platí výchozí hodnoty")
                 .arg(QFileInfo(m_settings.filePath()).fileName()));
-    m_files.setCurrentConfigFile(QStringLiteral("Novy.cfg"));
-    m_files.showTitle();
+    m_form.setWindowTitle(ui::windowTitle(kNewConfigFile));
     m_engine.setEmulationActive(false);
     m_config.ShowLoadRegime();
-    m_readout.ShowLoadRegime();
 
-    if (linkStart == LinkStart::AfterFirstFrame && !m_form.firstFrameShown())
-        connect(&m_form, &ui::MainWindow::firstFrame, this, &Tool::startLink, Qt::SingleShotConnection);
+    if (m_start == Start::WindowFirst && !m_form.firstFrameShown())
+        connect(&m_form, &ui::MainWindow::firstFrame, this, &Tool::afterFirstFrame, Qt::SingleShotConnection);
     else
-        startLink();
+        afterFirstFrame();
 }
 
-void Tool::startLink()
+void Tool::afterFirstFrame()
 {
     // A stop during start-up ends it: nothing is opened or created any more.
     if (m_closed || m_linkStarted)
         return;
+    if (!otherPagesBuilt()) {
+        buildOtherPages();
+        // Pages built after a block came show it as if they had been there.
+        if (m_document.blockTaken()) {
+            m_readout->PlaceThresholdMarkers();
+            m_lambda->ShowBlockChoices();
+        }
+    }
+    setUpOtherPages();
+    startLink();
+}
+
+void Tool::setUpOtherPages()
+{
+    std::array<QString, pages::EmulationController::kNameCount> emulationNames{};
+    for (int c = 0; c < kEmulationNameCount && c < pages::EmulationController::kNameCount; ++c)
+        emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
+    m_emulation->setEmulationNames(emulationNames);
+    // The names of registers 29..32 label the emulation limit edits.
+    m_lambda->setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
+                             m_settings.registerName(32)});
+    // The captions of the buttons on these pages.
+    for (int n = 1; n <= kButtonCaptionCount; ++n)
+        m_form.setButtonCaption(n, m_settings.buttonCaption(n));
+    m_files->setCurrentConfigFile(kNewConfigFile);
+    m_files->showTitle();
+    m_readout->ShowLoadRegime();
+}
+
+void Tool::startLink()
+{
     m_linkStarted = true;
     m_form.linkStatus()->refreshPortChoices();
     m_form.linkStatus()->setPortName(m_settings.portName());
     // A port that cannot be opened is said once; the rest of start-up goes on, and the technician
     // can connect later from the status bar.
-    m_link.connectTo(m_settings.portName());
+    m_link->connectTo(m_settings.portName());
 
-    if (!m_files.attachFolder())
-        m_link.tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
-    m_link.start();
+    if (!m_files->attachFolder())
+        m_link->tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
+    m_link->start();
 }
 
-bool Tool::connectTo(const QString& portName) { return m_link.connectTo(portName); }
+bool Tool::connectTo(const QString& portName) { return m_link->connectTo(portName); }
 
 void Tool::stop()
 {
@@ -148,7 +189,7 @@ void Tool::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    m_link.close();
+    m_link->close();
     // Closing the port brings the reading page to the front, as the port's after-close event does.
     m_form.showPage(ui::Page::Readout);
 }

@@ -35,16 +35,17 @@ namespace vorn::app {
 class Tool : public QObject {
     Q_OBJECT
 public:
+    // How start-up goes: everything before the window is shown, or the window first (the page it
+    // opens on), then, after its first frame, the other pages, the port and the configuration
+    // folder.
+    enum class Start { AllAtOnce, WindowFirst };
+
     Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
-         ui::MainWindow& form, QString workDir);
+         ui::MainWindow& form, QString workDir, Start start = Start::AllAtOnce);
     ~Tool() override;
 
-    // When start-up opens the port and reads the configuration folder: at once, or after the
-    // window's first frame, so that the window comes up before the port and file work.
-    enum class LinkStart { Now, AfterFirstFrame };
-
     // Start-up, before the window is shown.
-    void FormCreate(LinkStart linkStart = LinkStart::Now);
+    void FormCreate();
     // The window closes: DTR down, port closed; nothing is sent or saved.
     void FormClose();
     // A stop from outside (Ctrl+C, SIGTERM): an open box is closed and the window closes as with
@@ -58,19 +59,25 @@ public:
     [[nodiscard]] model::ConfigDocument& document() { return m_document; }
     [[nodiscard]] link::LinkEngine& engine() { return m_engine; }
     [[nodiscard]] const Settings& settings() const { return m_settings; }
-    [[nodiscard]] pages::ReadoutController& readout() { return m_readout; }
-    [[nodiscard]] pages::DiagnosticsController& diagnostics() { return m_diagnostics; }
+    // The other pages' controllers exist once their pages are built (at once, or after the first
+    // frame).
+    [[nodiscard]] bool otherPagesBuilt() const { return m_readout != nullptr; }
+    [[nodiscard]] pages::ReadoutController& readout() { return *m_readout; }
+    [[nodiscard]] pages::DiagnosticsController& diagnostics() { return *m_diagnostics; }
     [[nodiscard]] pages::SettingsController& config() { return m_config; }
-    [[nodiscard]] pages::ServiceController& files() { return m_files; }
-    [[nodiscard]] pages::EmulationController& emulation() { return m_emulation; }
+    [[nodiscard]] pages::ServiceController& files() { return *m_files; }
+    [[nodiscard]] pages::EmulationController& emulation() { return *m_emulation; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void wireLink();
-    // The part of start-up that can wait for the first frame: the port list, the port, the
-    // configuration folder, the quiet retry.
+    // The part of start-up that can wait for the first frame: the other pages, their settings,
+    // then the port list, the port, the configuration folder and the quiet retry.
+    void afterFirstFrame();
+    void buildOtherPages();
+    void setUpOtherPages();
     void startLink();
 
     Settings m_settings;
@@ -85,16 +92,18 @@ private:
     pages::LiveFrames m_liveFrames;
     // The pages' controllers; each follows the document, none touches another page. Their order
     // is the order of their timers on the manual clock.
-    pages::ReadoutController m_readout;
+    link::TimerFactory& m_timers;
+    Start m_start;
     pages::SettingsController m_config;
-    pages::LambdaController m_lambda;
+    std::unique_ptr<pages::ReadoutController> m_readout;
+    std::unique_ptr<pages::LambdaController> m_lambda;
     store::ConfigFileStore m_store;
-    pages::ServiceController m_files;
-    pages::EmulationController m_emulation;
-    pages::DiagnosticsController m_diagnostics;
+    std::unique_ptr<pages::ServiceController> m_files;
+    std::unique_ptr<pages::EmulationController> m_emulation;
+    std::unique_ptr<pages::DiagnosticsController> m_diagnostics;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
-    LinkSupervisor m_link;
+    std::unique_ptr<LinkSupervisor> m_link;
     bool m_closed = false;
     bool m_linkStarted = false;
 };

@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     vorn::link::QtTimerFactory timers;
     vorn::link::QtClock clock;
     vorn::ui::MainWindow form;
-    vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir);
+    // The window comes up first; the other pages, the port and the folder after its first frame.
+    vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir, vorn::app::Tool::Start::WindowFirst);
 
     // A stop closes any open box and the window the ordinary way, so DTR is lowered and the port
     // closed as with the close box.
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     });
     channel.listen();
 
-    tool.FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
+    tool.FormCreate();
     // A stop that came during start-up, through a box's loop or not yet handled by any loop.
     if (stops.requested()) {
         tool.stop();

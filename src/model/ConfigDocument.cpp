@@ -16,6 +16,7 @@ bool ConfigDocument::takeBlock(std::span<const std::uint8_t> candidate, Source s
 {
     if (!m_block.accept(candidate))
         return false;
+    m_blockTaken = true;
     m_committedTpsst = m_block.reg(reg::TPSST);
     m_committedLamst = m_block.reg(reg::LAMST);
     if (source == Source::Unit)

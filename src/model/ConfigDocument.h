@@ -34,6 +34,9 @@ public:
     // live TPS still moves the unit's way.
     bool takeBlock(std::span<const std::uint8_t> candidate, Source source);
 
+    // Whether a whole block has been taken since the tool started.
+    [[nodiscard]] bool blockTaken() const { return m_blockTaken; }
+
     // The block as it goes to the unit: the lead is set again first.
     [[nodiscard]] const ConfigBytes& bytesToSend();
 
@@ -67,6 +70,7 @@ private:
     std::uint8_t m_committedTpsst = 0;
     std::uint8_t m_committedLamst = 0;
     bool m_tpsRising = true;
+    bool m_blockTaken = false;
     LiveValues m_live;
 };
 

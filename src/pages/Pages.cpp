@@ -12,8 +12,19 @@ namespace vorn::pages {
 PageViews addPages(ui::MainWindow& window, model::RegisterTable registers)
 {
     PageViews views;
+    addFirstPage(window, views, registers);
+    addOtherPages(window, views);
+    return views;
+}
+
+void addFirstPage(ui::MainWindow& window, PageViews& views, model::RegisterTable registers)
+{
     views.settings = new SettingsView(registers);
     window.addPage(ui::Page::Settings, views.settings);
+}
+
+void addOtherPages(ui::MainWindow& window, PageViews& views)
+{
     views.readout = new ReadoutView;
     window.addPage(ui::Page::Readout, views.readout);
     views.service = new ServiceView;
@@ -22,7 +33,6 @@ PageViews addPages(ui::MainWindow& window, model::RegisterTable registers)
     window.addPage(ui::Page::LambdaTps, views.lambda);
     views.diagnostics = new DiagnosticsView;
     window.addPage(ui::Page::Diagnostics, views.diagnostics);
-    return views;
 }
 
 }  // namespace vorn::pages

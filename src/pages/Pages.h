@@ -26,5 +26,9 @@ struct PageViews {
 // Builds every page (the settings page's editors from the register table, which must outlive the
 // window) and adds them to the window, which owns them.
 PageViews addPages(ui::MainWindow& window, model::RegisterTable registers = model::registers());
+// The same in two steps: the page the window opens on, and the others (when they are first needed,
+// after the window is on the screen). Each page goes to its place among the tabs.
+void addFirstPage(ui::MainWindow& window, PageViews& views, model::RegisterTable registers = model::registers());
+void addOtherPages(ui::MainWindow& window, PageViews& views);
 
 }  // namespace vorn::pages

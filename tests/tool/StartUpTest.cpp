@@ -273,11 +273,14 @@ TEST_F(ToolTest, StartedForTheScreenTheToolOpensThePortOnlyAfterTheFirstFrame)
     form = std::make_unique<vorn::ui::MainWindow>();
     form->setDialogs(&dialogs);
     tool = std::make_unique<vorn::app::Tool>(vorn::app::Settings::load(QDir(work.path())), port, clock, clock, *form,
-                                             work.path());
+                                             work.path(), vorn::app::Tool::Start::WindowFirst);
+    EXPECT_NE(form->page(vorn::ui::Page::Settings), nullptr);
+    EXPECT_EQ(form->page(vorn::ui::Page::Diagnostics), nullptr) << "only the page the window opens on";
 
-    tool->FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
+    tool->FormCreate();
     settle();
     EXPECT_FALSE(port.isOpen()) << "nothing opened before the window is on the screen";
+    EXPECT_FALSE(tool->otherPagesBuilt());
     EXPECT_FALSE(QDir(work.filePath(QStringLiteral("data"))).exists());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg")) << "the window itself is ready";
 
@@ -286,6 +289,40 @@ TEST_F(ToolTest, StartedForTheScreenTheToolOpensThePortOnlyAfterTheFirstFrame)
     EXPECT_EQ(port.openedName, "COM7");
     EXPECT_TRUE(QDir(work.filePath(QStringLiteral("data"))).exists());
     EXPECT_TRUE(form->firstFrameShown());
+    // The other pages are there, in their places, with what the settings give them.
+    ASSERT_TRUE(tool->otherPagesBuilt());
+    auto* tabs = form->PageControl1();
+    ASSERT_EQ(tabs->count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tabs->widget(i), form->page(static_cast<vorn::ui::Page>(i))) << i;
+    EXPECT_EQ(tabs->tabText(4), QStringLiteral("On board diagnostics"));
+    EXPECT_EQ(form->label("Label34")->text(), QStringLiteral("Bez jmena"));
+    EXPECT_EQ(tool->emulation().emulationName(0), QStringLiteral("Nedefinováno"));
+    EXPECT_EQ(form->currentPage(), vorn::ui::Page::Settings);
+}
+
+TEST_F(ToolTest, APageBuiltAfterTheFirstFrameShowsTheBlockAlreadyThere)
+{
+    ASSERT_TRUE(work.isValid());
+    form = std::make_unique<vorn::ui::MainWindow>();
+    form->setDialogs(&dialogs);
+    tool = std::make_unique<vorn::app::Tool>(vorn::app::Settings::load(QDir(work.path())), port, clock, clock, *form,
+                                             work.path(), vorn::app::Tool::Start::WindowFirst);
+    tool->FormCreate();
+    // A block taken before the other pages exist (nothing does that today, but a page must not
+    // depend on having seen every notice).
+    vorn::model::ConfigBytes block{};
+    block.front() = 0x01;
+    block.back() = 0x03;
+    block[6] = 30;    // lambda threshold
+    block[7] = 0x06;  // LAMST: emulation type 3
+    block[30] = 77;   // register 30
+    ASSERT_TRUE(tool->document().takeBlock(block, vorn::model::ConfigDocument::Source::Unit));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool->otherPagesBuilt(); }, 5000));
+    EXPECT_EQ(form->marker("HraniceLambda")->x(), 20 - 10 + 30 * 600 / 60);
+    EXPECT_TRUE(form->radio("R11")->isChecked());
+    EXPECT_EQ(form->edit("Prom30")->text(), QStringLiteral("77"));
 }
 
 TEST_F(ToolTest, AStopBeforeTheFirstFrameOpensNothingAfterIt)
@@ -294,8 +331,8 @@ TEST_F(ToolTest, AStopBeforeTheFirstFrameOpensNothingAfterIt)
     form = std::make_unique<vorn::ui::MainWindow>();
     form->setDialogs(&dialogs);
     tool = std::make_unique<vorn::app::Tool>(vorn::app::Settings::load(QDir(work.path())), port, clock, clock, *form,
-                                             work.path());
-    tool->FormCreate(vorn::app::Tool::LinkStart::AfterFirstFrame);
+                                             work.path(), vorn::app::Tool::Start::WindowFirst);
+    tool->FormCreate();
     tool->stop();
     form->show();
     QTest::qWait(50);
