@@ -25,6 +25,9 @@ QString dataFolderProblem(const QString& folder)
                               "na jejím místě je soubor:\n%1").arg(path);
     return QStringLiteral("Složku pro konfigurační soubory nelze vytvořit:\n%1").arg(path);
 }
+
+// Recordings of sessions live beside the configuration files.
+QString logsFolder(const QString& workDir) { return QDir(workDir).filePath(QStringLiteral("data/logs")); }
 }  // namespace
 
 Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
@@ -42,6 +45,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_files(*m_views.service, m_document, m_store, form),
       m_emulation(*m_views.lambda, m_engine),
       m_diagnostics(*m_views.diagnostics, m_engine, form, timers, clock),
+      m_chart(*m_views.chart, m_document, form, timers, clock, logsFolder(m_workDir)),
+      m_recording(*m_views.chart, m_document, form, clock, logsFolder(m_workDir)),
       m_link(m_engine, timers, clock, form)
 {
     wireLink();
@@ -65,7 +70,11 @@ void Tool::wireLink()
     ev.configuration = [this](const model::ConfigBytes& block) {
         m_document.takeBlock(block, model::ConfigDocument::Source::Unit);
     };
-    ev.emulationCode = [this](std::uint8_t code) { return m_emulation.ShowEmulationCode(code); };
+    ev.emulationCode = [this](std::uint8_t code) {
+        m_recording.onEmulationCode(code);
+        return m_emulation.ShowEmulationCode(code);
+    };
+    ev.frameWritten = [this](std::span<const std::uint8_t> frame) { m_recording.onFrameWritten(frame); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics.onDiagnosticsReply(reply); };
     ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link.onLinkState(s, reason); };
     ev.notConnected = [this] { m_link.onNotConnected(); };
@@ -134,6 +143,7 @@ void Tool::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    m_recording.stop();
     m_link.close();
     // Closing the port brings the reading page to the front, as the port's after-close event does.
     m_form.showPage(ui::Page::Readout);

@@ -11,6 +11,8 @@
 #include "link/Timer.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
+#include "pages/chart/ChartController.h"
+#include "pages/chart/RecordingController.h"
 #include "pages/diagnostics/DiagnosticsController.h"
 #include "pages/lambda/EmulationController.h"
 #include "pages/lambda/LambdaController.h"
@@ -58,6 +60,8 @@ public:
     [[nodiscard]] pages::SettingsController& config() { return m_config; }
     [[nodiscard]] pages::ServiceController& files() { return m_files; }
     [[nodiscard]] pages::EmulationController& emulation() { return m_emulation; }
+    [[nodiscard]] pages::ChartController& chart() { return m_chart; }
+    [[nodiscard]] pages::RecordingController& recording() { return m_recording; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +86,8 @@ private:
     pages::ServiceController m_files;
     pages::EmulationController m_emulation;
     pages::DiagnosticsController m_diagnostics;
+    pages::ChartController m_chart;
+    pages::RecordingController m_recording;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     LinkSupervisor m_link;
