@@ -48,11 +48,11 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
 
     auto* figures = new QHBoxLayout;
     h.source = named(new QLabel(QStringLiteral("Živá data"), this), "ChartSource");
+    h.source->setFont(ui::arialFont(11));
+    figures->addWidget(h.source);
     h.switching = named(new QLabel(this), "ChartSwitching");
     h.richShare = named(new QLabel(this), "ChartRichShare");
     h.lambdaRange = named(new QLabel(this), "ChartLambdaRange");
-    h.source->setFont(ui::arialFont(12, true));
-    figures->addWidget(h.source);
     figures->addStretch(1);
     figures->addWidget(h.switching);
     figures->addSpacing(12);
