@@ -47,6 +47,9 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_diagnostics(*m_views.diagnostics, m_engine, form, timers, clock),
       m_chart(*m_views.chart, m_document, form, timers, clock, logsFolder(m_workDir)),
       m_recording(*m_views.chart, m_document, form, clock, logsFolder(m_workDir)),
+      m_report(*m_views.diagnostics, m_document, form, clock,
+               [this](std::int64_t spanMs) { return m_chart.liveData(spanMs); },
+               QDir(m_workDir).filePath(QStringLiteral("data"))),
       m_link(m_engine, timers, clock, form)
 {
     wireLink();

@@ -14,6 +14,7 @@
 #include "pages/chart/ChartController.h"
 #include "pages/chart/RecordingController.h"
 #include "pages/diagnostics/DiagnosticsController.h"
+#include "pages/diagnostics/ReportController.h"
 #include "pages/lambda/EmulationController.h"
 #include "pages/lambda/LambdaController.h"
 #include "pages/readout/ReadoutController.h"
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] pages::EmulationController& emulation() { return m_emulation; }
     [[nodiscard]] pages::ChartController& chart() { return m_chart; }
     [[nodiscard]] pages::RecordingController& recording() { return m_recording; }
+    [[nodiscard]] pages::ReportController& report() { return m_report; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +90,7 @@ private:
     pages::DiagnosticsController m_diagnostics;
     pages::ChartController m_chart;
     pages::RecordingController m_recording;
+    pages::ReportController m_report;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     LinkSupervisor m_link;
