@@ -81,7 +81,8 @@ void drawTrace(QPainter& p, const QRect& r, const TraceChartData& d, const Strip
     flush();
     if (points.empty())
         return;
-    p.setPen(QPen(s.colour, 1.5));
+    // A one-pixel pen without antialiasing takes the raster engine's fast path.
+    p.setPen(QPen(s.colour, 1));
     p.drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 

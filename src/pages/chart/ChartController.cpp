@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace vorn::pages {
 
 namespace {
@@ -83,7 +85,14 @@ void ChartController::scheduleFrame()
     // A hidden page is drawn when it shows; a frame already asked for draws this reading too.
     if (!m_view.isVisible() || m_frame->isActive())
         return;
+    m_frame->setInterval(frameInterval());
     m_frame->start();
+}
+
+int ChartController::frameInterval() const
+{
+    const std::int64_t perPixel = m_spanMs / std::max(1, m_h.chart->width());
+    return static_cast<int>(std::clamp<std::int64_t>(perPixel, kFrameMs, kSlowestFrameMs));
 }
 
 ui::TraceChartData ChartController::liveData(std::int64_t spanMs) const

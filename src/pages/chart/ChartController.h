@@ -36,7 +36,9 @@ namespace vorn::pages {
 class ChartController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kFrameMs = 40;  // 25 frames a second
+    // At most 25 frames a second; a longer span is drawn only as often as it moves by a pixel.
+    static constexpr int kFrameMs = 40;
+    static constexpr int kSlowestFrameMs = 1000;
     // The span choices of ChartSpan, in its order.
     static constexpr std::array<std::int64_t, 3> kSpansMs{10'000, 60'000, 300'000};
     // The scroll bar of a replay moves in steps of this many milliseconds.
@@ -70,6 +72,10 @@ public:
     [[nodiscard]] const model::LoopFigures& shownFigures() const { return m_figures; }
     // The last span of the live data, as a report prints it.
     [[nodiscard]] ui::TraceChartData liveData(std::int64_t spanMs) const;
+
+    // How long a frame waits for more readings: the time one pixel column of the chart stands for,
+    // within kFrameMs .. kSlowestFrameMs.
+    [[nodiscard]] int frameInterval() const;
 
 private:
     void scheduleFrame();

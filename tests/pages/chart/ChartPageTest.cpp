@@ -42,11 +42,23 @@ TEST_F(ChartPage, KeepsEveryReadingStampedByTheToolsClock)
 TEST_F(ChartPage, RepaintsAtMostOncePerFrameAndNotAtAllWhileHidden)
 {
     showChart();
-    const int atStart = chart()->frameCount();
+    form->control<QComboBox>("ChartSpan")->setCurrentIndex(0);  // 10 s: a pixel is less than a frame
+    ASSERT_EQ(ctl().frameInterval(), pages::ChartController::kFrameMs);
+    int atStart = chart()->frameCount();
     clock.advance(1000);  // 100 readings
     const int frames = chart()->frameCount() - atStart;
     EXPECT_LE(frames, 1000 / pages::ChartController::kFrameMs + 1);
     EXPECT_GE(frames, 1000 / pages::ChartController::kFrameMs / 2);
+
+    // Five minutes over some 600 pixels: a pixel stands for about half a second, and the chart is
+    // drawn about as often.
+    form->control<QComboBox>("ChartSpan")->setCurrentIndex(2);
+    const int slow = ctl().frameInterval();
+    EXPECT_EQ(slow, static_cast<int>(300'000 / chart()->width()));
+    atStart = chart()->frameCount();
+    clock.advance(10'000);
+    EXPECT_LE(chart()->frameCount() - atStart, 10'000 / slow + 1);
+    EXPECT_GE(chart()->frameCount() - atStart, 10'000 / slow / 2);
 
     form->showPage(ui::Page::Readout);
     settle();
