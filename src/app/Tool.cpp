@@ -34,6 +34,9 @@ QString dataFolderProblem(const QString& folder)
                               "na jejím místě je soubor:\n%1").arg(path);
     return QStringLiteral("Složku pro konfigurační soubory nelze vytvořit:\n%1").arg(path);
 }
+
+// Recordings of sessions live beside the configuration files.
+QString logsFolder(const QString& workDir) { return QDir(workDir).filePath(QStringLiteral("data/logs")); }
 }  // namespace
 
 Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
@@ -76,7 +79,11 @@ void Tool::wireLink()
         m_document.takeBlock(block, model::ConfigDocument::Source::Unit);
     };
     // The line opens only once every page is there (see afterFirstFrame).
-    ev.emulationCode = [this](std::uint8_t code) { return m_emulation->ShowEmulationCode(code); };
+    ev.emulationCode = [this](std::uint8_t code) {
+        m_recording->onEmulationCode(code);
+        return m_emulation->ShowEmulationCode(code);
+    };
+    ev.frameWritten = [this](std::span<const std::uint8_t> frame) { m_recording->onFrameWritten(frame); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
     ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link->onLinkState(s, reason); };
     ev.notConnected = [this] { m_link->onNotConnected(); };
@@ -92,6 +99,14 @@ void Tool::buildOtherPages()
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_engine);
     m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_engine, m_form, m_timers,
                                                                    m_clock);
+    m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_document, m_form, m_timers, m_clock,
+                                                       logsFolder(m_workDir));
+    m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_document, m_form, m_clock,
+                                                               logsFolder(m_workDir));
+    m_report = std::make_unique<pages::ReportController>(
+        *m_views.diagnostics, m_document, m_form, m_clock,
+        [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
+        QDir(m_workDir).filePath(QStringLiteral("data")));
 }
 
 void Tool::FormCreate()
@@ -189,6 +204,9 @@ void Tool::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // Pages not built yet (a stop before the first frame) have nothing to stop.
+    if (m_recording)
+        m_recording->stop();
     m_link->close();
     // Closing the port brings the reading page to the front, as the port's after-close event does.
     m_form.showPage(ui::Page::Readout);

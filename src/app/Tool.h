@@ -12,7 +12,10 @@
 #include "model/ConfigDocument.h"
 #include "pages/LiveFrames.h"
 #include "pages/Pages.h"
+#include "pages/chart/ChartController.h"
+#include "pages/chart/RecordingController.h"
 #include "pages/diagnostics/DiagnosticsController.h"
+#include "pages/diagnostics/ReportController.h"
 #include "pages/lambda/EmulationController.h"
 #include "pages/lambda/LambdaController.h"
 #include "pages/readout/ReadoutController.h"
@@ -67,6 +70,9 @@ public:
     [[nodiscard]] pages::SettingsController& config() { return m_config; }
     [[nodiscard]] pages::ServiceController& files() { return *m_files; }
     [[nodiscard]] pages::EmulationController& emulation() { return *m_emulation; }
+    [[nodiscard]] pages::ChartController& chart() { return *m_chart; }
+    [[nodiscard]] pages::RecordingController& recording() { return *m_recording; }
+    [[nodiscard]] pages::ReportController& report() { return *m_report; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +107,9 @@ private:
     std::unique_ptr<pages::ServiceController> m_files;
     std::unique_ptr<pages::EmulationController> m_emulation;
     std::unique_ptr<pages::DiagnosticsController> m_diagnostics;
+    std::unique_ptr<pages::ChartController> m_chart;
+    std::unique_ptr<pages::RecordingController> m_recording;
+    std::unique_ptr<pages::ReportController> m_report;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     std::unique_ptr<LinkSupervisor> m_link;

@@ -12,6 +12,12 @@ struct CivilDate {
     int day = 1;
 };
 
+struct CivilTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -19,6 +25,8 @@ public:
     [[nodiscard]] virtual std::int64_t nowMs() const = 0;
     // Today's local date.
     [[nodiscard]] virtual CivilDate today() const = 0;
+    // The local time of day, for names of files the tool writes (a recording, a report).
+    [[nodiscard]] virtual CivilTime timeOfDay() const { return {}; }
 };
 
 }  // namespace vorn::link

@@ -1,6 +1,7 @@
 #include "link/QtTimers.h"
 
 #include <QDate>
+#include <QTime>
 
 namespace vorn::link {
 
@@ -36,6 +37,12 @@ CivilDate QtClock::today() const
 {
     const QDate d = QDate::currentDate();
     return {d.year(), d.month(), d.day()};
+}
+
+CivilTime QtClock::timeOfDay() const
+{
+    const QTime t = QTime::currentTime();
+    return {t.hour(), t.minute(), t.second()};
 }
 
 }  // namespace vorn::link

@@ -35,6 +35,7 @@ public:
     QtClock() { m_elapsed.start(); }
     [[nodiscard]] std::int64_t nowMs() const override { return m_elapsed.elapsed(); }
     [[nodiscard]] CivilDate today() const override;
+    [[nodiscard]] CivilTime timeOfDay() const override;
 
 private:
     QElapsedTimer m_elapsed;

@@ -1,5 +1,6 @@
 #include "pages/Pages.h"
 
+#include "pages/chart/ChartView.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/readout/ReadoutView.h"
@@ -33,6 +34,8 @@ void addOtherPages(ui::MainWindow& window, PageViews& views)
     window.addPage(ui::Page::LambdaTps, views.lambda);
     views.diagnostics = new DiagnosticsView;
     window.addPage(ui::Page::Diagnostics, views.diagnostics);
+    views.chart = new ChartView;
+    window.addPage(ui::Page::Chart, views.chart);
 }
 
 }  // namespace vorn::pages

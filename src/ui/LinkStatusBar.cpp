@@ -130,6 +130,13 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     addWidget(m_port);
     addWidget(m_link, 1);
     addWidget(m_notice, 1);
+    m_recording = new ElidingLabel(this);
+    m_recording->setObjectName(QStringLiteral("RecordingLabel"));
+    QPalette recordingPalette = m_recording->palette();
+    recordingPalette.setColor(QPalette::WindowText, colors::kRed);
+    m_recording->setPalette(recordingPalette);
+    m_recording->hide();
+    addPermanentWidget(m_recording);
     addPermanentWidget(m_waiting);
     addPermanentWidget(m_replies);
 
@@ -192,6 +199,18 @@ void LinkStatusBar::setNotice(const QString& text)
 {
     static_cast<ElidingLabel*>(m_notice)->setFullText(text);
     m_notice->setVisible(!text.isEmpty());
+}
+
+void LinkStatusBar::setRecording(const QString& text)
+{
+    static_cast<ElidingLabel*>(m_recording)->setFullText(text);
+    m_recording->setMinimumWidth(text.isEmpty() ? 0 : m_recording->fontMetrics().horizontalAdvance(text) + 8);
+    m_recording->setVisible(!text.isEmpty());
+}
+
+QString LinkStatusBar::recording() const
+{
+    return m_recording->isHidden() ? QString() : m_recording->text();
 }
 
 QString LinkStatusBar::notice() const

@@ -35,6 +35,9 @@ public:
     // an empty text hides it.
     void setNotice(const QString& text);
     [[nodiscard]] QString notice() const;
+    // Whether a session is being recorded ("Nahrávání: zaznam_....csv"); an empty text hides it.
+    void setRecording(const QString& text);
+    [[nodiscard]] QString recording() const;
 
     // The ports offered in the port box; a typed name (a pseudo-terminal path, say) is kept.
     void setPortChoices(const QStringList& ports);
@@ -57,6 +60,7 @@ private:
     QLabel* m_replies = nullptr;
     QLabel* m_waiting = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_recording = nullptr;
     LinkState m_state = LinkState::NotConnected;
 };
 

@@ -25,6 +25,9 @@ public:
     // The calendar date stays where the test puts it: 14 December 2026 unless set.
     [[nodiscard]] link::CivilDate today() const override { return m_today; }
     void setToday(link::CivilDate date) { m_today = date; }
+    // The time of day likewise: 09:30:00 unless set.
+    [[nodiscard]] link::CivilTime timeOfDay() const override { return m_timeOfDay; }
+    void setTimeOfDay(link::CivilTime time) { m_timeOfDay = time; }
 
     // Advances virtual time by ms, firing every timer that falls due on the way, and every
     // scheduled call, in time order.
@@ -52,6 +55,7 @@ private:
 
     std::int64_t m_now = 0;
     link::CivilDate m_today{2026, 12, 14};
+    link::CivilTime m_timeOfDay{9, 30, 0};
     std::uint64_t m_seq = 0;
     std::vector<class ManualTimer*> m_timers;
     std::vector<Scheduled> m_scheduled;

@@ -73,6 +73,14 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
     m_read = buttons[1];
     m_service = buttons[2];
     m_mileage = field("STacho");
+
+    // The service report: the workshop's and the vehicle's lines, and the button that prints it.
+    makeLabel(page, "ReportWorkshopCaption", "dílna", QRect(8, 356, 60, 23), font);
+    m_workshop = makeEdit(page, "ReportWorkshop", "", QRect(72, 356, 300, 23), font);
+    makeLabel(page, "ReportVehicleCaption", "vozidlo", QRect(8, 384, 60, 23), font);
+    m_vehicle = makeEdit(page, "ReportVehicle", "", QRect(72, 384, 300, 23), font);
+    m_report = makeButton(page, "ReportButton", "Servisní protokol (PDF)", QRect(384, 356, 234, 27), font);
+    m_reportNotice = makeLabel(page, "ReportNotice", "", QRect(216, 292, 402, 18), font);
 }
 
 QLineEdit* DiagnosticsView::field(std::string_view control) const

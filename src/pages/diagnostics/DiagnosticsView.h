@@ -27,6 +27,10 @@ public:
     [[nodiscard]] QPushButton* readButton() const { return m_read; }      // Button28 "odczytanie "
     [[nodiscard]] QPushButton* clearButton() const { return m_clear; }    // Button33 "kasowanie błędów"
     [[nodiscard]] QPushButton* serviceButton() const { return m_service; }  // Button34 "zapis servisu"
+    [[nodiscard]] QLineEdit* workshop() const { return m_workshop; }      // ReportWorkshop
+    [[nodiscard]] QLineEdit* vehicle() const { return m_vehicle; }        // ReportVehicle
+    [[nodiscard]] QPushButton* reportButton() const { return m_report; }  // ReportButton
+    [[nodiscard]] QLabel* reportNotice() const { return m_reportNotice; } // ReportNotice
 
 private:
     std::unordered_map<std::string_view, QLineEdit*> m_fields;
@@ -35,6 +39,10 @@ private:
     QPushButton* m_read = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_service = nullptr;
+    QLineEdit* m_workshop = nullptr;
+    QLineEdit* m_vehicle = nullptr;
+    QPushButton* m_report = nullptr;
+    QLabel* m_reportNotice = nullptr;
 };
 
 }  // namespace vorn::pages

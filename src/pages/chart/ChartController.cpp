@@ -1,0 +1,214 @@
+#include "pages/chart/ChartController.h"
+
+#include "model/Registers.h"
+#include "store/ConfigFileStore.h"
+#include "ui/MainWindow.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace vorn::pages {
+
+namespace {
+
+constexpr double kVoltsPerCount = 0.02;
+const QString kNothing = QStringLiteral("–");
+
+QString volts(int count) { return QString::number(count * kVoltsPerCount, 'f', 2); }
+
+}  // namespace
+
+QString switchingText(const model::LoopFigures& f)
+{
+    return QStringLiteral("Přepínání: %1 /s").arg(f.switchesPerSecond, 0, 'f', 2);
+}
+
+QString richShareText(const model::LoopFigures& f)
+{
+    return QStringLiteral("Bohatá směs: %1")
+        .arg(f.richShare ? QStringLiteral("%1 %").arg(*f.richShare * 100.0, 0, 'f', 0) : kNothing);
+}
+
+QString lambdaRangeText(const model::LoopFigures& f)
+{
+    if (!f.lambdaMin || !f.lambdaMax)
+        return QStringLiteral("Lambda min/max: %1").arg(kNothing);
+    return QStringLiteral("Lambda min/max: %1 / %2 V").arg(volts(*f.lambdaMin), volts(*f.lambdaMax));
+}
+
+ChartController::ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
+                                 link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder)
+    : m_view(view),
+      m_h(view.handles()),
+      m_document(document),
+      m_window(window),
+      m_clock(clock),
+      m_folder(std::move(recordingsFolder)),
+      m_frame(timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse))
+{
+    // A frame asked for just before the page was left is not drawn: showing the page draws it.
+    m_frame->onFired = [this] {
+        if (m_view.isVisible())
+            refresh();
+    };
+    connect(&m_document, &model::ConfigDocument::liveChanged, this, &ChartController::onLive);
+    connect(&m_document, &model::ConfigDocument::changed, this, [this](model::RegisterSet registers) {
+        if (registers.intersects(model::kThresholdRegisters) && !m_replay)
+            scheduleFrame();
+    });
+    connect(&m_view, &ChartView::shown, this, &ChartController::refresh);
+    connect(m_h.span, &QComboBox::currentIndexChanged, this, &ChartController::setSpan);
+    connect(m_h.freeze, &QPushButton::toggled, this, &ChartController::setFrozen);
+    connect(m_h.open, &QPushButton::clicked, this, &ChartController::openRecordingClick);
+    connect(m_h.live, &QPushButton::clicked, this, &ChartController::showLive);
+    connect(m_h.scroll, &QScrollBar::valueChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+ChartController::~ChartController() = default;
+
+void ChartController::onLive()
+{
+    const model::LiveValues& v = m_document.live();
+    m_trace.append({m_clock.nowMs(), v.tps, v.lambda, v.position});
+    if (!m_frozen && !m_replay)
+        scheduleFrame();
+}
+
+void ChartController::scheduleFrame()
+{
+    // A hidden page is drawn when it shows; a frame already asked for draws this reading too.
+    if (!m_view.isVisible() || m_frame->isActive())
+        return;
+    m_frame->setInterval(frameInterval());
+    m_frame->start();
+}
+
+int ChartController::frameInterval() const
+{
+    const std::int64_t perPixel = m_spanMs / std::max(1, m_h.chart->width());
+    return static_cast<int>(std::clamp<std::int64_t>(perPixel, kFrameMs, kSlowestFrameMs));
+}
+
+ui::TraceChartData ChartController::liveData(std::int64_t spanMs) const
+{
+    ui::TraceChartData d;
+    const std::int64_t end = m_frozen ? m_frozenAtMs : m_clock.nowMs();
+    d.samples = m_trace.samples();
+    d.fromMs = end - spanMs;
+    d.toMs = end;
+    d.originMs = end;
+    d.lambdaThreshold = m_document.reg(model::reg::HraNapLambda);
+    d.tps1 = m_document.reg(model::reg::TPSVol);
+    d.tps2 = m_document.reg(model::reg::TPSMaly);
+    d.tps3 = m_document.reg(model::reg::TPSVelky);
+    return d;
+}
+
+void ChartController::refresh()
+{
+    m_frame->stop();
+    ui::TraceChartData d;
+    if (m_replay) {
+        const auto& s = m_replay->samples;
+        const std::int64_t start = s.empty() ? 0 : s.front().timeMs;
+        d.samples = s;
+        d.fromMs = start + m_h.scroll->value() * kScrollStepMs;
+        d.toMs = d.fromMs + m_spanMs;
+        d.originMs = 0;  // times of a recording count from its start
+        d.lambdaThreshold = m_replay->thresholds.lambda;
+        d.tps1 = m_replay->thresholds.tps1;
+        d.tps2 = m_replay->thresholds.tps2;
+        d.tps3 = m_replay->thresholds.tps3;
+    } else {
+        d = liveData(m_spanMs);
+    }
+    m_shownFrom = d.fromMs;
+    m_shownTo = d.toMs;
+    m_figures = model::loopFigures(model::timeWindow(d.samples, d.fromMs, d.toMs), d.lambdaThreshold);
+    m_h.switching->setText(switchingText(m_figures));
+    m_h.richShare->setText(richShareText(m_figures));
+    m_h.lambdaRange->setText(lambdaRangeText(m_figures));
+    m_h.chart->setData(d);
+}
+
+void ChartController::setSpan(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kSpansMs.size()))
+        return;
+    m_spanMs = kSpansMs[static_cast<std::size_t>(index)];
+    updateScroll();
+    refresh();
+}
+
+void ChartController::setFrozen(bool frozen)
+{
+    m_frozen = frozen;
+    m_frozenAtMs = m_clock.nowMs();
+    if (m_h.freeze->isChecked() != frozen)
+        m_h.freeze->setChecked(frozen);
+    m_h.freeze->setText(frozen ? QStringLiteral("Pokračovat") : QStringLiteral("Zastavit"));
+    refresh();
+}
+
+void ChartController::updateScroll()
+{
+    if (!m_replay)
+        return;
+    const auto& s = m_replay->samples;
+    const std::int64_t length = s.empty() ? 0 : s.back().timeMs - s.front().timeMs;
+    const std::int64_t room = std::max<std::int64_t>(0, length - m_spanMs);
+    m_h.scroll->setRange(0, static_cast<int>((room + kScrollStepMs - 1) / kScrollStepMs));
+    m_h.scroll->setPageStep(static_cast<int>(m_spanMs / kScrollStepMs));
+    m_h.scroll->setSingleStep(static_cast<int>(m_spanMs / kScrollStepMs / 10));
+}
+
+void ChartController::openRecordingClick()
+{
+    ui::FileDialogOptions options;
+    options.title = QStringLiteral("Otevřít záznam");
+    options.directory = m_folder;
+    options.filter = QStringLiteral("*.csv");
+    options.mustExist = true;
+    if (const auto chosen = m_window.dialogs().openFileName(options))
+        openRecording(*chosen);
+}
+
+bool ChartController::openRecording(const QString& path)
+{
+    store::RecordingReadResult read = store::readRecording(path);
+    if (!read.recording) {
+        m_window.dialogs().error(store::errorCaption(), read.error);
+        return false;
+    }
+    m_replay = std::move(read.recording);
+    m_replayName = QFileInfo(path).fileName();
+    m_h.source->setText(QStringLiteral("Záznam: %1").arg(m_replayName));
+    m_h.freeze->setEnabled(false);
+    m_h.live->setEnabled(true);
+    m_h.scroll->setEnabled(true);
+    {
+        const QSignalBlocker block(m_h.scroll);
+        updateScroll();
+        m_h.scroll->setValue(0);
+    }
+    refresh();
+    return true;
+}
+
+void ChartController::showLive()
+{
+    m_replay.reset();
+    m_h.source->setText(QStringLiteral("Živá data"));
+    m_h.live->setEnabled(false);
+    m_h.scroll->setEnabled(false);
+    m_h.freeze->setEnabled(true);
+    refresh();
+}
+
+}  // namespace vorn::pages

@@ -1,0 +1,53 @@
+#pragma once
+// The chart of the live readings over time: lambda in volts with the lambda threshold, TPS in volts
+// with the three load boundaries, and the stepper position, one strip each, over a span of time.
+// Drawn with QPainter straight from the samples: each pixel column draws the lowest and highest
+// reading that falls into it, so a five-minute span of 30 000 samples costs no more than the
+// chart's width in points. The same drawing serves the page and the printed report.
+
+#include "model/LiveTrace.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <span>
+
+class QPainter;
+
+namespace vorn::ui {
+
+struct TraceChartData {
+    std::span<const model::TraceSample> samples;  // time-ordered; only the span is drawn
+    std::int64_t fromMs = 0;
+    std::int64_t toMs = 60000;
+    // The time that the time axis calls 0 s (the right end for live data, the start of a replay).
+    std::int64_t originMs = 0;
+    int lambdaThreshold = 0;  // register 6, in counts
+    int tps1 = 0;             // registers 17..19, in counts
+    int tps2 = 0;
+    int tps3 = 0;
+};
+
+// Draws the chart into rect.
+void paintTraceChart(QPainter& painter, const QRect& rect, const TraceChartData& data);
+
+class TraceChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit TraceChart(QWidget* parent = nullptr);
+
+    // What the next paint draws; the samples must stay valid until then. Asks for one repaint.
+    void setData(const TraceChartData& data);
+    [[nodiscard]] const TraceChartData& data() const { return m_data; }
+    // How many times new data asked for a repaint (for the tests of repaint coalescing).
+    [[nodiscard]] int frameCount() const { return m_frames; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TraceChartData m_data;
+    int m_frames = 0;
+};
+
+}  // namespace vorn::ui

@@ -1,0 +1,83 @@
+// The service report against the simulated unit: read the record, type the workshop and vehicle,
+// one click writes a one-page PDF whose texts are read back with pdftotext; the lines are
+// remembered for the next start.
+
+#include "ChartFixture.h"
+
+#include "store/ReportLines.h"
+
+#include <QLineEdit>
+#include <QProcess>
+
+namespace vorn::testing {
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class Report : public ChartFixture {};
+
+TEST_F(Report, OneClickWritesAOnePagePdfWithTheRecordTheBlockTheChartAndTheLines)
+{
+    clock.setToday({2026, 12, 14});
+    clock.setTimeOfDay({10, 15, 0});
+    tool->document().setRegister(6, 27);  // the lambda threshold, in the register table
+    clock.advance(300);
+    click("Button28");  // the unit's record as the page shows it
+    clock.advance(3000);
+    form->edit("ReportWorkshop")->setText(QStringLiteral("Autoservis Novák, Brno"));
+    form->edit("ReportVehicle")->setText(QStringLiteral("Škoda Octavia 1.6 MPI, 1AB 2345"));
+
+    click("ReportButton");
+    const QString path = QDir(work.path()).filePath(QStringLiteral("data/reports/protokol_2026-12-14_10-15-00.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(path)) << text("ReportNotice").toStdString();
+    EXPECT_TRUE(text("ReportNotice").endsWith(QStringLiteral("protokol_2026-12-14_10-15-00.pdf")));
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 0);
+
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QString pdfText = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    for (const char* expected : {"Servisní protokol", "14.12.2026", "Autoservis Novák, Brno", "Škoda Octavia 1.6 MPI, 1AB 2345",
+                                 // the factory record of the simulated unit
+                                 "versia", "23", "rok produkcji", "2019", "123456", "14/06/23", "17:12", "bieg jałowy",
+                                 // the register table
+                                 "HraNapLambda", "1B", "VolDorMax",
+                                 // the chart
+                                 "Lambda [V]", "TPS [V]", "Poloha motoru", "-60 s"}) {
+        EXPECT_TRUE(pdfText.contains(QString::fromUtf8(expected))) << expected << "\n" << pdfText.toStdString();
+    }
+
+    // The lines are remembered in the tool's own file, and the settings file is not written.
+    EXPECT_EQ(store::loadReportLines(QDir(work.path()).filePath(QStringLiteral("data/servisni-protokol.txt"))),
+              (store::ReportLines{QStringLiteral("Autoservis Novák, Brno"), QStringLiteral("Škoda Octavia 1.6 MPI, 1AB 2345")}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(work.path()).filePath(QStringLiteral("TESTER.INI"))));
+    tool.reset();
+    form = std::make_unique<ui::MainWindow>();
+    form->setDialogs(&dialogs);
+    tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form, work.path());
+    EXPECT_EQ(form->edit("ReportWorkshop")->text(), QStringLiteral("Autoservis Novák, Brno"));
+
+    // A second report in the same second does not overwrite the first.
+    click("ReportButton");
+    EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath(QStringLiteral("data/reports/protokol_2026-12-14_10-15-00_2.pdf"))));
+}
+
+TEST_F(Report, AReportThatCannotBeWrittenSaysSo)
+{
+    // A file where the reports folder should be.
+    QDir().mkpath(QDir(work.path()).filePath(QStringLiteral("data")));
+    QFile blocker(QDir(work.path()).filePath(QStringLiteral("data/reports")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    click("ReportButton");
+    ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 1);
+    EXPECT_TRUE(dialogs.last(ScriptedDialogs::Kind::Error)->text.contains(QStringLiteral("protokoly")));
+}
+
+}  // namespace
+}  // namespace vorn::testing
