@@ -1,7 +1,9 @@
 #include "app/Tool.h"
 
+#include "link/WrittenFrame.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/settings/SettingsView.h"
+#include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QStringList>
 
 namespace vorn::app {
 
@@ -45,6 +49,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_link(m_engine, timers, clock, form)
 {
     wireLink();
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::showSync);
+    showSync();
 
     connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     m_form.installEventFilter(this);
@@ -67,7 +73,14 @@ void Tool::wireLink()
     };
     ev.emulationCode = [this](std::uint8_t code) { return m_emulation.ShowEmulationCode(code); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics.onDiagnosticsReply(reply); };
-    ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link.onLinkState(s, reason); };
+    ev.linkState = [this](link::LinkState s, const std::string& reason) {
+        // A line opened again may lead to another vehicle's unit: nothing of its content is known,
+        // so nobody sends one car's settings to the next believing they match.
+        if (s == link::LinkState::Open)
+            m_document.forgetUnit();
+        m_link.onLinkState(s, reason);
+    };
+    ev.frameWritten = [this](std::span<const std::uint8_t> frame) { onFrameWritten(frame); };
     ev.notConnected = [this] { m_link.onNotConnected(); };
     m_engine.setEvents(std::move(ev));
 }
@@ -114,6 +127,82 @@ void Tool::FormCreate()
     m_link.start();
 }
 
+void Tool::onFrameWritten(std::span<const std::uint8_t> frame)
+{
+    using Kind = link::WrittenFrame::Kind;
+    const link::WrittenFrame written = link::describeWritten(frame);
+    switch (written.kind) {
+    case Kind::Block:
+        m_document.sentBlock(frame);
+        break;
+    case Kind::RegisterWrite:
+        m_document.sentRegister(written.registerNumber, written.value);
+        break;
+    case Kind::Command:
+        switch (written.code) {
+        case link::cmd::StoreToEeprom:
+            m_document.unitStored();
+            break;
+        case link::cmd::LoadFromEeprom:
+        case link::cmd::FactoryReset:
+            m_document.unitReloaded();
+            break;
+        case link::cmd::EmulationIdle:
+        case link::cmd::EmulationLoad:
+            // An emulation leaves its own values in the unit; the read-back at its end tells them.
+            m_document.forgetUnit();
+            break;
+        default:
+            break;
+        }
+        break;
+    case Kind::Poll:
+    case Kind::ServiceWrite:
+    case Kind::Other:
+        break;
+    }
+}
+
+void Tool::showSync()
+{
+    const model::SyncSummary summary = m_document.syncSummary();
+    QString tip;
+    switch (summary.state) {
+    case model::SyncState::Unknown:
+        tip = QStringLiteral("Obsah ŘJ není znám (nenačten, po připojení, továrním RESETu nebo EEPROM->RAM). "
+                             "Načtěte jej tlačítkem „Načíst z ŘJ“.");
+        break;
+    case model::SyncState::Same:
+        tip = QStringLiteral("Nastavení nástroje je shodné s obsahem ŘJ a je uloženo do EEPROM.");
+        break;
+    case model::SyncState::Unsent:
+        tip = QStringLiteral("Změněné registry jsou na stránce nastavení podbarveny; odešlete je do ŘJ.");
+        break;
+    case model::SyncState::SentNotStored:
+        tip = QStringLiteral("ŘJ změny drží jen v RAM a po vypnutí je zapomene: uložte je tlačítkem RAM->EEPROM.");
+        break;
+    }
+    m_form.linkStatus()->setSyncState(model::syncText(summary), summary.state == model::SyncState::Same, tip);
+}
+
+bool Tool::mayClose()
+{
+    const model::UnitSync& unit = m_document.unit();
+    if (!unit.worthAsking(m_document.block()) || m_askingToClose)
+        return true;
+    QStringList said;
+    const model::SyncSummary summary = m_document.syncSummary();
+    const int edits = summary.state == model::SyncState::Unsent ? summary.unsent
+                                                                : unit.editsNeverSent(m_document.block());
+    if (edits > 0)
+        said << model::syncText({model::SyncState::Unsent, edits}) + QStringLiteral(" do ŘJ.");
+    if (unit.sentNotStored())
+        said << QStringLiteral("Odeslané změny nejsou uloženy do EEPROM, ŘJ je po vypnutí zapomene.");
+    said << QStringLiteral("Přesto ukončit?");
+    const QScopedValueRollback<bool> asking(m_askingToClose, true);
+    return m_form.dialogs().question(QStringLiteral("Pozor !!!"), said.join(QLatin1Char('\n')));
+}
+
 bool Tool::connectTo(const QString& portName) { return m_link.connectTo(portName); }
 
 void Tool::stop()
@@ -141,8 +230,14 @@ void Tool::FormClose()
 
 bool Tool::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_form && event->type() == QEvent::Close)
+    if (watched == &m_form && event->type() == QEvent::Close) {
+        // A stop from outside closes without asking (it has already closed the line).
+        if (!m_closed && !mayClose()) {
+            event->ignore();
+            return true;
+        }
         FormClose();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace vorn::ui {
 class MainWindow;
@@ -64,6 +65,13 @@ protected:
 
 private:
     void wireLink();
+    // A frame went out whole: what it did to the unit's content goes to the document.
+    void onFrameWritten(std::span<const std::uint8_t> frame);
+    // The status bar's word on where the tool's block stands to the unit's.
+    void showSync();
+    // The window is about to close: sent and not stored, or edited and not sent, is said once;
+    // returns whether the window may close.
+    bool mayClose();
 
     Settings m_settings;
     link::Clock& m_clock;
@@ -86,6 +94,7 @@ private:
     // controllers' on the manual clock, as they always have.
     LinkSupervisor m_link;
     bool m_closed = false;
+    bool m_askingToClose = false;
 };
 
 }  // namespace vorn::app

@@ -125,11 +125,16 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     noticePalette.setColor(QPalette::WindowText, colors::kRed);
     m_notice->setPalette(noticePalette);
 
+    m_sync = new QLabel(this);
+    m_sync->setObjectName(QStringLiteral("SyncLabel"));
+    m_sync->setContentsMargins(4, 0, 4, 0);
+
     addWidget(m_portChoice);
     addWidget(m_connect);
     addWidget(m_port);
     addWidget(m_link, 1);
     addWidget(m_notice, 1);
+    addPermanentWidget(m_sync);
     addPermanentWidget(m_waiting);
     addPermanentWidget(m_replies);
 
@@ -198,6 +203,17 @@ QString LinkStatusBar::notice() const
 {
     return m_notice->isHidden() ? QString() : m_notice->text();
 }
+
+void LinkStatusBar::setSyncState(const QString& text, bool settled, const QString& tip)
+{
+    m_sync->setText(text);
+    m_sync->setToolTip(tip);
+    QPalette palette = m_sync->palette();
+    palette.setColor(QPalette::WindowText, settled ? colors::kGreen : colors::kRed);
+    m_sync->setPalette(palette);
+}
+
+QString LinkStatusBar::syncState() const { return m_sync->text(); }
 
 void LinkStatusBar::setPortChoices(const QStringList& ports)
 {

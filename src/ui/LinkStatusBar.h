@@ -35,6 +35,10 @@ public:
     // an empty text hides it.
     void setNotice(const QString& text);
     [[nodiscard]] QString notice() const;
+    // Where the tool's configuration stands to the unit's ("shodné s ŘJ", "nenačteno z ŘJ" ...);
+    // settled shows it green, anything to do red. The tip says more.
+    void setSyncState(const QString& text, bool settled, const QString& tip = {});
+    [[nodiscard]] QString syncState() const;
 
     // The ports offered in the port box; a typed name (a pseudo-terminal path, say) is kept.
     void setPortChoices(const QStringList& ports);
@@ -57,6 +61,7 @@ private:
     QLabel* m_replies = nullptr;
     QLabel* m_waiting = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_sync = nullptr;
     LinkState m_state = LinkState::NotConnected;
 };
 

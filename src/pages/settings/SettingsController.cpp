@@ -69,6 +69,8 @@ SettingsController::SettingsController(SettingsView& view, model::ConfigDocument
     connect(&m_document, &model::ConfigDocument::changed, this, &SettingsController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &SettingsController::showNotice);
     connect(&m_document, &model::ConfigDocument::liveChanged, this, &SettingsController::showLiveValues);
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, &SettingsController::markEditors);
+    markEditors();
 }
 
 SettingsController::~SettingsController()
@@ -227,6 +229,18 @@ void SettingsController::showStatusLabel(int registerNumber)
 {
     if (QLabel* label = m_view.statusLabel(registerNumber))
         label->setText(bitsText(m_document.reg(registerNumber)));
+}
+
+void SettingsController::markEditors()
+{
+    const model::UnitSync& unit = m_document.unit();
+    for (const Editor& e : m_view.editors()) {
+        const int n = e.spec.registerNumber;
+        const auto inUnit = unit.unitValue(n);
+        const QString unitText = inUnit ? QString::number(model::shownValue(e.spec.encoding, *inUnit)) : QString();
+        ui::markAgainstUnit(e.edit ? static_cast<QWidget*>(e.edit) : e.spin, unit.mark(n, m_document.reg(n)),
+                            unitText);
+    }
 }
 
 void SettingsController::showLiveValues()

@@ -1,0 +1,197 @@
+// Where the tool's configuration stands to the unit's, through a sitting against the simulated
+// unit on the manual clock: the status bar's word, the tinted editors and the question on closing.
+
+#include "app/Settings.h"
+#include "app/Tool.h"
+#include "sim/SimUnit.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimPort.h"
+#include "ui/Colors.h"
+#include "ui/LinkStatusBar.h"
+#include "ui/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vorn;
+using namespace vorn::testing;
+
+namespace {
+
+class ChangeTracking : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Komunikace]\nPort=sim\n");
+        ini.close();
+        form = std::make_unique<ui::MainWindow>();
+        form->setDialogs(&dialogs);
+        tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form,
+                                           work.path());
+        tool->FormCreate();
+        run(300);
+    }
+    void TearDown() override
+    {
+        tool.reset();
+        form.reset();
+    }
+    void run(int ms)
+    {
+        clock.advance(ms);
+        QCoreApplication::processEvents();
+    }
+    [[nodiscard]] std::string state() const { return form->linkStatus()->syncState().toStdString(); }
+    [[nodiscard]] QColor tint(const char* editor) const
+    {
+        QWidget* w = form->spin(editor);
+        if (!w)
+            w = form->edit(editor);
+        return w->palette().color(QPalette::Base);
+    }
+    QTemporaryDir work;
+    ManualClock clock;
+    sim::SimUnit unit{7};
+    SimPort port{unit, clock};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<ui::MainWindow> form;
+    std::unique_ptr<app::Tool> tool;
+};
+
+}  // namespace
+
+TEST_F(ChangeTracking, FollowsTheUnitThroughReadEditSendStoreLoadAndReset)
+{
+    EXPECT_EQ(state(), "nenačteno z ŘJ");
+    EXPECT_EQ(tint("VolDorMax"), ui::colors::kUnknownInUnit) << "nothing is known of the unit yet";
+
+    form->button("Button2")->click();
+    run(300);
+    ASSERT_EQ(tool->document().block().bytes(), unit.ram());
+    EXPECT_EQ(state(), "shodné s ŘJ");
+    const QColor plain = tint("VolDorMax");
+    EXPECT_NE(plain, ui::colors::kUnknownInUnit);
+    EXPECT_NE(plain, ui::colors::kDiffersFromUnit);
+
+    // Two editors changed: both tinted, the others not.
+    form->spin("VolDorMax")->setValue(unit.ram()[22] + 7);
+    form->spin("MalyDorMax")->setValue(unit.ram()[24] + 5);
+    EXPECT_EQ(state(), "2 změny neodeslány");
+    EXPECT_EQ(tint("VolDorMax"), ui::colors::kDiffersFromUnit);
+    EXPECT_EQ(tint("MalyDorMax"), ui::colors::kDiffersFromUnit);
+    EXPECT_EQ(tint("VelkyDorMax"), plain);
+    EXPECT_TRUE(form->spin("VolDorMax")->toolTip().contains(QString::number(unit.ram()[21])));
+
+    // One of them sent with its "zapisz": one change left; the frame is what it always was.
+    port.written.clear();
+    form->button("Button7")->click();
+    run(300);
+    const std::vector<std::uint8_t> registerFrame{0x02, 0xB4, 0x44, static_cast<std::uint8_t>(unit.ram()[21]), 0x03};
+    EXPECT_EQ(std::vector<std::uint8_t>(port.written.begin(), port.written.begin() + 5), registerFrame);
+    EXPECT_EQ(state(), "1 změna neodeslána");
+    EXPECT_EQ(tint("VolDorMax"), plain);
+
+    // The whole block sent: the unit holds it in RAM only.
+    form->button("Button1")->click();
+    run(300);
+    ASSERT_EQ(unit.ram(), tool->document().block().bytes());
+    EXPECT_EQ(state(), "odesláno, neuloženo do EEPROM");
+    EXPECT_EQ(tint("MalyDorMax"), plain);
+
+    // RAM to EEPROM: settled.
+    form->button("Button4")->click();
+    run(300);
+    EXPECT_EQ(unit.eeprom(), unit.ram());
+    EXPECT_EQ(state(), "shodné s ŘJ");
+
+    // Edited again.
+    form->spin("VelkyDorMax")->setValue(unit.ram()[26] + 3);
+    EXPECT_EQ(state(), "1 změna neodeslána");
+
+    // A file with other values loaded over it: every register that differs counts.
+    QByteArray file(34, char(0x11));
+    file[0] = 0x01;
+    file[33] = 0x03;
+    const QString path = QDir(work.path()).filePath(QStringLiteral("data/jiny.cfg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    int differing = 0;
+    for (int n = 1; n <= 32; ++n)
+        differing += unit.ram()[static_cast<std::size_t>(n)] != 0x11 ? 1 : 0;
+    dialogs.answerOpen(path);
+    form->button("Button23")->click();
+    run(10);
+    ASSERT_EQ(tool->document().reg(5), 0x11);
+    EXPECT_EQ(state(), std::to_string(differing) + " změn neodesláno");
+
+    // A factory reset leaves the unit's content unknown.
+    dialogs.answerQuestion(true);
+    form->button("Button5")->click();
+    run(300);
+    EXPECT_EQ(state(), "nenačteno z ŘJ");
+    EXPECT_EQ(tint("VolDorMax"), ui::colors::kUnknownInUnit);
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 0);
+}
+
+TEST_F(ChangeTracking, ForgetsTheUnitWhenTheLineOpensAgain)
+{
+    form->button("Button2")->click();
+    run(300);
+    ASSERT_EQ(state(), "shodné s ŘJ");
+    ASSERT_TRUE(tool->connectTo(QStringLiteral("sim")));
+    run(300);
+    EXPECT_EQ(state(), "nenačteno z ŘJ");
+    EXPECT_EQ(tint("TPSVol"), ui::colors::kUnknownInUnit);
+    form->button("Button2")->click();
+    run(300);
+    EXPECT_EQ(state(), "shodné s ŘJ");
+}
+
+TEST_F(ChangeTracking, ClosesWithoutAQuestionWhenNothingWouldBeLeftBehind)
+{
+    form->button("Button2")->click();
+    run(300);
+    form->show();
+    form->close();
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Question), 0) << "nothing to lose: no question";
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ChangeTracking, KeepsTheWindowOpenWhenTheTechnicianWantsToSendFirst)
+{
+    form->button("Button2")->click();
+    run(300);
+    form->spin("VolDorMax")->setValue(unit.ram()[22] + 7);
+    form->show();
+    dialogs.clear();
+    dialogs.answerQuestion(false);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(port.isOpen()) << "the line stays open while the window does";
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_TRUE(dialogs.calls().front().text.contains(QStringLiteral("1 změna neodeslána do ŘJ")));
+
+    form->button("Button7")->click();
+    run(300);
+    ASSERT_EQ(state(), "odesláno, neuloženo do EEPROM");
+    dialogs.clear();
+    dialogs.answerQuestion(true);
+    form->close();
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Question), 1);
+    EXPECT_TRUE(dialogs.calls().front().text.contains(QStringLiteral("nejsou uloženy do EEPROM")));
+    EXPECT_FALSE(form->isVisible()) << "the technician may close anyway";
+    EXPECT_FALSE(port.isOpen());
+}
