@@ -46,6 +46,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_files(*m_views.service, m_document, m_store, form),
       m_emulation(*m_views.lambda, m_engine),
       m_diagnostics(*m_views.diagnostics, m_engine, form, timers, clock),
+      m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
+      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); }),
       m_link(m_engine, timers, clock, form)
 {
     wireLink();

@@ -3,6 +3,7 @@
 // page's controllers, builds the pages into the window, routes the engine's events, and runs
 // start-up and shutdown. It only wires: the behaviour is in the controllers.
 
+#include "app/HistoryKeeper.h"
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
 #include "link/Clock.h"
@@ -18,6 +19,7 @@
 #include "pages/service/ServiceController.h"
 #include "pages/settings/SettingsController.h"
 #include "store/ConfigFileStore.h"
+#include "store/HistoryStore.h"
 
 #include <QObject>
 #include <QString>
@@ -90,6 +92,9 @@ private:
     pages::ServiceController m_files;
     pages::EmulationController m_emulation;
     pages::DiagnosticsController m_diagnostics;
+    // Every configuration read or sent, and edits about to be lost, as dated files in data/history.
+    store::HistoryStore m_history;
+    HistoryKeeper m_historyKeeper;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     LinkSupervisor m_link;

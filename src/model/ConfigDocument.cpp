@@ -17,8 +17,12 @@ void ConfigDocument::setRegister(int number, std::uint8_t value)
 
 bool ConfigDocument::takeBlock(std::span<const std::uint8_t> candidate, Source source)
 {
-    if (!m_block.accept(candidate))
+    if (!isAcceptableBlock(candidate))
         return false;
+    ConfigBytes incoming{};
+    std::copy(candidate.begin(), candidate.end(), incoming.begin());
+    emit aboutToTakeBlock(incoming, source);
+    m_block.accept(candidate);
     m_committedTpsst = m_block.reg(reg::TPSST);
     m_committedLamst = m_block.reg(reg::LAMST);
     if (source == Source::Unit) {
@@ -65,12 +69,14 @@ void ConfigDocument::sentBlock(std::span<const std::uint8_t> block)
     std::copy(block.begin(), block.end(), bytes.begin());
     m_unit.sentBlock(bytes);
     emit syncChanged();
+    emit sentToUnit();
 }
 
 void ConfigDocument::sentRegister(int number, std::uint8_t value)
 {
     m_unit.sentRegister(number, value);
     emit syncChanged();
+    emit sentToUnit();
 }
 
 void ConfigDocument::unitStored()

@@ -70,8 +70,12 @@ public:
 signals:
     // Registers whose values may have changed; all of them for a whole block.
     void changed(vorn::model::RegisterSet registers);
+    // A whole block is about to replace the tool's (from the unit or a file), before anything changes.
+    void aboutToTakeBlock(const vorn::model::ConfigBytes& incoming, vorn::model::ConfigDocument::Source source);
     // A whole block came from the unit (after changed()).
     void readFromUnit();
+    // A block or a register went out to the unit (after syncChanged()).
+    void sentToUnit();
     // A live reading came.
     void liveChanged();
     // What is known of the unit, or where the block stands to it, may have changed.

@@ -129,11 +129,15 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_sync->setObjectName(QStringLiteral("SyncLabel"));
     m_sync->setContentsMargins(4, 0, 4, 0);
 
+    m_event = new ElidingLabel(this);
+    m_event->setObjectName(QStringLiteral("EventLabel"));
+
     addWidget(m_portChoice);
     addWidget(m_connect);
     addWidget(m_port);
     addWidget(m_link, 1);
     addWidget(m_notice, 1);
+    addWidget(m_event, 2);
     addPermanentWidget(m_sync);
     addPermanentWidget(m_waiting);
     addPermanentWidget(m_replies);
@@ -142,6 +146,9 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     setReplyCounts(0, 0);
     clearWaiting();
     setNotice({});
+    setEventText({});
+    // The link's state stays readable however long the other remarks are.
+    m_link->setMinimumWidth(m_link->fontMetrics().horizontalAdvance(QStringLiteral("Spojení ztraceno")) + 4);
 }
 
 QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
@@ -214,6 +221,14 @@ void LinkStatusBar::setSyncState(const QString& text, bool settled, const QStrin
 }
 
 QString LinkStatusBar::syncState() const { return m_sync->text(); }
+
+void LinkStatusBar::setEventText(const QString& text)
+{
+    static_cast<ElidingLabel*>(m_event)->setFullText(text);
+    m_event->setVisible(!text.isEmpty());
+}
+
+QString LinkStatusBar::eventText() const { return m_event->text(); }
 
 void LinkStatusBar::setPortChoices(const QStringList& ports)
 {

@@ -39,6 +39,10 @@ public:
     // settled shows it green, anything to do red. The tip says more.
     void setSyncState(const QString& text, bool settled, const QString& tip = {});
     [[nodiscard]] QString syncState() const;
+    // The last thing the tool did that the technician should know of: what went out and when, or
+    // that edits were kept in the history. Stays until the next one.
+    void setEventText(const QString& text);
+    [[nodiscard]] QString eventText() const;
 
     // The ports offered in the port box; a typed name (a pseudo-terminal path, say) is kept.
     void setPortChoices(const QStringList& ports);
@@ -62,6 +66,7 @@ private:
     QLabel* m_waiting = nullptr;
     QLabel* m_notice = nullptr;
     QLabel* m_sync = nullptr;
+    QLabel* m_event = nullptr;
     LinkState m_state = LinkState::NotConnected;
 };
 

@@ -8,6 +8,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SimPort.h"
 #include "ui/Colors.h"
+#include "ui/FileListBox.h"
 #include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -194,4 +196,59 @@ TEST_F(ChangeTracking, KeepsTheWindowOpenWhenTheTechnicianWantsToSendFirst)
     EXPECT_TRUE(dialogs.calls().front().text.contains(QStringLiteral("nejsou uloženy do EEPROM")));
     EXPECT_FALSE(form->isVisible()) << "the technician may close anyway";
     EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(ChangeTracking, KeepsEveryReadAndSendAndEditsAboutToBeLostInTheHistory)
+{
+    const QDir history(QDir(work.path()).filePath(QStringLiteral("data/history")));
+    const auto kept = [&] {
+        std::vector<std::string> reasons;
+        for (const QFileInfo& f : history.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Time | QDir::Reversed))
+            reasons.push_back(f.fileName().section(QLatin1Char('_'), 2, 2).section(QLatin1Char('.'), 0, 0).toStdString());
+        return reasons;
+    };
+    const auto newest = [&] {
+        QFile f(history.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Time).front().absoluteFilePath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+
+    form->button("Button2")->click();
+    run(300);
+    EXPECT_EQ(kept(), std::vector<std::string>{"nacteno"});
+
+    // A register sent: what the unit now holds.
+    form->spin("VolDorMax")->setValue(unit.ram()[22] + 7);
+    form->button("Button7")->click();
+    run(300);
+    EXPECT_EQ(kept(), (std::vector<std::string>{"nacteno", "odeslano"}));
+    EXPECT_EQ(static_cast<std::uint8_t>(newest()[21]), unit.ram()[21]);
+
+    // Edited, never sent, then read over: the edit is kept first, and the bar says so.
+    form->spin("MalyDorMax")->setValue(unit.ram()[24] + 5);
+    const int typed = form->spin("MalyDorMax")->value();
+    form->button("Button2")->click();
+    run(300);
+    EXPECT_EQ(kept(), (std::vector<std::string>{"nacteno", "odeslano", "neodeslano", "nacteno"}));
+    EXPECT_TRUE(form->linkStatus()->eventText().startsWith(QStringLiteral("Neodeslané změny uloženy do historie: ")));
+    QFile unsent(history.entryInfoList({QStringLiteral("*neodeslano*.cfg")}, QDir::Files).front().absoluteFilePath());
+    ASSERT_TRUE(unsent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(static_cast<std::uint8_t>(unsent.readAll()[23]), typed);
+    EXPECT_NE(form->spin("MalyDorMax")->value(), typed) << "the read still replaces the editors";
+
+    // The history folder is not in the Servis page's list.
+    auto* list = form->findChild<ui::FileListBox*>(QStringLiteral("FLB"));
+    ASSERT_NE(list, nullptr);
+    QFile own(QDir(work.path()).filePath(QStringLiteral("data/audi.cfg")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(newest());
+    own.close();
+    list->refresh();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("audi.cfg"));
+
+    // Read once more: the unit holds what the last copy holds, so no copy.
+    form->button("Button2")->click();
+    run(300);
+    EXPECT_EQ(kept().size(), 4u);
 }
