@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QTime>
 
 namespace vorn::app {
 
@@ -29,6 +30,35 @@ QString dataFolderProblem(const QString& folder)
                               "na jejím místě je soubor:\n%1").arg(path);
     return QStringLiteral("Složku pro konfigurační soubory nelze vytvořit:\n%1").arg(path);
 }
+// What a frame that went out did, for the status bar; nothing for polls and requests, which only
+// ask, and for the command that announces the block (the block says it).
+std::optional<QString> writeNotice(const link::WrittenFrame& w)
+{
+    using Kind = link::WrittenFrame::Kind;
+    switch (w.kind) {
+    case Kind::Block:
+        return QStringLiteral("celá konfigurace");
+    case Kind::RegisterWrite:
+        return QStringLiteral("registr %1 = %2").arg(w.registerNumber).arg(w.value);
+    case Kind::ServiceWrite:
+        return QStringLiteral("servisní záznam");
+    case Kind::Command:
+        switch (w.code) {
+        case link::cmd::StoreToEeprom: return QStringLiteral("RAM->EEPROM");
+        case link::cmd::LoadFromEeprom: return QStringLiteral("EEPROM->RAM");
+        case link::cmd::FactoryReset: return QStringLiteral("tovární RESET");
+        case link::cmd::ClearErrors: return QStringLiteral("smazání chyb");
+        case link::cmd::EmulationIdle: return QStringLiteral("spuštění emulace volnoběh");
+        case link::cmd::EmulationLoad: return QStringLiteral("spuštění emulace zvýšené");
+        default: return std::nullopt;
+        }
+    case Kind::Poll:
+    case Kind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
@@ -133,6 +163,9 @@ void Tool::onFrameWritten(std::span<const std::uint8_t> frame)
 {
     using Kind = link::WrittenFrame::Kind;
     const link::WrittenFrame written = link::describeWritten(frame);
+    if (const auto what = writeNotice(written))
+        m_form.linkStatus()->setEventText(QStringLiteral("%1 odesláno do ŘJ: %2")
+                                              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), *what));
     switch (written.kind) {
     case Kind::Block:
         m_document.sentBlock(frame);

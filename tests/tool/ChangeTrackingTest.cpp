@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -102,6 +103,9 @@ TEST_F(ChangeTracking, FollowsTheUnitThroughReadEditSendStoreLoadAndReset)
     EXPECT_EQ(std::vector<std::uint8_t>(port.written.begin(), port.written.begin() + 5), registerFrame);
     EXPECT_EQ(state(), "1 změna neodeslána");
     EXPECT_EQ(tint("VolDorMax"), plain);
+    const QRegularExpression sentAt(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d odesláno do ŘJ: "));
+    EXPECT_TRUE(sentAt.match(form->linkStatus()->eventText()).hasMatch());
+    EXPECT_TRUE(form->linkStatus()->eventText().endsWith(QStringLiteral("registr 21 = %1").arg(unit.ram()[21])));
 
     // The whole block sent: the unit holds it in RAM only.
     form->button("Button1")->click();
@@ -109,12 +113,14 @@ TEST_F(ChangeTracking, FollowsTheUnitThroughReadEditSendStoreLoadAndReset)
     ASSERT_EQ(unit.ram(), tool->document().block().bytes());
     EXPECT_EQ(state(), "odesláno, neuloženo do EEPROM");
     EXPECT_EQ(tint("MalyDorMax"), plain);
+    EXPECT_TRUE(form->linkStatus()->eventText().endsWith(QStringLiteral("celá konfigurace")));
 
     // RAM to EEPROM: settled.
     form->button("Button4")->click();
     run(300);
     EXPECT_EQ(unit.eeprom(), unit.ram());
     EXPECT_EQ(state(), "shodné s ŘJ");
+    EXPECT_TRUE(form->linkStatus()->eventText().endsWith(QStringLiteral("RAM->EEPROM")));
 
     // Edited again.
     form->spin("VelkyDorMax")->setValue(unit.ram()[26] + 3);
@@ -145,6 +151,7 @@ TEST_F(ChangeTracking, FollowsTheUnitThroughReadEditSendStoreLoadAndReset)
     run(300);
     EXPECT_EQ(state(), "nenačteno z ŘJ");
     EXPECT_EQ(tint("VolDorMax"), ui::colors::kUnknownInUnit);
+    EXPECT_TRUE(form->linkStatus()->eventText().endsWith(QStringLiteral("tovární RESET")));
     EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 0);
 }
 
