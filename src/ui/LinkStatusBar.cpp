@@ -131,6 +131,8 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
 
     m_event = new ElidingLabel(this);
     m_event->setObjectName(QStringLiteral("EventLabel"));
+    // It takes only the room the other fields leave (cut with an ellipsis, whole in its tip).
+    m_event->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     addWidget(m_portChoice);
     addWidget(m_connect);
