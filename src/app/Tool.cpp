@@ -78,6 +78,11 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_diagnostics(*m_views.diagnostics, m_engine, form, timers, clock),
       m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
       m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); }),
+      m_compare(*m_views.compare, m_document, m_store, m_history,
+                [this] {
+                    m_configForCompare = true;
+                    m_engine.readConfiguration();
+                }),
       m_link(m_engine, timers, clock, form)
 {
     wireLink();
@@ -101,6 +106,11 @@ void Tool::wireLink()
     };
     // Every page shows a configuration from the unit from the document.
     ev.configuration = [this](const model::ConfigBytes& block) {
+        if (m_configForCompare) {
+            m_configForCompare = false;
+            m_compare.showUnitRead(block);
+            return;
+        }
         m_document.takeBlock(block, model::ConfigDocument::Source::Unit);
     };
     ev.emulationCode = [this](std::uint8_t code) { return m_emulation.ShowEmulationCode(code); };
@@ -110,10 +120,15 @@ void Tool::wireLink()
         // so nobody sends one car's settings to the next believing they match.
         if (s == link::LinkState::Open)
             m_document.forgetUnit();
+        else
+            m_configForCompare = false;
         m_link.onLinkState(s, reason);
     };
     ev.frameWritten = [this](std::span<const std::uint8_t> frame) { onFrameWritten(frame); };
-    ev.notConnected = [this] { m_link.onNotConnected(); };
+    ev.notConnected = [this] {
+        m_configForCompare = false;
+        m_link.onNotConnected();
+    };
     m_engine.setEvents(std::move(ev));
 }
 
@@ -134,6 +149,14 @@ void Tool::FormCreate()
     // The names of registers 29..32 label the emulation limit edits.
     m_lambda.setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
                             m_settings.registerName(32)});
+    // TESTER.INI's register names, where it gives one, name the compare page's rows.
+    std::array<QString, model::kRegisterCount> registerNames{};
+    for (int n = 1; n <= model::kRegisterCount; ++n) {
+        const QString name = m_settings.registerName(n);
+        if (name != Settings::kRegisterNameDefault)
+            registerNames[static_cast<std::size_t>(n - 1)] = name;
+    }
+    m_compare.setRegisterNames(registerNames);
     for (int n = 1; n <= kButtonCaptionCount; ++n)
         m_form.setButtonCaption(n, m_settings.buttonCaption(n));
 

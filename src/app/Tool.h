@@ -12,6 +12,7 @@
 #include "link/Timer.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
+#include "pages/compare/CompareController.h"
 #include "pages/diagnostics/DiagnosticsController.h"
 #include "pages/lambda/EmulationController.h"
 #include "pages/lambda/LambdaController.h"
@@ -61,6 +62,7 @@ public:
     [[nodiscard]] pages::SettingsController& config() { return m_config; }
     [[nodiscard]] pages::ServiceController& files() { return m_files; }
     [[nodiscard]] pages::EmulationController& emulation() { return m_emulation; }
+    [[nodiscard]] pages::CompareController& compare() { return m_compare; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +97,11 @@ private:
     // Every configuration read or sent, and edits about to be lost, as dated files in data/history.
     store::HistoryStore m_history;
     HistoryKeeper m_historyKeeper;
+    pages::CompareController m_compare;
+    // The compare page asked for the unit's configuration: the next one goes to that page alone,
+    // not into the document. Cleared when the line is lost or a request cannot go out, so that a
+    // reply that never came does not divert the next ordinary read.
+    bool m_configForCompare = false;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     LinkSupervisor m_link;

@@ -1,5 +1,6 @@
 #include "pages/Pages.h"
 
+#include "pages/compare/CompareView.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/readout/ReadoutView.h"
@@ -22,6 +23,8 @@ PageViews addPages(ui::MainWindow& window, model::RegisterTable registers)
     window.addPage(ui::Page::LambdaTps, views.lambda);
     views.diagnostics = new DiagnosticsView;
     window.addPage(ui::Page::Diagnostics, views.diagnostics);
+    views.compare = new CompareView;
+    window.addPage(ui::Page::Compare, views.compare);
     return views;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The five pages of the window, built by their views and put into the main window in tab order.
+// The pages of the window, built by their views and put into the main window in tab order.
 
 #include "model/Registers.h"
 
@@ -14,6 +14,7 @@ class ReadoutView;
 class ServiceView;
 class LambdaView;
 class DiagnosticsView;
+class CompareView;
 
 struct PageViews {
     SettingsView* settings = nullptr;
@@ -21,6 +22,7 @@ struct PageViews {
     ServiceView* service = nullptr;
     LambdaView* lambda = nullptr;
     DiagnosticsView* diagnostics = nullptr;
+    CompareView* compare = nullptr;
 };
 
 // Builds every page (the settings page's editors from the register table, which must outlive the

@@ -189,11 +189,11 @@ TEST_F(WindowTest, PagesComeInOrderWithTheirNamesAndCaptions)
 {
     const std::pair<const char*, const char*> pages[] = {
         {"TabSheet1", "Nastawienia"}, {"TabSheet2", "odczyt "}, {"TabSheet3", "Servis"},
-        {"TabSheet4", "Lambda / TPS status"}, {"TabSheet6", "On board diagnostics"}};
+        {"TabSheet4", "Lambda / TPS status"}, {"TabSheet6", "On board diagnostics"}, {"TabSheet7", "Porovnání"}};
     QTabWidget* tabs = window->PageControl1();
     ASSERT_EQ(tabs->objectName(), QStringLiteral("PageControl1"));
-    ASSERT_EQ(tabs->count(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(tabs->count(), 6);
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tabs->widget(i)->objectName(), QString::fromLatin1(pages[i].first));
         EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(pages[i].second));
     }
