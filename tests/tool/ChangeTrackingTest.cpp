@@ -12,6 +12,7 @@
 #include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,9 +20,12 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vorn;
 using namespace vorn::testing;
@@ -258,4 +262,31 @@ TEST_F(ChangeTracking, KeepsEveryReadAndSendAndEditsAboutToBeLostInTheHistory)
     form->button("Button2")->click();
     run(300);
     EXPECT_EQ(kept().size(), 4u);
+}
+
+TEST_F(ChangeTracking, AReadForTheComparePageLeavesTheEditorsAndTheNextReadFillsThemAgain)
+{
+    form->spin("VolDorMax")->setValue(17);
+    const model::ConfigBytes before = tool->document().block().bytes();
+    port.written.clear();
+    form->button("CompareRead")->click();
+    run(300);
+    // The same request as "Načíst z ŘJ" ...
+    EXPECT_NE(std::find(port.written.begin(), port.written.end(), std::uint8_t{0xFF}), port.written.end());
+    // ... but the reply goes to the compare page only.
+    EXPECT_EQ(tool->document().block().bytes(), before);
+    EXPECT_EQ(state(), "nenačteno z ŘJ");
+    auto* right = form->findChild<QComboBox*>(QStringLiteral("CompareRight"));
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(right->currentText().startsWith(QStringLiteral("ŘJ načteno k porovnání")));
+    auto* table = form->findChild<QTableWidget*>(QStringLiteral("CompareTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->item(20, 3)->text(), QString::number(unit.ram()[21]));
+    EXPECT_EQ(table->item(20, 2)->text(), QStringLiteral("17"));
+
+    // The ordinary read after it fills the editors as always.
+    form->button("Button2")->click();
+    run(300);
+    EXPECT_EQ(tool->document().block().bytes(), unit.ram());
+    EXPECT_EQ(state(), "shodné s ŘJ");
 }
