@@ -103,10 +103,6 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     connect(m_portChoice->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { emit connectRequested(portChoice()); });
 
-    m_port = new ElidingLabel(this);
-    m_port->setObjectName(QStringLiteral("PortLabel"));
-    m_port->setFixedWidth(64);
-
     m_link = new ElidingLabel(this);
     m_link->setObjectName(QStringLiteral("LinkStateLabel"));
 
@@ -136,7 +132,6 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
 
     addWidget(m_portChoice);
     addWidget(m_connect);
-    addWidget(m_port);
     addWidget(m_link, 1);
     addWidget(m_notice, 1);
     addWidget(m_event, 2);
@@ -168,7 +163,7 @@ QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
 
 void LinkStatusBar::setPortName(const QString& name)
 {
-    static_cast<ElidingLabel*>(m_port)->setFullText(name);
+    // The port box shows it; a label repeating it would only crowd the bar.
     m_portChoice->setCurrentText(name);
 }
 

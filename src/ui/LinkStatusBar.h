@@ -1,5 +1,5 @@
 #pragma once
-// The status bar under the pages: which port, whether the line to the unit is up, how many replies
+// The status bar under the pages: whether the line to the unit is up, how many replies
 // were taken or refused, and how long the tool has been waiting for one; plus the choice of port
 // and the button that (re)connects. Widgets and setters only: the link controller fills them and
 // answers connectRequested().
@@ -20,7 +20,7 @@ class LinkStatusBar : public QStatusBar {
 public:
     explicit LinkStatusBar(QWidget* parent = nullptr);
 
-    // The port the tool uses (or tried to use); also becomes the choice in the port box.
+    // The port the tool uses (or tried to use): the choice in the port box.
     void setPortName(const QString& name);
     // "Připojeno", "Nepřipojeno" or "Spojení ztraceno", with the reason after a colon when given.
     void setLinkStatus(LinkState state, const QString& reason = {});
@@ -60,7 +60,6 @@ signals:
 private:
     QComboBox* m_portChoice = nullptr;
     QPushButton* m_connect = nullptr;
-    QLabel* m_port = nullptr;
     QLabel* m_link = nullptr;
     QLabel* m_replies = nullptr;
     QLabel* m_waiting = nullptr;
