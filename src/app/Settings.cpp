@@ -11,7 +11,7 @@ constexpr QStringView kEmulationSection = u"Emulace";
 constexpr QStringView kButtonSection = u"Tlacitka";
 constexpr QStringView kCommSection = u"Komunikace";
 
-constexpr QStringView kRegisterNameDefault = u"Bez jmena";
+constexpr QStringView kRegisterNameDefault = Settings::kRegisterNameDefault;
 constexpr QStringView kEmulationNameDefault = u"Nedefinováno";
 constexpr QStringView kPortDefault = u"COM2";
 

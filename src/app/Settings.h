@@ -52,6 +52,8 @@ public:
     // RegisterNames: register n = 1..32 (section REGISTRY, key "Reg<n>", default "Bez jmena").
     // The names of registers 29..32 are the captions of Label34..Label37. Empty outside 1..32.
     [[nodiscard]] QString registerName(int n) const;
+    // What registerName() gives for a register the file does not name.
+    static constexpr QStringView kRegisterNameDefault = u"Bez jmena";
     // EmulationNames: state code 0..127 (section Emulace, keys "00".."99", default "Nedefinováno";
     // codes 100..127 are empty). Empty for any code outside 0..127.
     [[nodiscard]] QString emulationName(int code) const;

@@ -1,7 +1,9 @@
 #include "app/Tool.h"
 
+#include "link/WrittenFrame.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/settings/SettingsView.h"
+#include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -9,6 +11,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QStringList>
+#include <QTime>
 
 namespace vorn::app {
 
@@ -37,6 +42,36 @@ QString dataFolderProblem(const QString& folder)
 
 // Recordings of sessions live beside the configuration files.
 QString logsFolder(const QString& workDir) { return QDir(workDir).filePath(QStringLiteral("data/logs")); }
+
+// What a frame that went out did, for the status bar; nothing for polls and requests, which only
+// ask, and for the command that announces the block (the block says it).
+std::optional<QString> writeNotice(const link::WrittenFrame& w)
+{
+    using Kind = link::WrittenFrame::Kind;
+    switch (w.kind) {
+    case Kind::Block:
+        return QStringLiteral("celá konfigurace");
+    case Kind::RegisterWrite:
+        return QStringLiteral("registr %1 = %2").arg(w.registerNumber).arg(w.value);
+    case Kind::ServiceWrite:
+        return QStringLiteral("servisní záznam");
+    case Kind::Command:
+        switch (w.code) {
+        case link::cmd::StoreToEeprom: return QStringLiteral("RAM->EEPROM");
+        case link::cmd::LoadFromEeprom: return QStringLiteral("EEPROM->RAM");
+        case link::cmd::FactoryReset: return QStringLiteral("tovární RESET");
+        case link::cmd::ClearErrors: return QStringLiteral("smazání chyb");
+        case link::cmd::EmulationIdle: return QStringLiteral("spuštění emulace volnoběh");
+        case link::cmd::EmulationLoad: return QStringLiteral("spuštění emulace zvýšené");
+        default: return std::nullopt;
+        }
+    case Kind::Poll:
+    case Kind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
@@ -51,13 +86,17 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_timers(timers),
       m_start(start),
       m_config(*m_views.settings, m_document, m_engine, form, timers, &m_liveFrames),
-      m_store(QDir(m_workDir).filePath(QStringLiteral("data")))
+      m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
+      m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
+      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); })
 {
     if (m_start == Start::AllAtOnce)
         buildOtherPages();
     // Made after the pages' controllers, so that its timers come after theirs on the manual clock.
     m_link = std::make_unique<LinkSupervisor>(m_engine, timers, clock, form);
     wireLink();
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::showSync);
+    showSync();
 
     connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     m_form.installEventFilter(this);
@@ -76,6 +115,11 @@ void Tool::wireLink()
     };
     // Every page shows a configuration from the unit from the document.
     ev.configuration = [this](const model::ConfigBytes& block) {
+        if (m_configForCompare) {
+            m_configForCompare = false;
+            m_compare->showUnitRead(block);
+            return;
+        }
         m_document.takeBlock(block, model::ConfigDocument::Source::Unit);
     };
     // The line opens only once every page is there (see afterFirstFrame).
@@ -83,10 +127,24 @@ void Tool::wireLink()
         m_recording->onEmulationCode(code);
         return m_emulation->ShowEmulationCode(code);
     };
-    ev.frameWritten = [this](std::span<const std::uint8_t> frame) { m_recording->onFrameWritten(frame); };
+    ev.frameWritten = [this](std::span<const std::uint8_t> frame) {
+        m_recording->onFrameWritten(frame);
+        onFrameWritten(frame);
+    };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
-    ev.linkState = [this](link::LinkState s, const std::string& reason) { m_link->onLinkState(s, reason); };
-    ev.notConnected = [this] { m_link->onNotConnected(); };
+    ev.linkState = [this](link::LinkState s, const std::string& reason) {
+        // A line opened again may lead to another vehicle's unit: nothing of its content is known,
+        // so nobody sends one car's settings to the next believing they match.
+        if (s == link::LinkState::Open)
+            m_document.forgetUnit();
+        else
+            m_configForCompare = false;
+        m_link->onLinkState(s, reason);
+    };
+    ev.notConnected = [this] {
+        m_configForCompare = false;
+        m_link->onNotConnected();
+    };
     m_engine.setEvents(std::move(ev));
 }
 
@@ -103,6 +161,10 @@ void Tool::buildOtherPages()
                                                        logsFolder(m_workDir));
     m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_document, m_form, m_clock,
                                                                logsFolder(m_workDir));
+    m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_history, [this] {
+        m_configForCompare = true;
+        m_engine.readConfiguration();
+    });
     m_report = std::make_unique<pages::ReportController>(
         *m_views.diagnostics, m_document, m_form, m_clock,
         [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
@@ -168,6 +230,14 @@ void Tool::setUpOtherPages()
     m_files->setCurrentConfigFile(kNewConfigFile);
     m_files->showTitle();
     m_readout->ShowLoadRegime();
+    // TESTER.INI's register names, where it gives one, name the compare page's rows.
+    std::array<QString, model::kRegisterCount> registerNames{};
+    for (int n = 1; n <= model::kRegisterCount; ++n) {
+        const QString name = m_settings.registerName(n);
+        if (name != Settings::kRegisterNameDefault)
+            registerNames[static_cast<std::size_t>(n - 1)] = name;
+    }
+    m_compare->setRegisterNames(registerNames);
 }
 
 void Tool::startLink()
@@ -185,6 +255,86 @@ void Tool::startLink()
 }
 
 bool Tool::connectTo(const QString& portName) { return m_link->connectTo(portName); }
+
+void Tool::onFrameWritten(std::span<const std::uint8_t> frame)
+{
+    using Kind = link::WrittenFrame::Kind;
+    const link::WrittenFrame written = link::describeWritten(frame);
+    if (const auto what = writeNotice(written))
+        m_form.linkStatus()->setEventText(QStringLiteral("%1 odesláno do ŘJ: %2")
+                                              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), *what));
+    switch (written.kind) {
+    case Kind::Block:
+        m_document.sentBlock(frame);
+        break;
+    case Kind::RegisterWrite:
+        m_document.sentRegister(written.registerNumber, written.value);
+        break;
+    case Kind::Command:
+        switch (written.code) {
+        case link::cmd::StoreToEeprom:
+            m_document.unitStored();
+            break;
+        case link::cmd::LoadFromEeprom:
+        case link::cmd::FactoryReset:
+            m_document.unitReloaded();
+            break;
+        case link::cmd::EmulationIdle:
+        case link::cmd::EmulationLoad:
+            // An emulation leaves its own values in the unit; the read-back at its end tells them.
+            m_document.forgetUnit();
+            break;
+        default:
+            break;
+        }
+        break;
+    case Kind::Poll:
+    case Kind::ServiceWrite:
+    case Kind::Other:
+        break;
+    }
+}
+
+void Tool::showSync()
+{
+    const model::SyncSummary summary = m_document.syncSummary();
+    QString tip;
+    switch (summary.state) {
+    case model::SyncState::Unknown:
+        tip = QStringLiteral("Obsah ŘJ není znám (nenačten, po připojení, továrním RESETu nebo EEPROM->RAM). "
+                             "Načtěte jej tlačítkem „Načíst z ŘJ“.");
+        break;
+    case model::SyncState::Same:
+        tip = QStringLiteral("Nastavení nástroje je shodné s obsahem ŘJ a je uloženo do EEPROM.");
+        break;
+    case model::SyncState::Unsent:
+        tip = QStringLiteral("Změněné registry jsou na stránce nastavení podbarveny; odešlete je do ŘJ.");
+        break;
+    case model::SyncState::SentNotStored:
+        tip = QStringLiteral("ŘJ změny drží jen v RAM a po vypnutí je zapomene: uložte je tlačítkem RAM->EEPROM.");
+        break;
+    }
+    m_form.linkStatus()->setSyncState(model::syncText(summary), summary.state == model::SyncState::Same, tip);
+}
+
+bool Tool::mayClose()
+{
+    const model::UnitSync& unit = m_document.unit();
+    if (!unit.worthAsking(m_document.block()) || m_askingToClose)
+        return true;
+    QStringList said;
+    const model::SyncSummary summary = m_document.syncSummary();
+    const int edits = summary.state == model::SyncState::Unsent ? summary.unsent
+                                                                : unit.editsNeverSent(m_document.block());
+    if (edits > 0)
+        said << model::syncText({model::SyncState::Unsent, edits}) + QStringLiteral(" do ŘJ.");
+    if (unit.sentNotStored())
+        said << QStringLiteral("Odeslané změny nejsou uloženy do EEPROM, ŘJ je po vypnutí zapomene.");
+    said << QStringLiteral("Přesto ukončit?");
+    const QScopedValueRollback<bool> asking(m_askingToClose, true);
+    return m_form.dialogs().question(QStringLiteral("Pozor !!!"), said.join(QLatin1Char('\n')));
+}
+
 
 void Tool::stop()
 {
@@ -214,8 +364,14 @@ void Tool::FormClose()
 
 bool Tool::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_form && event->type() == QEvent::Close)
+    if (watched == &m_form && event->type() == QEvent::Close) {
+        // A stop from outside closes without asking (it has already closed the line).
+        if (!m_closed && !mayClose()) {
+            event->ignore();
+            return true;
+        }
         FormClose();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 // page's controllers, builds the pages into the window, routes the engine's events, and runs
 // start-up and shutdown. It only wires: the behaviour is in the controllers.
 
+#include "app/HistoryKeeper.h"
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
 #include "link/Clock.h"
@@ -14,6 +15,7 @@
 #include "pages/Pages.h"
 #include "pages/chart/ChartController.h"
 #include "pages/chart/RecordingController.h"
+#include "pages/compare/CompareController.h"
 #include "pages/diagnostics/DiagnosticsController.h"
 #include "pages/diagnostics/ReportController.h"
 #include "pages/lambda/EmulationController.h"
@@ -22,12 +24,14 @@
 #include "pages/service/ServiceController.h"
 #include "pages/settings/SettingsController.h"
 #include "store/ConfigFileStore.h"
+#include "store/HistoryStore.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace vorn::ui {
 class MainWindow;
@@ -73,6 +77,7 @@ public:
     [[nodiscard]] pages::ChartController& chart() { return *m_chart; }
     [[nodiscard]] pages::RecordingController& recording() { return *m_recording; }
     [[nodiscard]] pages::ReportController& report() { return *m_report; }
+    [[nodiscard]] pages::CompareController& compare() { return *m_compare; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +90,13 @@ private:
     void buildOtherPages();
     void setUpOtherPages();
     void startLink();
+    // A frame went out whole: what it did to the unit's content goes to the document.
+    void onFrameWritten(std::span<const std::uint8_t> frame);
+    // The status bar's word on where the tool's block stands to the unit's.
+    void showSync();
+    // The window is about to close: sent and not stored, or edited and not sent, is said once;
+    // returns whether the window may close.
+    bool mayClose();
 
     Settings m_settings;
     link::Clock& m_clock;
@@ -110,11 +122,20 @@ private:
     std::unique_ptr<pages::ChartController> m_chart;
     std::unique_ptr<pages::RecordingController> m_recording;
     std::unique_ptr<pages::ReportController> m_report;
+    std::unique_ptr<pages::CompareController> m_compare;
+    // Every configuration read or sent, and edits about to be lost, as dated files in data/history.
+    store::HistoryStore m_history;
+    HistoryKeeper m_historyKeeper;
+    // The compare page asked for the unit's configuration: the next one goes to that page alone,
+    // not into the document. Cleared when the line is lost or a request cannot go out, so that a
+    // reply that never came does not divert the next ordinary read.
+    bool m_configForCompare = false;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     std::unique_ptr<LinkSupervisor> m_link;
     bool m_closed = false;
     bool m_linkStarted = false;
+    bool m_askingToClose = false;
 };
 
 }  // namespace vorn::app

@@ -1,5 +1,7 @@
 #include "model/ConfigDocument.h"
 
+#include <algorithm>
+
 namespace vorn::model {
 
 ConfigDocument::ConfigDocument(QObject* parent) : QObject(parent) {}
@@ -10,18 +12,28 @@ void ConfigDocument::setRegister(int number, std::uint8_t value)
         return;
     m_block.setReg(number, value);
     emit changed(RegisterSet{number});
+    emit syncChanged();
 }
 
 bool ConfigDocument::takeBlock(std::span<const std::uint8_t> candidate, Source source)
 {
-    if (!m_block.accept(candidate))
+    if (!isAcceptableBlock(candidate))
         return false;
     m_blockTaken = true;
+    ConfigBytes incoming{};
+    std::copy(candidate.begin(), candidate.end(), incoming.begin());
+    emit aboutToTakeBlock(incoming, source);
+    m_block.accept(candidate);
     m_committedTpsst = m_block.reg(reg::TPSST);
     m_committedLamst = m_block.reg(reg::LAMST);
-    if (source == Source::Unit)
+    if (source == Source::Unit) {
         m_tpsRising = BitIsSet(m_committedTpsst, bits::TpsRising);
+        m_unit.read(m_block.bytes());
+    } else {
+        m_unit.loaded(m_block.bytes());
+    }
     emit changed(RegisterSet::all());
+    emit syncChanged();
     if (source == Source::Unit)
         emit readFromUnit();
     return true;
@@ -47,6 +59,43 @@ void ConfigDocument::commitStatus(std::uint8_t lamst, std::uint8_t tpsst)
     m_block.setReg(reg::LAMST, lamst);
     m_block.setReg(reg::TPSST, tpsst);
     emit changed(RegisterSet{reg::LAMST, reg::TPSST});
+    emit syncChanged();
+}
+
+void ConfigDocument::sentBlock(std::span<const std::uint8_t> block)
+{
+    if (!isAcceptableBlock(block))
+        return;
+    ConfigBytes bytes{};
+    std::copy(block.begin(), block.end(), bytes.begin());
+    m_unit.sentBlock(bytes);
+    emit syncChanged();
+    emit sentToUnit();
+}
+
+void ConfigDocument::sentRegister(int number, std::uint8_t value)
+{
+    m_unit.sentRegister(number, value);
+    emit syncChanged();
+    emit sentToUnit();
+}
+
+void ConfigDocument::unitStored()
+{
+    m_unit.stored();
+    emit syncChanged();
+}
+
+void ConfigDocument::unitReloaded()
+{
+    m_unit.reloaded();
+    emit syncChanged();
+}
+
+void ConfigDocument::forgetUnit()
+{
+    m_unit.forgetUnit();
+    emit syncChanged();
 }
 
 void ConfigDocument::setLive(const LiveValues& values)

@@ -6,6 +6,7 @@
 
 #include "model/ConfigBlock.h"
 #include "model/LiveReadings.h"
+#include "model/UnitSync.h"
 
 #include <QObject>
 
@@ -53,6 +54,18 @@ public:
     // Whether TPS rises with load in the unit (bit 0 of its TPSST); assumed until a block says.
     [[nodiscard]] bool tpsRising() const { return m_tpsRising; }
 
+    // What the tool knows of the unit's configuration, and where the tool's block stands to it.
+    [[nodiscard]] const UnitSync& unit() const { return m_unit; }
+    [[nodiscard]] SyncSummary syncSummary() const { return m_unit.summary(m_block); }
+    // What went out to the unit, as the line wrote it: the whole block, one register, the store
+    // to EEPROM, a reload from EEPROM or a factory reset (both leave the unit's content unknown).
+    void sentBlock(std::span<const std::uint8_t> block);
+    void sentRegister(int number, std::uint8_t value);
+    void unitStored();
+    void unitReloaded();
+    // The line to the unit was opened again: it may be another unit.
+    void forgetUnit();
+
     // The unit's last live reading; all 0 until the first.
     [[nodiscard]] const LiveValues& live() const { return m_live; }
     void setLive(const LiveValues& values);
@@ -60,10 +73,16 @@ public:
 signals:
     // Registers whose values may have changed; all of them for a whole block.
     void changed(vorn::model::RegisterSet registers);
+    // A whole block is about to replace the tool's (from the unit or a file), before anything changes.
+    void aboutToTakeBlock(const vorn::model::ConfigBytes& incoming, vorn::model::ConfigDocument::Source source);
     // A whole block came from the unit (after changed()).
     void readFromUnit();
+    // A block or a register went out to the unit (after syncChanged()).
+    void sentToUnit();
     // A live reading came.
     void liveChanged();
+    // What is known of the unit, or where the block stands to it, may have changed.
+    void syncChanged();
 
 private:
     ConfigBlock m_block;
@@ -72,6 +91,7 @@ private:
     bool m_tpsRising = true;
     bool m_blockTaken = false;
     LiveValues m_live;
+    UnitSync m_unit;
 };
 
 }  // namespace vorn::model

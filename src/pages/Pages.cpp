@@ -1,6 +1,7 @@
 #include "pages/Pages.h"
 
 #include "pages/chart/ChartView.h"
+#include "pages/compare/CompareView.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/readout/ReadoutView.h"
@@ -36,6 +37,8 @@ void addOtherPages(ui::MainWindow& window, PageViews& views)
     window.addPage(ui::Page::Diagnostics, views.diagnostics);
     views.chart = new ChartView;
     window.addPage(ui::Page::Chart, views.chart);
+    views.compare = new CompareView;
+    window.addPage(ui::Page::Compare, views.compare);
 }
 
 }  // namespace vorn::pages

@@ -15,6 +15,7 @@ class ServiceView;
 class LambdaView;
 class DiagnosticsView;
 class ChartView;
+class CompareView;
 
 struct PageViews {
     SettingsView* settings = nullptr;
@@ -23,6 +24,7 @@ struct PageViews {
     LambdaView* lambda = nullptr;
     DiagnosticsView* diagnostics = nullptr;
     ChartView* chart = nullptr;
+    CompareView* compare = nullptr;
 };
 
 // Builds every page (the settings page's editors from the register table, which must outlive the

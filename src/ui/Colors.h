@@ -37,6 +37,10 @@ inline constexpr QColor kThreshold = kAqua;
 inline constexpr QColor kGaugeBar = kBlue;
 // Read-only values of the diagnostics page.
 inline constexpr QColor kReadOnlyValue = kActiveBorder;
+// Editors whose register the unit holds with another value, and those whose value in the unit is not
+// known: light tints under the editor's black text, so the digits stay readable.
+inline constexpr QColor kDiffersFromUnit{255, 196, 120};
+inline constexpr QColor kUnknownInUnit{255, 248, 196};
 }  // namespace colors
 
 }  // namespace vorn::ui

@@ -103,10 +103,6 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     connect(m_portChoice->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { emit connectRequested(portChoice()); });
 
-    m_port = new ElidingLabel(this);
-    m_port->setObjectName(QStringLiteral("PortLabel"));
-    m_port->setFixedWidth(64);
-
     m_link = new ElidingLabel(this);
     m_link->setObjectName(QStringLiteral("LinkStateLabel"));
 
@@ -125,9 +121,17 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     noticePalette.setColor(QPalette::WindowText, colors::kRed);
     m_notice->setPalette(noticePalette);
 
+    m_sync = new QLabel(this);
+    m_sync->setObjectName(QStringLiteral("SyncLabel"));
+    m_sync->setContentsMargins(4, 0, 4, 0);
+
+    m_event = new ElidingLabel(this);
+    m_event->setObjectName(QStringLiteral("EventLabel"));
+    // It takes only the room the other fields leave (cut with an ellipsis, whole in its tip).
+    m_event->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
     addWidget(m_portChoice);
     addWidget(m_connect);
-    addWidget(m_port);
     addWidget(m_link, 1);
     addWidget(m_notice, 1);
     m_recording = new ElidingLabel(this);
@@ -137,6 +141,8 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_recording->setPalette(recordingPalette);
     m_recording->hide();
     addPermanentWidget(m_recording);
+    addWidget(m_event, 2);
+    addPermanentWidget(m_sync);
     addPermanentWidget(m_waiting);
     addPermanentWidget(m_replies);
 
@@ -144,6 +150,9 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     setReplyCounts(0, 0);
     clearWaiting();
     setNotice({});
+    setEventText({});
+    // The link's state stays readable however long the other remarks are.
+    m_link->setMinimumWidth(m_link->fontMetrics().horizontalAdvance(QStringLiteral("Spojení ztraceno")) + 4);
 }
 
 QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
@@ -161,7 +170,7 @@ QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
 
 void LinkStatusBar::setPortName(const QString& name)
 {
-    static_cast<ElidingLabel*>(m_port)->setFullText(name);
+    // The port box shows it; a label repeating it would only crowd the bar.
     m_portChoice->setCurrentText(name);
 }
 
@@ -217,6 +226,25 @@ QString LinkStatusBar::notice() const
 {
     return m_notice->isHidden() ? QString() : m_notice->text();
 }
+
+void LinkStatusBar::setSyncState(const QString& text, bool settled, const QString& tip)
+{
+    m_sync->setText(text);
+    m_sync->setToolTip(tip);
+    QPalette palette = m_sync->palette();
+    palette.setColor(QPalette::WindowText, settled ? colors::kGreen : colors::kRed);
+    m_sync->setPalette(palette);
+}
+
+QString LinkStatusBar::syncState() const { return m_sync->text(); }
+
+void LinkStatusBar::setEventText(const QString& text)
+{
+    static_cast<ElidingLabel*>(m_event)->setFullText(text);
+    m_event->setVisible(!text.isEmpty());
+}
+
+QString LinkStatusBar::eventText() const { return m_event->text(); }
 
 void LinkStatusBar::setPortChoices(const QStringList& ports)
 {

@@ -1,11 +1,14 @@
 #include "ui/WidgetKit.h"
 
+#include "ui/Colors.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVariant>
 
 namespace vorn::ui {
 
@@ -39,6 +42,45 @@ void keepOwnPalette(QWidget* widget)
     QPalette palette = widget->palette();
     palette.setResolveMask(~QPalette::ResolveMask(0));
     widget->setPalette(palette);
+}
+
+void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& unitText)
+{
+    if (!editor)
+        return;
+    static constexpr const char* kMarkProperty = "unitMark";
+    const QVariant shown = editor->property(kMarkProperty);
+    if (!shown.isValid() && mark == model::RegisterMark::Same)
+        editor->setProperty(kMarkProperty, static_cast<int>(mark));
+    if (!shown.isValid() || shown.toInt() != static_cast<int>(mark)) {
+        if (!shown.isValid())
+            editor->setProperty("unitMarkBase", editor->palette().color(QPalette::Base));
+        QPalette palette = editor->palette();
+        switch (mark) {
+        case model::RegisterMark::Same:
+            palette.setColor(QPalette::Base, editor->property("unitMarkBase").value<QColor>());
+            break;
+        case model::RegisterMark::Differs:
+            palette.setColor(QPalette::Base, colors::kDiffersFromUnit);
+            break;
+        case model::RegisterMark::Unknown:
+            palette.setColor(QPalette::Base, colors::kUnknownInUnit);
+            break;
+        }
+        editor->setPalette(palette);
+        editor->setProperty(kMarkProperty, static_cast<int>(mark));
+    }
+    switch (mark) {
+    case model::RegisterMark::Same:
+        editor->setToolTip(QString());
+        break;
+    case model::RegisterMark::Differs:
+        editor->setToolTip(QStringLiteral("Liší se od ŘJ, v ŘJ je %1").arg(unitText));
+        break;
+    case model::RegisterMark::Unknown:
+        editor->setToolTip(QStringLiteral("Hodnota v ŘJ není známa"));
+        break;
+    }
 }
 
 QColor background(const QWidget* widget)

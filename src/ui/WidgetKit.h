@@ -3,6 +3,8 @@
 // with a pixel font, an object name and a caption. Also the background colour of a group, which
 // the live monitor reads and changes.
 
+#include "model/UnitSync.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -31,6 +33,11 @@ void setBackground(QWidget* widget, const QColor& color);
 // palette a change hands down is new to the style, which keeps the controls' drawn pictures by
 // palette, so each change would add a set of pictures that are never used again.
 void keepOwnPalette(QWidget* widget);
+
+// Tints an editor by how its register stands to the unit's (nothing when it matches) and says the
+// unit's value (as the editor would show it) in its tip. Touches the palette only when the mark
+// changes.
+void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& unitText = {});
 
 // The "dane naczytane" notice: hidden until data has come, black whatever the desktop's colours.
 QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,

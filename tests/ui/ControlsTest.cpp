@@ -189,12 +189,12 @@ TEST_F(WindowTest, PagesComeInOrderWithTheirNamesAndCaptions)
 {
     const std::pair<const char*, const char*> pages[] = {
         {"TabSheet1", "Nastawienia"}, {"TabSheet2", "odczyt "}, {"TabSheet3", "Servis"},
-        {"TabSheet4", "Lambda / TPS status"}, {"TabSheet6", "On board diagnostics"},
+        {"TabSheet4", "Lambda / TPS status"}, {"TabSheet6", "On board diagnostics"}, {"TabSheet7", "Porovnání"},
         {"TabSheet8", "Graf"}};
     QTabWidget* tabs = window->PageControl1();
     ASSERT_EQ(tabs->objectName(), QStringLiteral("PageControl1"));
-    ASSERT_EQ(tabs->count(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(tabs->count(), static_cast<int>(std::size(pages)));
+    for (int i = 0; i < tabs->count(); ++i) {
         EXPECT_EQ(tabs->widget(i)->objectName(), QString::fromLatin1(pages[i].first));
         EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(pages[i].second));
     }

@@ -152,10 +152,12 @@ TEST_F(WindowTest, TheStatusBarShowsEveryFieldWhole)
     bar->setLinkStatus(LinkState::Connected);
     bar->setReplyCounts(99999, 9999);
     bar->setWaiting(99);
+    bar->setSyncState(QStringLiteral("odesláno, neuloženo do EEPROM"), false);
+    bar->setEventText(QStringLiteral("12:34:56 odesláno: blok konfigurace (34 B)"));
     // Let the bar lay itself out again for the new texts.
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QApplication::processEvents();
-    for (const char* name : {"RepliesLabel", "WaitingLabel"}) {
+    for (const char* name : {"RepliesLabel", "WaitingLabel", "SyncLabel"}) {
         auto* label = bar->findChild<QLabel*>(QString::fromLatin1(name));
         SCOPED_TRACE(name);
         EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width());

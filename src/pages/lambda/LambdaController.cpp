@@ -3,6 +3,7 @@
 #include "link/LinkEngine.h"
 #include "model/WholeNumber.h"
 #include "ui/MainWindow.h"
+#include "ui/WidgetKit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,8 @@ LambdaController::LambdaController(LambdaView& view, model::ConfigDocument& docu
 
     connect(&m_document, &model::ConfigDocument::changed, this, &LambdaController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &LambdaController::showNotice);
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, &LambdaController::markLimits);
+    markLimits();
 }
 
 LambdaController::~LambdaController()
@@ -217,6 +220,17 @@ void LambdaController::showLimits()
         const QString text = QString::number(m_document.reg(m_h.limitRegisters[i]));
         if (m_h.limits[i]->text() != text)
             m_h.limits[i]->setText(text);
+    }
+}
+
+void LambdaController::markLimits()
+{
+    const model::UnitSync& unit = m_document.unit();
+    for (std::size_t i = 0; i < m_h.limits.size(); ++i) {
+        const int n = m_h.limitRegisters[i];
+        const auto inUnit = unit.unitValue(n);
+        ui::markAgainstUnit(m_h.limits[i], unit.mark(n, m_document.reg(n)),
+                            inUnit ? QString::number(*inUnit) : QString());
     }
 }
 

@@ -91,6 +91,8 @@ private:
     void emulationTypeClick(int type);
     void enableLimits(int type);
     void showLambdaChoices(std::int32_t lamst);
+    // Tints the limit edits whose register the unit holds otherwise, or is not known to hold.
+    void markLimits();
     void showLimits();
     void setWorkingLamstBit(int bit, bool on);
     void setWorkingTpsstBit(int bit, bool on);

@@ -72,6 +72,8 @@ SettingsController::SettingsController(SettingsView& view, model::ConfigDocument
         connect(frames, &LiveFrames::frame, this, &SettingsController::showLiveValues);
     else
         connect(&m_document, &model::ConfigDocument::liveChanged, this, &SettingsController::showLiveValues);
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, &SettingsController::markEditors);
+    markEditors();
 }
 
 SettingsController::~SettingsController()
@@ -230,6 +232,18 @@ void SettingsController::showStatusLabel(int registerNumber)
 {
     if (QLabel* label = m_view.statusLabel(registerNumber))
         label->setText(bitsText(m_document.reg(registerNumber)));
+}
+
+void SettingsController::markEditors()
+{
+    const model::UnitSync& unit = m_document.unit();
+    for (const Editor& e : m_view.editors()) {
+        const int n = e.spec.registerNumber;
+        const auto inUnit = unit.unitValue(n);
+        const QString unitText = inUnit ? QString::number(model::shownValue(e.spec.encoding, *inUnit)) : QString();
+        ui::markAgainstUnit(e.edit ? static_cast<QWidget*>(e.edit) : e.spin, unit.mark(n, m_document.reg(n)),
+                            unitText);
+    }
 }
 
 void SettingsController::showLiveValues()

@@ -85,6 +85,8 @@ private:
     void showEditor(const Editor& editor);
     [[nodiscard]] bool editorStandsFor(const Editor& editor, std::uint8_t value) const;
     void showStatusLabel(int registerNumber);
+    // Tints the editors whose register the unit holds otherwise, or is not known to hold.
+    void markEditors();
     void showLiveValues();
     void placeThresholdMarkers();
     void showNotice();
