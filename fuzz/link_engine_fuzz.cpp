@@ -22,7 +22,8 @@
 // And what must happen:
 //  - a sound reply (six bytes 0x02 .. 0x03, or 34 bytes with the awaited lead and trail 0x03)
 //    delivered whole in the mode that awaits it, with no read open, no second stage waiting and no
-//    bytes left unread, is handed on, with exactly its bytes;
+//    bytes left unread, is handed on, with exactly its bytes (a record that begins like a poll
+//    reply waits for the silence that tells it from a late poll reply with a record behind it);
 //  - a poll follows within one poll interval after any operation ends (a reply handled or refused,
 //    a single command, a second stage, the last service frame), unless the poll is stopped again
 //    or another operation begins first; a read open at that moment holds it until the read ends.
@@ -345,7 +346,7 @@ private:
             return;
         ++m_deliveries;
         const bool awaited = isOpen() && m_nothingUnread && !m_engine.readInProgress()
-            && !m_engine.secondStagePending() && soundInAwaitedMode(bytes);
+            && !m_engine.secondStagePending() && soundInAwaitedMode(bytes) && !blockBeginsLikePollReply(bytes);
         if (awaited)
             m_awaited = Bytes(bytes.begin(), bytes.end());
         m_received.insert(m_received.end(), bytes.begin(), bytes.end());
@@ -373,6 +374,12 @@ private:
         default:
             return false;
         }
+    }
+
+    // A configuration or diagnostics reply whose first six bytes could be a late poll reply.
+    [[nodiscard]] bool blockBeginsLikePollReply(std::span<const std::uint8_t> b) const
+    {
+        return m_engine.replyMode() != link::ReplyMode::Poll && b.size() > 5 && b[0] == 0x02 && b[5] == 0x03;
     }
 
     // The awaited reply was handed on: with exactly its bytes.

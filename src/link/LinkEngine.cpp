@@ -70,6 +70,7 @@ void LinkEngine::stopAllTimers()
     stopTimer(*m_zpozServis, Tick::Service);
     stopTimer(*m_pollGuard, Tick::PollGuard);
     m_pollOutstanding = false;
+    m_pollReplyGivenUp = false;
     m_silence->stop();
     m_reading = false;
     m_readCount = 0;
@@ -179,6 +180,8 @@ void LinkEngine::onPollGuard()
         deferTick(Tick::PollGuard, [this] { onPollGuard(); });
         return;
     }
+    if (m_pollOutstanding)
+        m_pollReplyGivenUp = true;
     m_pollOutstanding = false;
     runDeferred();
 }
@@ -495,17 +498,35 @@ void LinkEngine::beginReceive()
 
 void LinkEngine::takeBytes()
 {
-    while (m_readCount < m_readWanted && !m_inbox.empty()) {
-        m_readBuf[m_readCount++] = m_inbox.front();
-        m_inbox.pop_front();
-    }
-    if (m_readCount == m_readWanted) {
-        finishRead();
-        return;
+    for (;;) {
+        while (m_readCount < m_readWanted && !m_inbox.empty()) {
+            m_readBuf[m_readCount++] = m_inbox.front();
+            m_inbox.pop_front();
+        }
+        if (m_readCount < m_readWanted)
+            break;
+        if (!mayBeBehindPollReply()) {
+            finishRead();
+            return;
+        }
+        // Six more bytes in the same burst tell which it is (finishRead).
+        m_readWanted = kPollReplySize + kBlockReplySize;
     }
     // Each byte restarts the 200 ms of silence that ends a short reply.
     m_silence->stop();
     m_silence->start();
+}
+
+bool LinkEngine::mayBeBehindPollReply() const
+{
+    // A request stops waiting for the poll's reply after kPollReplyGuardMs, but the unit may still
+    // send it, and then the request's reply right behind it, in one burst. A poll reply has the
+    // diagnostics lead, so its six bytes and the first 28 of a record can pass for a record. When
+    // a request's 34 bytes begin like a poll reply after a poll's reply was given up on, the read
+    // goes on: 40 bytes are the poll reply and the request's reply; 34 and then silence are the
+    // request's reply alone.
+    return m_pollReplyGivenUp && m_readMode != ReplyMode::Poll && m_readWanted == kBlockReplySize
+        && m_readBuf[0] == kStx && m_readBuf[kPollReplySize - 1] == kEtx;
 }
 
 void LinkEngine::onSilence()
@@ -523,9 +544,16 @@ void LinkEngine::finishRead()
         m_pollOutstanding = false;
         stopTimer(*m_pollGuard, Tick::PollGuard);
     }
+    std::size_t from = 0;
     const std::size_t n = m_readCount;
     m_readCount = 0;
-    dispatch(m_readMode, std::span<const std::uint8_t>(m_readBuf.data(), n));
+    if (m_readMode != ReplyMode::Poll) {
+        // The unit has answered the request: a poll reply given up on came before, or not at all.
+        m_pollReplyGivenUp = false;
+        if (n == kPollReplySize + kBlockReplySize)
+            from = kPollReplySize;  // a reading that late is let go; the rest is the request's reply
+    }
+    dispatch(m_readMode, std::span<const std::uint8_t>(m_readBuf.data() + from, n - from));
     runDeferred();
 }
 

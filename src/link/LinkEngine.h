@@ -176,6 +176,7 @@ private:
 
     void beginReceive();
     void takeBytes();
+    [[nodiscard]] bool mayBeBehindPollReply() const;
     void finishRead();
     void dispatch(ReplyMode mode, std::span<const std::uint8_t> data);
 
@@ -197,6 +198,9 @@ private:
     std::unique_ptr<Timer> m_zpozServis;   // paces the service record
     std::unique_ptr<Timer> m_pollGuard;    // how long a request waits for a poll reply on its way
     bool m_pollOutstanding = false;
+    // A request stopped waiting for a poll's reply, which may still come, right before the
+    // request's own reply; until a request's reply has been read.
+    bool m_pollReplyGivenUp = false;
 
     LinkState m_state = LinkState::Closed;
     ReplyMode m_replyMode = ReplyMode::Poll;
@@ -208,7 +212,8 @@ private:
     bool m_reading = false;
     ReplyMode m_readMode = ReplyMode::Poll;
     std::size_t m_readWanted = 0;
-    std::array<std::uint8_t, 34> m_readBuf{};
+    // A request's reply, or a late poll reply and the request's reply behind it (see takeBytes).
+    std::array<std::uint8_t, kPollReplySize + kBlockReplySize> m_readBuf{};
     std::size_t m_readCount = 0;
     bool m_inDispatch = false;
 

@@ -216,3 +216,79 @@ TEST_F(Requests, ASilentUnitPolledFastDoesNotHoldARequestBack)
     const auto frames = takeFrames();
     EXPECT_NE(std::find(frames.begin(), frames.end(), kReadConfig), frames.end());
 }
+
+// The unit answers the poll 120 ms late, after the request has stopped waiting for it, and sends
+// the request's reply right behind it: the two arrive as one burst. The poll reply's lead is the
+// diagnostics lead, so the first 34 bytes of the burst (the poll reply and the head of the
+// record) could pass for a record whenever the record's 28th byte is 0x03.
+TEST_F(Requests, APollReplyLateEnoughToComeRightBeforeTheRequestsReplyIsNotReadAsPartOfIt)
+{
+    Bytes record = block(0x02, 0x44);
+    record[27] = 0x03;  // the byte the burst's first 34 bytes end with
+    Bytes pollLike = block(0x02, 0x55);
+    pollLike[5] = 0x03;  // a record whose head looks like a poll reply
+    const Bytes shortRecord(record.begin(), record.end() - 2);
+    Bytes config = block(0x01, 0x22);
+    config[27] = 0x03;
+    const Bytes late = pollReply(0x75, 0x2C, 0x30, 0x80);
+    const Bytes lateAndRecord = [&] {
+        Bytes b = late;
+        b.insert(b.end(), record.begin(), record.end());
+        return b;
+    }();
+    const auto diag = [](vorn::link::LinkEngine& e) { e.readDiagnostics(); };
+    const auto conf = [](vorn::link::LinkEngine& e) { e.readConfiguration(); };
+
+    struct Case {
+        const char* what;
+        bool pollAnswered;  // in time, so the request goes at once; otherwise after the guard
+        std::function<void(vorn::link::LinkEngine&)> op;
+        std::vector<Bytes> arrive;  // after the request, 5 ms apart
+        Bytes accepted;             // empty: nothing accepted
+        bool waitsForSilence;       // decided only once 200 ms have passed without a byte
+    };
+    const Case cases[] = {
+        {"late poll reply, then the record", false, diag, {late, record}, record, false},
+        {"late poll reply and the record in one chunk", false, diag, {lateAndRecord}, record, false},
+        {"late poll reply, then a configuration", false, conf, {late, config}, config, false},
+        {"late poll reply, then a record two bytes short", false, diag, {late, shortRecord}, {}, true},
+        {"no poll reply; a record that begins like one", false, diag, {pollLike}, pollLike, true},
+        {"no poll reply; a record", false, diag, {record}, record, false},
+        {"poll answered; a record that begins like a poll reply", true, diag, {pollLike}, pollLike, false},
+    };
+    const auto accepted = [this] {
+        std::vector<Bytes> got = configs;
+        got.insert(got.end(), diags.begin(), diags.end());
+        return got;
+    };
+    for (const auto& c : cases) {
+        configs.clear();
+        diags.clear();
+        live.clear();
+        openAndPoll(250);
+        clock.advance(250);  // a poll
+        takeFrames();
+        c.op(engine);
+        if (c.pollAnswered) {
+            clock.advance(5);
+            port.deliver(pollReply(1, 2, 3));
+        } else {
+            clock.advance(60);
+        }
+        ASSERT_EQ(takeFrames().size(), 1u) << c.what << ": the request";
+        for (const auto& chunk : c.arrive) {
+            clock.advance(5);
+            port.deliver(chunk);
+        }
+        if (c.accepted.empty() || c.waitsForSilence)
+            EXPECT_TRUE(accepted().empty()) << c.what << ": nothing is taken before the line has been silent";
+        else
+            EXPECT_EQ(accepted(), std::vector<Bytes>{c.accepted}) << c.what;
+        clock.advance(200);
+        EXPECT_EQ(accepted(), c.accepted.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{c.accepted}) << c.what;
+        EXPECT_EQ(live.size(), c.pollAnswered ? 1u : 0u) << c.what << ": a reading that late is let go";
+        EXPECT_EQ(engine.replyMode(), ReplyMode::Poll) << c.what;
+        engine.close();
+        clock.advance(1000);
+    }
+}
