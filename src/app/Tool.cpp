@@ -135,10 +135,12 @@ void Tool::wireLink()
     ev.linkState = [this](link::LinkState s, const std::string& reason) {
         // A line opened again may lead to another vehicle's unit: nothing of its content is known,
         // so nobody sends one car's settings to the next believing they match.
-        if (s == link::LinkState::Open)
+        if (s == link::LinkState::Open) {
             m_document.forgetUnit();
-        else
+        } else {
             m_configForCompare = false;
+            m_document.markLiveStale();
+        }
         m_link->onLinkState(s, reason);
     };
     ev.notConnected = [this] {

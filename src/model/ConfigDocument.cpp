@@ -101,7 +101,19 @@ void ConfigDocument::forgetUnit()
 void ConfigDocument::setLive(const LiveValues& values)
 {
     m_live = values;
+    if (m_liveStale) {
+        m_liveStale = false;
+        emit liveStaleChanged(false);
+    }
     emit liveChanged();
+}
+
+void ConfigDocument::markLiveStale()
+{
+    if (m_liveStale)
+        return;
+    m_liveStale = true;
+    emit liveStaleChanged(true);
 }
 
 }  // namespace vorn::model

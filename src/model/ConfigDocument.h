@@ -69,6 +69,10 @@ public:
     // The unit's last live reading; all 0 until the first.
     [[nodiscard]] const LiveValues& live() const { return m_live; }
     void setLive(const LiveValues& values);
+    // The line is gone: the last reading is no longer the unit's present state. The next reading
+    // makes the live values current again.
+    void markLiveStale();
+    [[nodiscard]] bool liveStale() const { return m_liveStale; }
 
 signals:
     // Registers whose values may have changed; all of them for a whole block.
@@ -81,6 +85,8 @@ signals:
     void sentToUnit();
     // A live reading came.
     void liveChanged();
+    // The live values became stale or current again.
+    void liveStaleChanged(bool stale);
     // What is known of the unit, or where the block stands to it, may have changed.
     void syncChanged();
 
@@ -90,6 +96,7 @@ private:
     std::uint8_t m_committedLamst = 0;
     bool m_tpsRising = true;
     bool m_blockTaken = false;
+    bool m_liveStale = false;
     LiveValues m_live;
     UnitSync m_unit;
 };

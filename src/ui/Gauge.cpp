@@ -75,8 +75,10 @@ void Gauge::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), m_frame);
     painter.fillRect(inner, m_background);
     const int filled = barWidth();
+    // A bar of a reading the line no longer backs is drawn grey.
     if (filled > 0)
-        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), m_bar);
+        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()),
+                         isEnabled() ? m_bar : QColor(160, 160, 160));
     if (m_outline.isValid()) {
         painter.setPen(m_outline);
         painter.drawRect(inner.adjusted(0, 0, -1, -1));

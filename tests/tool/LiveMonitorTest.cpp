@@ -195,3 +195,31 @@ TEST_F(FastLiveMonitor, ReadingsFasterThanAFrameShowTheLatestAtTheFrameEnd)
     EXPECT_EQ(shown(), QStringLiteral("5"));
     EXPECT_EQ(shownLarge(), QStringLiteral("5"));
 }
+
+TEST_F(LiveMonitor, WhileTheLineIsLostTheLastValuesShowGreyedUntilTheNextReading)
+{
+    reply(120, 25, 77);
+    const char* values[] = {"TPS", "Lambda", "Poloha"};
+    const char* large[] = {"L2", "L3", "L4", "NapetiL", "NapetiT"};
+    const char* bars[] = {"lambdaCG1", "TPSCG", "LaAnalog", "TPSAnalog", "PolohaAnalog"};
+    const auto allEnabled = [&](bool enabled) {
+        for (const char* e : values)
+            EXPECT_EQ(form->edit(e)->isEnabled(), enabled) << e;
+        for (const char* l : large)
+            EXPECT_EQ(form->label(l)->isEnabled(), enabled) << l;
+        for (const char* g : bars)
+            EXPECT_EQ(form->gauge(g)->isEnabled(), enabled) << g;
+    };
+    allEnabled(true);
+
+    port.fail("hang-up");
+    allEnabled(false);
+    EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("120")) << "the last value stays, greyed";
+
+    clock.advance(vorn::app::Tool::kRetryMs);  // the quiet retry finds the line again
+    ASSERT_TRUE(port.isOpen());
+    allEnabled(false);
+    reply(121, 25, 77);
+    allEnabled(true);
+    EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("121"));
+}

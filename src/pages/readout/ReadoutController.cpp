@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <initializer_list>
+
 namespace vorn::pages {
 
 namespace {
@@ -28,6 +30,14 @@ ReadoutController::ReadoutController(ReadoutView& view, model::ConfigDocument& d
     else
         connect(&m_document, &model::ConfigDocument::liveChanged, this, &ReadoutController::ShowLiveValues);
     connect(&m_document, &model::ConfigDocument::changed, this, &ReadoutController::onChanged);
+    // Live values the line no longer backs are shown greyed, not as if current.
+    connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {
+        const ReadoutView::Handles& h = m_view.handles();
+        for (QWidget* w : std::initializer_list<QWidget*>{h.lambda, h.lambdaVolts, h.lambdaBar, h.tps, h.tpsVolts, h.tpsBar,
+                                                          h.position, h.positionBar})
+            if (w)
+                w->setEnabled(!stale);
+    });
 }
 
 void ReadoutController::onChanged(model::RegisterSet registers)

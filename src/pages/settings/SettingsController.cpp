@@ -20,6 +20,7 @@
 #include <QSpinBox>
 
 #include <array>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -73,6 +74,13 @@ SettingsController::SettingsController(SettingsView& view, model::ConfigDocument
     else
         connect(&m_document, &model::ConfigDocument::liveChanged, this, &SettingsController::showLiveValues);
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &SettingsController::markEditors);
+    // Live values the line no longer backs are shown greyed, not as if current.
+    connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {
+        const SettingsView::Live& live = m_view.live();
+        for (QWidget* w : std::initializer_list<QWidget*>{live.lambda, live.tps, live.position, live.lambdaBar, live.tpsBar})
+            if (w)
+                w->setEnabled(!stale);
+    });
     markEditors();
 }
 
