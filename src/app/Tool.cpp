@@ -262,9 +262,13 @@ void Tool::onFrameWritten(std::span<const std::uint8_t> frame)
 {
     using Kind = link::WrittenFrame::Kind;
     const link::WrittenFrame written = link::describeWritten(frame);
-    if (const auto what = writeNotice(written))
+    // Polls are said nowhere, so the time of day (from the clock, as every time the tool shows) is
+    // asked only for what is.
+    if (const auto what = writeNotice(written)) {
+        const link::CivilTime now = m_clock.timeOfDay();
         m_form.linkStatus()->setEventText(QStringLiteral("%1 odesláno do ŘJ: %2")
-                                              .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), *what));
+                                              .arg(QTime(now.hour, now.minute, now.second).toString(QStringLiteral("HH:mm:ss")), *what));
+    }
     switch (written.kind) {
     case Kind::Block:
         m_document.sentBlock(frame);

@@ -170,22 +170,22 @@ std::optional<Invocation> parseCommandLine(const QStringList& arguments, QString
         return std::nullopt;
     }
     const QString name = positional.takeFirst();
-    const CommandSpec* spec = findCommand(name);
-    if (!spec) {
+    const CommandSpec* entry = findCommand(name);
+    if (!entry) {
         error = QStringLiteral("neznámý příkaz %1").arg(quoted(name));
         return std::nullopt;
     }
-    inv.command = spec->command;
+    inv.command = entry->command;
     for (const QString& option : given) {
-        if (!spec->options.contains(option)) {
-            error = QStringLiteral("volba %1 u příkazu %2 nemá smysl").arg(option, spec->name.toString());
+        if (!entry->options.contains(option)) {
+            error = QStringLiteral("volba %1 u příkazu %2 nemá smysl").arg(option, entry->name.toString());
             return std::nullopt;
         }
     }
-    if (positional.size() != spec->files) {
-        error = spec->files == 0
-            ? QStringLiteral("příkaz %1 nebere žádný soubor").arg(spec->name.toString())
-            : QStringLiteral("příkaz %1 potřebuje %2").arg(spec->name.toString(), spec->fileWords.toString());
+    if (positional.size() != entry->files) {
+        error = entry->files == 0
+            ? QStringLiteral("příkaz %1 nebere žádný soubor").arg(entry->name.toString())
+            : QStringLiteral("příkaz %1 potřebuje %2").arg(entry->name.toString(), entry->fileWords.toString());
         return std::nullopt;
     }
     inv.files = positional;

@@ -32,16 +32,16 @@ std::vector<EditorSpec> editorTable(model::RegisterTable registers)
                 continue;
             const auto which = static_cast<RegimeRow>(r);
             const bool position = which == RegimeRow::DorMax || which == RegimeRow::DorMin;
-            EditorSpec spec{row->editor, position ? EditorKind::Position : EditorKind::Speed, row->number,
+            EditorSpec entry{row->editor, position ? EditorKind::Position : EditorKind::Speed, row->number,
                             row->encoding, row->button, row->button, {}, false};
-            spec.isMax = which == RegimeRow::DorMax || which == RegimeRow::RychMax;
+            entry.isMax = which == RegimeRow::DorMax || which == RegimeRow::RychMax;
             if (position) {
                 const model::RegisterRow* partner =
-                    group[static_cast<std::size_t>(spec.isMax ? RegimeRow::DorMin : RegimeRow::DorMax)];
+                    group[static_cast<std::size_t>(entry.isMax ? RegimeRow::DorMin : RegimeRow::DorMax)];
                 if (partner)
-                    spec.partner = partner->editor;
+                    entry.partner = partner->editor;
             }
-            table.push_back(spec);
+            table.push_back(entry);
         }
     }
     return table;

@@ -96,15 +96,15 @@ void SettingsController::wireEditors()
 {
     for (const Editor& e : m_view.editors()) {
         const Editor* editor = &e;
-        const std::string_view name = e.spec.name;
-        QWidget* keyTarget = e.spec.kind == EditorKind::Numeric ? static_cast<QWidget*>(require(e.edit, name))
+        const std::string_view name = e.entry.name;
+        QWidget* keyTarget = e.entry.kind == EditorKind::Numeric ? static_cast<QWidget*>(require(e.edit, name))
                                                                 : require(e.spin, name);
-        require(e.enterTarget, e.spec.enterFocus);
-        if (!e.spec.button.empty())
-            require(e.button, e.spec.button);
-        if (!e.spec.partner.empty())
-            require(e.partner, e.spec.partner);
-        switch (e.spec.kind) {
+        require(e.enterTarget, e.entry.enterFocus);
+        if (!e.entry.button.empty())
+            require(e.button, e.entry.button);
+        if (!e.entry.partner.empty())
+            require(e.partner, e.entry.partner);
+        switch (e.entry.kind) {
         case EditorKind::Numeric:
             connect(e.edit, &QLineEdit::textChanged, this, [this, editor] { numericChanged(*editor); });
             break;
@@ -175,8 +175,8 @@ void SettingsController::onChanged(model::RegisterSet registers)
     {
         const QScopedValueRollback<bool> ignore(m_ignoreChange, true);
         for (const Editor& e : m_view.editors())
-            if (registers.contains(e.spec.registerNumber)
-                && !editorStandsFor(e, m_document.reg(e.spec.registerNumber)))
+            if (registers.contains(e.entry.registerNumber)
+                && !editorStandsFor(e, m_document.reg(e.entry.registerNumber)))
                 showEditor(e);
     }
     for (int n : kStatusRegisters)
@@ -205,7 +205,7 @@ void SettingsController::ShowConfigBlock()
     // the position limits, then the speeds, "dół" before "góra".
     const auto fill = [&](auto&& wanted) {
         for (const Editor& e : m_view.editors())
-            if (e.spin && wanted(e.spec))
+            if (e.spin && wanted(e.entry))
                 showEditor(e);
     };
     fill([](const EditorSpec& s) { return s.kind == EditorKind::Tps; });
@@ -218,11 +218,11 @@ void SettingsController::ShowConfigBlock()
 
 void SettingsController::showEditor(const Editor& editor)
 {
-    const std::uint8_t value = m_document.reg(editor.spec.registerNumber);
+    const std::uint8_t value = m_document.reg(editor.entry.registerNumber);
     if (editor.edit)
         editor.edit->setText(QString::number(value));
     else if (editor.spin)
-        editor.spin->setValue(model::shownValue(editor.spec.encoding, value));
+        editor.spin->setValue(model::shownValue(editor.entry.encoding, value));
 }
 
 bool SettingsController::editorStandsFor(const Editor& editor, std::uint8_t value) const
@@ -233,7 +233,7 @@ bool SettingsController::editorStandsFor(const Editor& editor, std::uint8_t valu
         const NumericOutcome outcome = judgeNumericText(editor.edit->text());
         return outcome.isNumber && !outcome.replacement && outcome.value == value;
     }
-    return editor.spin && model::encodedValue(editor.spec.encoding, editor.spin->value()) == value;
+    return editor.spin && model::encodedValue(editor.entry.encoding, editor.spin->value()) == value;
 }
 
 void SettingsController::showStatusLabel(int registerNumber)
@@ -246,9 +246,9 @@ void SettingsController::markEditors()
 {
     const model::UnitSync& unit = m_document.unit();
     for (const Editor& e : m_view.editors()) {
-        const int n = e.spec.registerNumber;
+        const int n = e.entry.registerNumber;
         const auto inUnit = unit.unitValue(n);
-        const QString unitText = inUnit ? QString::number(model::shownValue(e.spec.encoding, *inUnit)) : QString();
+        const QString unitText = inUnit ? QString::number(model::shownValue(e.entry.encoding, *inUnit)) : QString();
         ui::markAgainstUnit(e.edit ? static_cast<QWidget*>(e.edit) : e.spin, unit.mark(n, m_document.reg(n)),
                             unitText);
     }
@@ -304,13 +304,13 @@ void SettingsController::numericChanged(const Editor& editor)
     }
     if (outcome.replacement)
         editor.edit->setText(*outcome.replacement);
-    m_document.setRegister(editor.spec.registerNumber, outcome.value);
+    m_document.setRegister(editor.entry.registerNumber, outcome.value);
 }
 
 void SettingsController::tpsChanged(const Editor& editor)
 {
     // No rule orders the three boundaries.
-    m_document.setRegister(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, editor.spin->value()));
+    m_document.setRegister(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, editor.spin->value()));
 }
 
 void SettingsController::positionChanged(const Editor& editor)
@@ -319,28 +319,28 @@ void SettingsController::positionChanged(const Editor& editor)
         return;
     const int own = editor.spin->value();
     const int other = editor.partner ? editor.partner->value() : own;
-    const int max = editor.spec.isMax ? own : other;
-    const int min = editor.spec.isMax ? other : own;
+    const int max = editor.entry.isMax ? own : other;
+    const int min = editor.entry.isMax ? other : own;
     if (max < min) {
         // Only the editor that changed moves, one step towards its partner; the step is a change
         // of its own and comes back here, until the pair is equal and that value is stored.
-        editor.spin->setValue(editor.spec.isMax ? own + 1 : own - 1);
+        editor.spin->setValue(editor.entry.isMax ? own + 1 : own - 1);
         return;
     }
-    m_document.setRegister(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, own));
+    m_document.setRegister(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, own));
 }
 
 void SettingsController::speedChanged(const Editor& editor)
 {
     if (m_ignoreChange)
         return;
-    m_document.setRegister(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, editor.spin->value()));
+    m_document.setRegister(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, editor.spin->value()));
 }
 
 void SettingsController::zapiszClicked(const Editor& editor)
 {
     // The block already holds the value (the change handler put it there); the button only sends.
-    QueueRegisterWrite(editor.spec.registerNumber, model::encodedValue(editor.spec.encoding, editor.spin->value()));
+    QueueRegisterWrite(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, editor.spin->value()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,8 +9,8 @@ SettingsSlots settingsSlots(model::RegisterTable table)
     using model::Role;
     SettingsSlots placed;
     // The listed numeric edits first, in their order, then any other numeric register.
-    for (const NumericEditSpec& spec : kNumericEdits)
-        if (const model::RegisterRow* row = model::findRegister(spec.edit, table); row && row->role == Role::Numeric)
+    for (const NumericEditSpec& entry : kNumericEdits)
+        if (const model::RegisterRow* row = model::findRegister(entry.edit, table); row && row->role == Role::Numeric)
             placed.numeric.push_back(row);
     std::size_t tps = 0;
     for (const model::RegisterRow& row : table) {

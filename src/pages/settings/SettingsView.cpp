@@ -93,7 +93,7 @@ void SettingsView::build()
     for (std::size_t i = 0; i < placed.numeric.size(); ++i) {
         const model::RegisterRow& row = *placed.numeric[i];
         const auto listed = std::find_if(kNumericEdits.begin(), kNumericEdits.end(),
-                                         [&](const NumericEditSpec& spec) { return spec.edit == row.editor; });
+                                         [&](const NumericEditSpec& entry) { return entry.edit == row.editor; });
         const std::string_view caption = listed != kNumericEdits.end() ? listed->panelCaption : row.name;
         const int top = kPanelTop + static_cast<int>(i) * kPanelStep;
         QLabel* panel = makeLabel(page, std::string(row.editor) + "Panel", caption,
@@ -251,17 +251,17 @@ void SettingsView::setTabOrder()
 
 void SettingsView::collectHandles()
 {
-    for (const EditorSpec& spec : editorTable(m_registers)) {
+    for (const EditorSpec& entry : editorTable(m_registers)) {
         Editor e;
-        e.spec = spec;
-        if (spec.kind == EditorKind::Numeric) {
-            e.edit = named<QLineEdit>(spec.name);
+        e.entry = entry;
+        if (entry.kind == EditorKind::Numeric) {
+            e.edit = named<QLineEdit>(entry.name);
         } else {
-            e.spin = named<QSpinBox>(spec.name);
-            e.button = named<QPushButton>(spec.button);
-            e.partner = named<QSpinBox>(spec.partner);
+            e.spin = named<QSpinBox>(entry.name);
+            e.button = named<QPushButton>(entry.button);
+            e.partner = named<QSpinBox>(entry.partner);
         }
-        e.enterTarget = named<QWidget>(spec.enterFocus);
+        e.enterTarget = named<QWidget>(entry.enterFocus);
         m_editors.push_back(e);
     }
 

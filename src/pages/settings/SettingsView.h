@@ -30,7 +30,7 @@ class SettingsView : public QWidget {
 public:
     // One register editor and what belongs to it.
     struct Editor {
-        EditorSpec spec;
+        EditorSpec entry;
         QLineEdit* edit = nullptr;      // numeric edits
         QSpinBox* spin = nullptr;       // spin editors
         QSpinBox* partner = nullptr;    // position editors: the other limit of the pair, if any
