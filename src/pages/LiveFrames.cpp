@@ -1,5 +1,9 @@
 #include "pages/LiveFrames.h"
 
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
 namespace vorn::pages {
 
 LiveFrames::LiveFrames(const model::ConfigDocument& document, link::TimerFactory& timers, const link::Clock& clock)
@@ -34,6 +38,70 @@ void LiveFrames::show()
     m_endOfFrame->stop();
     m_lastShownMs = m_clock.nowMs();
     emit frame();
+}
+
+namespace {
+
+// The tab brought to the front gets ShowToParent as the tab widget shows it, whether or not the
+// window itself is on screen yet.
+class FrontPageFollower : public QObject {
+public:
+    FrontPageFollower(QWidget* page, QObject* context, std::function<void()> show)
+        : QObject(context), m_page(page), m_show(std::move(show))
+    {
+        m_page->installEventFilter(this);
+    }
+
+    void onReading()
+    {
+        if (m_page && behindAnotherTab(m_page)) {
+            m_missed = true;
+            return;
+        }
+        m_missed = false;
+        m_show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_page && event->type() == QEvent::ShowToParent && m_missed) {
+            m_missed = false;
+            m_show();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_page;
+    std::function<void()> m_show;
+    bool m_missed = false;
+};
+
+}  // namespace
+
+bool behindAnotherTab(const QWidget* page)
+{
+    // The tab widget hides every tab but the one in front.
+    return page->testAttribute(Qt::WA_WState_ExplicitShowHide) && page->isHidden();
+}
+
+void followWhileInFront(const LiveFrames* frames, const model::ConfigDocument& document, QWidget* page,
+                        QObject* context, std::function<void()> show)
+{
+    if (!page) {
+        // Nothing to hide behind: follow every frame.
+        if (frames)
+            QObject::connect(frames, &LiveFrames::frame, context, show);
+        else
+            QObject::connect(&document, &model::ConfigDocument::liveChanged, context, show);
+        return;
+    }
+    auto* follower = new FrontPageFollower(page, context, std::move(show));
+    if (frames)
+        QObject::connect(frames, &LiveFrames::frame, follower, &FrontPageFollower::onReading);
+    else
+        QObject::connect(&document, &model::ConfigDocument::liveChanged, follower, &FrontPageFollower::onReading);
 }
 
 }  // namespace vorn::pages

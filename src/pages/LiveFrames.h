@@ -13,8 +13,11 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace vorn::pages {
 
@@ -38,5 +41,15 @@ private:
     std::unique_ptr<link::Timer> m_endOfFrame;
     std::optional<std::int64_t> m_lastShownMs;
 };
+
+// Whether page is a tab that the tab widget has put behind another, whether or not the window is on
+// screen yet. A page that nobody hid (one not in a tab widget) counts as in front.
+[[nodiscard]] bool behindAnotherTab(const QWidget* page);
+
+// Calls show with every frame (or, without frames, every reading of the document) while page is
+// the tab in front. A page behind another is not drawn for nobody: it shows the latest reading the
+// moment it comes to the front. The follower belongs to context and goes with it.
+void followWhileInFront(const LiveFrames* frames, const model::ConfigDocument& document, QWidget* page,
+                        QObject* context, std::function<void()> show);
 
 }  // namespace vorn::pages

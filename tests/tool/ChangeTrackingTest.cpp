@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace vorn;
 using namespace vorn::testing;
@@ -212,39 +213,48 @@ TEST_F(ChangeTracking, KeepsTheWindowOpenWhenTheTechnicianWantsToSendFirst)
 TEST_F(ChangeTracking, KeepsEveryReadAndSendAndEditsAboutToBeLostInTheHistory)
 {
     const QDir history(QDir(work.path()).filePath(QStringLiteral("data/history")));
-    const auto kept = [&] {
+    // The copies that came since the last look, by their reason. Copies made within a few
+    // milliseconds may carry the same modification time, so the order is judged step by step.
+    QStringList seen;
+    std::map<std::string, QByteArray> added;
+    const auto keptSince = [&] {
         std::vector<std::string> reasons;
-        for (const QFileInfo& f : history.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Time | QDir::Reversed))
-            reasons.push_back(f.fileName().section(QLatin1Char('_'), 2, 2).section(QLatin1Char('.'), 0, 0).toStdString());
+        added.clear();
+        for (const QString& name : history.entryList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Name)) {
+            if (seen.contains(name))
+                continue;
+            seen.append(name);
+            const std::string reason = name.section(QLatin1Char('_'), 2, 2).section(QLatin1Char('.'), 0, 0).toStdString();
+            reasons.push_back(reason);
+            QFile f(history.filePath(name));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            added[reason] = f.readAll();
+        }
+        std::sort(reasons.begin(), reasons.end());
         return reasons;
-    };
-    const auto newest = [&] {
-        QFile f(history.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Time).front().absoluteFilePath());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
     };
 
     form->button("Button2")->click();
     run(300);
-    EXPECT_EQ(kept(), std::vector<std::string>{"nacteno"});
+    EXPECT_EQ(keptSince(), std::vector<std::string>{"nacteno"});
 
     // A register sent: what the unit now holds.
     form->spin("VolDorMax")->setValue(unit.ram()[22] + 7);
     form->button("Button7")->click();
     run(300);
-    EXPECT_EQ(kept(), (std::vector<std::string>{"nacteno", "odeslano"}));
-    EXPECT_EQ(static_cast<std::uint8_t>(newest()[21]), unit.ram()[21]);
+    EXPECT_EQ(keptSince(), std::vector<std::string>{"odeslano"});
+    EXPECT_EQ(static_cast<std::uint8_t>(added["odeslano"][21]), unit.ram()[21]);
 
-    // Edited, never sent, then read over: the edit is kept first, and the bar says so.
+    // Edited, never sent, then read over: the edit is kept (as it was before the read replaced
+    // it), the block read too, and the bar says so.
     form->spin("MalyDorMax")->setValue(unit.ram()[24] + 5);
     const int typed = form->spin("MalyDorMax")->value();
     form->button("Button2")->click();
     run(300);
-    EXPECT_EQ(kept(), (std::vector<std::string>{"nacteno", "odeslano", "neodeslano", "nacteno"}));
+    EXPECT_EQ(keptSince(), (std::vector<std::string>{"nacteno", "neodeslano"}));
     EXPECT_TRUE(form->linkStatus()->eventText().startsWith(QStringLiteral("Neodeslané změny uloženy do historie: ")));
-    QFile unsent(history.entryInfoList({QStringLiteral("*neodeslano*.cfg")}, QDir::Files).front().absoluteFilePath());
-    ASSERT_TRUE(unsent.open(QIODevice::ReadOnly));
-    EXPECT_EQ(static_cast<std::uint8_t>(unsent.readAll()[23]), typed);
+    EXPECT_EQ(static_cast<std::uint8_t>(added["neodeslano"][23]), typed);
+    EXPECT_EQ(static_cast<std::uint8_t>(added["nacteno"][23]), unit.ram()[23]);
     EXPECT_NE(form->spin("MalyDorMax")->value(), typed) << "the read still replaces the editors";
 
     // The history folder is not in the Servis page's list.
@@ -252,7 +262,7 @@ TEST_F(ChangeTracking, KeepsEveryReadAndSendAndEditsAboutToBeLostInTheHistory)
     ASSERT_NE(list, nullptr);
     QFile own(QDir(work.path()).filePath(QStringLiteral("data/audi.cfg")));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-    own.write(newest());
+    own.write(added["nacteno"]);
     own.close();
     list->refresh();
     ASSERT_EQ(list->count(), 1);
@@ -261,7 +271,7 @@ TEST_F(ChangeTracking, KeepsEveryReadAndSendAndEditsAboutToBeLostInTheHistory)
     // Read once more: the unit holds what the last copy holds, so no copy.
     form->button("Button2")->click();
     run(300);
-    EXPECT_EQ(kept().size(), 4u);
+    EXPECT_TRUE(keptSince().empty());
 }
 
 TEST_F(ChangeTracking, AReadForTheComparePageLeavesTheEditorsAndTheNextReadFillsThemAgain)
@@ -269,6 +279,7 @@ TEST_F(ChangeTracking, AReadForTheComparePageLeavesTheEditorsAndTheNextReadFills
     form->spin("VolDorMax")->setValue(17);
     const model::ConfigBytes before = tool->document().block().bytes();
     port.written.clear();
+    form->showPage(ui::Page::Compare);
     form->button("CompareRead")->click();
     run(300);
     // The same request as "Načíst z ŘJ" ...

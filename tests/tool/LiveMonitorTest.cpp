@@ -10,6 +10,7 @@
 
 using namespace vorn::testing;
 namespace colors = vorn::ui::colors;
+namespace ui = vorn::ui;
 
 namespace {
 const QColor kGaugeRed(255, 0, 0);
@@ -50,20 +51,40 @@ public:
     }
 };
 
-TEST_F(LiveMonitor, APollReplyShowsNumbersVoltsAndBarsOnBothPages)
+TEST_F(LiveMonitor, APollReplyShowsOnThePageInFrontAndAPageBehindShowsTheLatestAsItComesToTheFront)
 {
     reply(120, 25, 77);
     EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("120"));
-    EXPECT_EQ(form->label("L3")->text(), QStringLiteral("120"));
     EXPECT_EQ(form->edit("Lambda")->text(), QStringLiteral("25"));
-    EXPECT_EQ(form->label("L2")->text(), QStringLiteral("25"));
     EXPECT_EQ(form->edit("Poloha")->text(), QStringLiteral("77"));
+    EXPECT_EQ(form->gauge("lambdaCG1")->value(), 25);
+    EXPECT_EQ(form->label("L3")->text(), QStringLiteral("0")) << "the read-out page behind is not drawn for nobody";
+
+    // The read-out page comes to the front with the reading that came while it was behind.
+    form->showPage(ui::Page::Readout);
+    EXPECT_EQ(form->label("L3")->text(), QStringLiteral("120"));
+    EXPECT_EQ(form->label("L2")->text(), QStringLiteral("25"));
     EXPECT_EQ(form->label("L4")->text(), QStringLiteral("77"));
     EXPECT_EQ(form->label("NapetiL")->text(), QStringLiteral("0.50 V"));
     EXPECT_EQ(form->label("NapetiT")->text(), QStringLiteral("2.40 V"));
     EXPECT_EQ(form->gauge("TPSAnalog")->value(), 120);
     EXPECT_EQ(form->gauge("PolohaAnalog")->value(), 77);
-    EXPECT_EQ(form->gauge("lambdaCG1")->value(), 25);
+
+    // Then it follows the readings while the settings page waits ...
+    reply(60, 40, 10);
+    EXPECT_EQ(form->label("L3")->text(), QStringLiteral("60"));
+    EXPECT_EQ(form->gauge("LaAnalog")->value(), 40);
+    EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("120"));
+    // ... and a page brought back that missed nothing is not drawn again.
+    form->showPage(ui::Page::Service);
+    form->showPage(ui::Page::Readout);
+    EXPECT_EQ(form->label("L3")->text(), QStringLiteral("60"));
+
+    form->showPage(ui::Page::Settings);
+    EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("60"));
+    EXPECT_EQ(form->edit("Lambda")->text(), QStringLiteral("40"));
+    EXPECT_EQ(form->edit("Poloha")->text(), QStringLiteral("10"));
+    EXPECT_EQ(form->gauge("lambdaCG1")->value(), 40);
 }
 
 TEST_F(LiveMonitor, BarsTurnRedOnlyAboveTheirThreshold)
@@ -72,18 +93,25 @@ TEST_F(LiveMonitor, BarsTurnRedOnlyAboveTheirThreshold)
         std::uint8_t tps, lambda;
         QColor tpsColour, lambdaColour;
     };
-    for (const Case& c : {Case{150, 30, kGaugeGreen, kGaugeGreen}, Case{151, 31, kGaugeRed, kGaugeRed},
-                          Case{0, 0, kGaugeGreen, kGaugeGreen}}) {
-        reply(c.tps, c.lambda, 0);
-        for (const char* g : {"TPSCG", "TPSAnalog"})
-            EXPECT_EQ(form->gauge(g)->barColor(), c.tpsColour) << g << " at " << int(c.tps);
-        for (const char* g : {"lambdaCG1", "LaAnalog"})
-            EXPECT_EQ(form->gauge(g)->barColor(), c.lambdaColour) << g << " at " << int(c.lambda);
+    struct Page {
+        ui::Page page;
+        const char* tpsBar;
+        const char* lambdaBar;
+    };
+    for (const Page& p : {Page{ui::Page::Settings, "TPSCG", "lambdaCG1"}, Page{ui::Page::Readout, "TPSAnalog", "LaAnalog"}}) {
+        form->showPage(p.page);
+        for (const Case& c : {Case{150, 30, kGaugeGreen, kGaugeGreen}, Case{151, 31, kGaugeRed, kGaugeRed},
+                              Case{0, 0, kGaugeGreen, kGaugeGreen}}) {
+            reply(c.tps, c.lambda, 0);
+            EXPECT_EQ(form->gauge(p.tpsBar)->barColor(), c.tpsColour) << p.tpsBar << " at " << int(c.tps);
+            EXPECT_EQ(form->gauge(p.lambdaBar)->barColor(), c.lambdaColour) << p.lambdaBar << " at " << int(c.lambda);
+        }
     }
 }
 
 TEST_F(LiveMonitor, ALambdaAboveTheGaugeRangeFillsItWhileTheNumbersShowTheTruth)
 {
+    form->showPage(ui::Page::Readout);
     reply(0, 255, 0);
     EXPECT_EQ(form->gauge("LaAnalog")->value(), 60);
     EXPECT_EQ(form->label("L2")->text(), QStringLiteral("255"));
@@ -101,8 +129,10 @@ TEST_F(LiveMonitor, TheRegimeGroupInRedFollowsTheTpsReadingAndItsPositionMarkers
                           Case{51, "GroupBox10", 200 * 600 / 256 + 10, 100 * 600 / 256 + 10},
                           Case{101, "GroupBox11", 10, 10}, Case{151, "GroupBox12", 10, 10},
                           Case{0, "GroupBox2", 310, 160}}) {
+        form->showPage(ui::Page::Settings);
         reply(c.tps, 0, 0);
         EXPECT_EQ(regimeGroupInRed(), QString::fromLatin1(c.group)) << int(c.tps);
+        form->showPage(ui::Page::Readout);
         EXPECT_EQ(form->marker("PolohaMax")->x(), c.maxLeft) << int(c.tps);
         EXPECT_EQ(form->marker("PolohaMin")->x(), c.minLeft) << int(c.tps);
     }
@@ -175,7 +205,6 @@ TEST_F(FastLiveMonitor, ReadingsFasterThanAFrameShowTheLatestAtTheFrameEnd)
 {
     replyAt(10, 1);  // the first reading shows at once
     EXPECT_EQ(shown(), QStringLiteral("1"));
-    EXPECT_EQ(shownLarge(), QStringLiteral("1"));
 
     replyAt(20, 2);  // within the frame begun at 10
     EXPECT_EQ(shown(), QStringLiteral("1"));
@@ -183,7 +212,6 @@ TEST_F(FastLiveMonitor, ReadingsFasterThanAFrameShowTheLatestAtTheFrameEnd)
     EXPECT_EQ(shown(), QStringLiteral("1"));
     advanceTo(26);   // the frame ends: the reading of 20
     EXPECT_EQ(shown(), QStringLiteral("2"));
-    EXPECT_EQ(shownLarge(), QStringLiteral("2"));
 
     replyAt(30, 3);  // waits for the frame end at 42 ...
     replyAt(40, 4);  // ... and so does this one, which replaces it
@@ -193,7 +221,16 @@ TEST_F(FastLiveMonitor, ReadingsFasterThanAFrameShowTheLatestAtTheFrameEnd)
 
     replyAt(70, 5);  // long after the last frame: at once again
     EXPECT_EQ(shown(), QStringLiteral("5"));
+
+    // The read-out page in front takes the same frames.
+    form->showPage(ui::Page::Readout);
     EXPECT_EQ(shownLarge(), QStringLiteral("5"));
+    replyAt(80, 6);  // within the frame begun at 70
+    advanceTo(85);
+    EXPECT_EQ(shownLarge(), QStringLiteral("5"));
+    advanceTo(86);
+    EXPECT_EQ(shownLarge(), QStringLiteral("6"));
+    EXPECT_EQ(shown(), QStringLiteral("5")) << "the settings page behind waits";
 }
 
 TEST_F(LiveMonitor, WhileTheLineIsLostTheLastValuesShowGreyedUntilTheNextReading)

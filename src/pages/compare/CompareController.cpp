@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <array>
+#include <utility>
+
 namespace vorn::pages {
 
 namespace {
@@ -24,10 +27,6 @@ CompareController::CompareController(CompareView& view, model::ConfigDocument& d
     : m_view(view), m_document(document), m_files(files), m_history(history), m_readForCompare(std::move(readForCompare))
 {
     refreshSources();
-    // The tool's block on the left, what the unit holds on the right, until the technician chooses.
-    m_view.leftChoice()->setCurrentIndex(m_view.leftChoice()->findData(QString::fromLatin1(kToolKey)));
-    m_view.rightChoice()->setCurrentIndex(m_view.rightChoice()->findData(QString::fromLatin1(kUnitKey)));
-    refresh();
 
     const auto chosen = [this] {
         if (!m_filling)
@@ -59,12 +58,19 @@ void CompareController::showUnitRead(const model::ConfigBytes& block)
 {
     m_unitRead = block;
     m_unitReadAt = QDateTime::currentDateTime();
-    refreshSources();
+    fillSources();
     m_view.rightChoice()->setCurrentIndex(m_view.rightChoice()->findData(QString::fromLatin1(kReadKey)));
     refresh();
 }
 
 void CompareController::refreshSources()
+{
+    // Listing the folders and reading the chosen files is for a page the technician looks at.
+    if (!behindAnotherTab(&m_view))
+        fillSources();
+}
+
+void CompareController::fillSources()
 {
     std::vector<Entry> entries;
     entries.push_back({QStringLiteral("Nástroj (nastavení)"), QString::fromLatin1(kToolKey)});
@@ -80,8 +86,12 @@ void CompareController::refreshSources()
                            kFilePrefix + QDir(m_history.folder()).filePath(QFileInfo(name).fileName())});
 
     m_filling = true;
-    for (QComboBox* box : {m_view.leftChoice(), m_view.rightChoice()}) {
-        const QString kept = box->currentData().toString();
+    // The tool's block on the left, what the unit holds on the right, until the technician chooses.
+    const std::array<std::pair<QComboBox*, QString>, 2> boxes{
+        std::pair{m_view.leftChoice(), QString::fromLatin1(kToolKey)},
+        std::pair{m_view.rightChoice(), QString::fromLatin1(kUnitKey)}};
+    for (const auto& [box, first] : boxes) {
+        const QString kept = box->count() > 0 ? box->currentData().toString() : first;
         box->clear();
         for (const Entry& e : entries)
             box->addItem(e.text, e.key);
@@ -122,6 +132,8 @@ QString CompareController::names(int number) const
 
 void CompareController::refresh()
 {
+    if (behindAnotherTab(&m_view))
+        return;
     bool leftOk = true;
     bool rightOk = true;
     const auto rows = model::compare(column(m_view.leftChoice()->currentData().toString(), &leftOk),

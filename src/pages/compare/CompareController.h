@@ -5,6 +5,7 @@
 // technician sends from the settings page, as after every other edit.
 
 #include "model/ConfigDocument.h"
+#include "pages/LiveFrames.h"
 #include "pages/compare/CompareView.h"
 #include "store/ConfigFileStore.h"
 #include "store/HistoryStore.h"
@@ -32,9 +33,10 @@ public:
     // The configuration the unit sent for this page: offered as a column and shown on the right.
     void showUnitRead(const model::ConfigBytes& block);
 
-    // Lists the tool, the unit, the files and the history in both boxes, keeping the choices.
+    // Lists the tool, the unit, the files and the history in both boxes, keeping the choices, and
+    // shows both chosen columns again. Behind another page both do nothing: the page lists and reads
+    // everything again as it comes to the front.
     void refreshSources();
-    // Shows both chosen columns again.
     void refresh();
 
     // Take the other column's value of the selected register, or of every register, into the
@@ -49,6 +51,7 @@ public:
     static constexpr const char* kReadKey = "read";
 
 private:
+    void fillSources();
     [[nodiscard]] model::CompareColumn column(const QString& key, bool* readable = nullptr) const;
     // The column the takes come from; empty when both boxes show the tool's block.
     [[nodiscard]] std::optional<QString> takeSource() const;

@@ -7,6 +7,7 @@
 #include "ui/WidgetKit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -102,10 +103,12 @@ void CompareView::showRows(const std::array<model::ComparedRow, model::kRegister
 void CompareView::setSummary(const QString& text) { m_summary->setText(text); }
 QString CompareView::summary() const { return m_summary->text(); }
 
-void CompareView::showEvent(QShowEvent* event)
+bool CompareView::event(QEvent* event)
 {
-    QWidget::showEvent(event);
-    emit shown();
+    // Sent as the tab comes to the front, whether or not the window is on screen yet.
+    if (event->type() == QEvent::ShowToParent)
+        emit shown();
+    return QWidget::event(event);
 }
 
 }  // namespace vorn::pages

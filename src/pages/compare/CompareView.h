@@ -45,7 +45,7 @@ signals:
     void shown();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QComboBox* m_left = nullptr;

@@ -25,10 +25,7 @@ void setText(QLabel* label, const QString& text)
 ReadoutController::ReadoutController(ReadoutView& view, model::ConfigDocument& document, const LiveFrames* frames)
     : m_view(view), m_document(document)
 {
-    if (frames)
-        connect(frames, &LiveFrames::frame, this, &ReadoutController::ShowLiveValues);
-    else
-        connect(&m_document, &model::ConfigDocument::liveChanged, this, &ReadoutController::ShowLiveValues);
+    followWhileInFront(frames, m_document, &m_view, this, [this] { ShowLiveValues(); });
     connect(&m_document, &model::ConfigDocument::changed, this, &ReadoutController::onChanged);
     // Live values the line no longer backs are shown greyed, not as if current.
     connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {

@@ -52,6 +52,8 @@ protected:
         ASSERT_TRUE(document.takeBlock(block(50), model::ConfigDocument::Source::File));
         compare = std::make_unique<pages::CompareController>(*views.compare, document, *files, *history,
                                                              [this] { ++readsAsked; });
+        // As the technician has it when using it.
+        form.showPage(ui::Page::Compare);
     }
 
     pages::CompareView& view() { return *views.compare; }
@@ -154,4 +156,44 @@ TEST_F(ComparePageTest, NamesFromTheSettingsFileReplaceTheTablesWhereGivenAndHis
     const QString entry = QStringLiteral("historie ") + QFileInfo(kept.path).fileName();
     choose(view().rightChoice(), entry);
     EXPECT_EQ(cell(21, 3), QStringLiteral("91"));
+}
+
+TEST_F(ComparePageTest, WhatChangedWhileThePageWasBehindShowsAsItComesToTheFrontWithTheChoicesKept)
+{
+    choose(view().leftChoice(), QStringLiteral("Nástroj (nastavení)"));
+    choose(view().rightChoice(), QStringLiteral("soubor B.cfg"));
+    ASSERT_EQ(cell(21, 2), QStringLiteral("71"));
+    const int entries = view().leftChoice()->count();
+
+    form.showPage(ui::Page::Settings);
+    // Behind another page: an edit, a file saved and a copy in the history.
+    document.setRegister(21, 200);
+    ASSERT_EQ(files->save(files->pathOf(QStringLiteral("C.cfg")), block(30)), store::FileError::None);
+    const auto kept = history->keep(block(70), store::HistoryStore::Reason::Read);
+    ASSERT_FALSE(kept.path.isEmpty());
+    compare->refreshSources();
+    EXPECT_EQ(cell(21, 2), QStringLiteral("71")) << "a page behind another is not redrawn for nobody";
+    EXPECT_EQ(view().leftChoice()->count(), entries);
+
+    form.showPage(ui::Page::Compare);
+    EXPECT_EQ(cell(21, 2), QStringLiteral("200"));
+    EXPECT_FALSE(tinted(21));
+    EXPECT_EQ(view().summary(), QStringLiteral("Rozdílných registrů: 31"));
+    EXPECT_EQ(view().leftChoice()->count(), entries + 2);
+    EXPECT_GE(view().rightChoice()->findText(QStringLiteral("soubor C.cfg")), 0);
+    EXPECT_GE(view().rightChoice()->findText(QStringLiteral("historie ") + QFileInfo(kept.path).fileName()), 0);
+    EXPECT_EQ(view().leftChoice()->currentText(), QStringLiteral("Nástroj (nastavení)"));
+    EXPECT_EQ(view().rightChoice()->currentText(), QStringLiteral("soubor B.cfg"));
+}
+
+TEST_F(ComparePageTest, AReadForComparingThatComesWhileThePageIsBehindIsShownAsItComesToTheFront)
+{
+    click(view().readButton());
+    form.showPage(ui::Page::Settings);
+    compare->showUnitRead(block(50, {{5, 99}}));
+
+    form.showPage(ui::Page::Compare);
+    EXPECT_TRUE(view().rightChoice()->currentText().startsWith(QStringLiteral("ŘJ načteno k porovnání ")));
+    EXPECT_EQ(cell(5, 3), QStringLiteral("99"));
+    EXPECT_TRUE(tinted(5));
 }
