@@ -189,7 +189,16 @@ QString LinkStatusBar::connectCaption() const { return m_connect->text(); }
 
 void LinkStatusBar::setReplyCounts(qint64 accepted, qint64 refused)
 {
-    m_replies->setText(QStringLiteral("Přijato %1, odmítnuto %2").arg(accepted).arg(refused));
+    // The counts change twice a second. A label that may change its size asks the bar to lay
+    // itself out, and the bar then repaints whole (port box, button and all); a label of fixed size
+    // repaints only itself. So the field keeps its width and grows only when the text needs more.
+    const QString text = QStringLiteral("Přijato %1, odmítnuto %2").arg(accepted).arg(refused);
+    const QMargins margins = m_replies->contentsMargins();
+    const int needed = m_replies->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right()
+                       + 2 * m_replies->margin();
+    m_replies->setText(text);
+    if (needed > m_replies->minimumWidth())
+        m_replies->setFixedSize(needed, m_replies->sizeHint().height());
 }
 
 void LinkStatusBar::setWaiting(int seconds)

@@ -4,7 +4,9 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -35,6 +37,34 @@ void setBackground(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+namespace {
+
+class OwnBackground : public QObject {
+public:
+    OwnBackground(QWidget* widget, const QColor& background) : QObject(widget), m_background(background) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QPainter(widget).fillRect(widget->rect(), m_background);
+        }
+        return false;
+    }
+
+private:
+    QColor m_background;
+};
+
+}  // namespace
+
+void repaintAlone(QWidget* widget, const QColor& background)
+{
+    widget->installEventFilter(new OwnBackground(widget, background));
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void keepOwnPalette(QWidget* widget)

@@ -33,6 +33,10 @@ void setBackground(QWidget* widget, const QColor& color);
 // palette a change hands down is new to the style, which keeps the controls' drawn pictures by
 // palette, so each change would add a set of pictures that are never used again.
 void keepOwnPalette(QWidget* widget);
+// A widget on a coloured group that changes often (a live value) repaints alone: it fills its own
+// rectangle with the group's colour before it draws itself, so a new value does not repaint the
+// group box under it as well (a styled group box looks up and draws its frame on every paint).
+void repaintAlone(QWidget* widget, const QColor& background);
 
 // Tints an editor by how its register stands to the unit's (nothing when it matches) and says the
 // unit's value (as the editor would show it) in its tip. Touches the palette only when the mark

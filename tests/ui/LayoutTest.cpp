@@ -167,5 +167,46 @@ TEST_F(WindowTest, TheStatusBarShowsEveryFieldWhole)
     EXPECT_LE(QFontMetrics(link->font()).horizontalAdvance(link->text()), link->contentsRect().width());
 }
 
+TEST_F(WindowTest, ANewReplyCountOfTheSameWidthLeavesTheBarAloneAndALongerOneGrowsItsField)
+{
+    // The counts change twice a second while the unit answers: laying the bar out again for each
+    // would repaint it whole, port box and button included.
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::LayoutRequest)
+                ++count;
+            return false;
+        }
+    } requests;
+    LinkStatusBar* bar = window->linkStatus();
+    auto* replies = bar->findChild<QLabel*>(QStringLiteral("RepliesLabel"));
+    bar->setReplyCounts(10, 0);
+    QApplication::processEvents();
+    bar->installEventFilter(&requests);
+
+    bar->setReplyCounts(11, 0);
+    bar->setReplyCounts(12, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(replies->text(), QStringLiteral("Přijato 12, odmítnuto 0"));
+
+    bar->setReplyCounts(123456789, 12);
+    QApplication::processEvents();
+    EXPECT_GE(requests.count, 1);
+    EXPECT_LE(QFontMetrics(replies->font()).horizontalAdvance(replies->text()), replies->contentsRect().width());
+    EXPECT_TRUE(bar->rect().contains(replies->geometry()));
+
+    // Back to a short count: the field keeps its room rather than jump about.
+    const int width = replies->width();
+    requests.count = 0;
+    bar->setReplyCounts(1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(replies->width(), width);
+    bar->removeEventFilter(&requests);
+}
+
 }  // namespace
 }  // namespace vorn::ui::testing

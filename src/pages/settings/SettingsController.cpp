@@ -69,10 +69,7 @@ SettingsController::SettingsController(SettingsView& view, model::ConfigDocument
     wireCommands();
     connect(&m_document, &model::ConfigDocument::changed, this, &SettingsController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &SettingsController::showNotice);
-    if (frames)
-        connect(frames, &LiveFrames::frame, this, &SettingsController::showLiveValues);
-    else
-        connect(&m_document, &model::ConfigDocument::liveChanged, this, &SettingsController::showLiveValues);
+    followWhileInFront(frames, m_document, &m_view, this, [this] { showLiveValues(); });
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &SettingsController::markEditors);
     // Live values the line no longer backs are shown greyed, not as if current.
     connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {
@@ -218,11 +215,18 @@ void SettingsController::ShowConfigBlock()
 
 void SettingsController::showEditor(const Editor& editor)
 {
+    // An editor that shows the value already is left alone: setting it again would repaint it, and
+    // a block read again would repaint all of them for nothing.
     const std::uint8_t value = m_document.reg(editor.entry.registerNumber);
-    if (editor.edit)
-        editor.edit->setText(QString::number(value));
-    else if (editor.spin)
-        editor.spin->setValue(model::shownValue(editor.entry.encoding, value));
+    if (editor.edit) {
+        const QString text = QString::number(value);
+        if (editor.edit->text() != text)
+            editor.edit->setText(text);
+    } else if (editor.spin) {
+        const int shown = model::shownValue(editor.entry.encoding, value);
+        if (editor.spin->value() != shown || editor.spin->cleanText() != QString::number(shown))
+            editor.spin->setValue(shown);
+    }
 }
 
 bool SettingsController::editorStandsFor(const Editor& editor, std::uint8_t value) const

@@ -121,6 +121,7 @@ void SettingsView::build()
         QLineEdit* value = makeEdit(live, row.edit, "0", QRect(66, row.top, 56, 24), valueFont);
         value->setReadOnly(true);
         value->setFocusPolicy(Qt::ClickFocus);
+        repaintAlone(value, colors::kLiveArea);
     }
     makeLabel(live, "BohataChudaCaption", "bohatá/chudá", QRect(kLiveGaugeLeft, 30, kLiveGaugeWidth, 17),
               sansSerifFont(15), Qt::AlignHCenter | Qt::AlignBottom);

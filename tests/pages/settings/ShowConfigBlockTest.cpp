@@ -168,5 +168,30 @@ TEST_F(ShowConfigBlock, ShowingTheSameBlockTwiceRaisesNoChangeTheSecondTime)
     EXPECT_EQ(asBytes(document.block()), b);
 }
 
+TEST_F(ShowConfigBlock, ABlockShownAgainLeavesEveryEditorThatAlreadyShowsItsValueUntouched)
+{
+    // Setting an editor to the value it shows would redraw it (and move its cursor): a block read
+    // again touches only the editors whose register changed.
+    show(blockWith({{2, 120}, {21, 10}, {8, 0x01}}));
+    QLineEdit* numeric = edit("VychPolMotoru");
+    QLineEdit* spinText = spin("VolDorMax")->findChild<QLineEdit*>();
+    ASSERT_NE(spinText, nullptr);
+    numeric->setCursorPosition(1);
+    spinText->setCursorPosition(0);
+    QSignalSpy numericSet(numeric, &QLineEdit::textChanged);
+    QSignalSpy spinSet(spinText, &QLineEdit::textChanged);
+
+    show(blockWith({{2, 120}, {21, 10}, {8, 0x01}, {9, 0x02}}));
+    EXPECT_EQ(numeric->cursorPosition(), 1);
+    EXPECT_EQ(spinText->cursorPosition(), 0);
+    EXPECT_EQ(numericSet.count(), 0);
+    EXPECT_EQ(spinSet.count(), 0);
+    EXPECT_EQ(spin("VolRychMax")->value(), 254) << "a register that changed is shown";
+
+    show(blockWith({{2, 121}, {21, 11}, {8, 0x01}, {9, 0x02}}));
+    EXPECT_EQ(numeric->text(), QStringLiteral("121"));
+    EXPECT_EQ(spin("VolDorMax")->value(), 11);
+}
+
 }  // namespace
 }  // namespace vorn::pages::testing
