@@ -4,34 +4,60 @@
 // again on every tick, and how late each tick comes is the stall the window would feel.
 //
 //   bench_stall --port /dev/pts/N [--seconds 20] [--poll-ms 10] [--warmup-ms 1000]
+//               [--every-second config|file|diag]
 //   bench_stall --alone [--seconds 20]      the probe by itself, for what the machine adds
+//
+// With --every-second the technician's hand is added to the polling: once a second (the first
+// half a second into the measured time) the probe clicks the settings page's read button
+// ("config": the unit's configuration is read), the Servis page's open button with the open
+// dialog answered by one of two prepared .cfg files in turn ("file"), or the diagnostics page's
+// read button ("diag"). The window's message boxes and file dialogs are the probe's own in every
+// mode with the tool: a box is counted and answered at once (No to a question), never shown.
+//
+// Every event the loop hands out is timed at the outermost QApplication::notify (events sent
+// from within another event's handling count towards that one); the longest in the measured time
+// is named by its receiver's class and object name and the event's type, and so is the one that
+// spent the most time on a core (CLOCK_THREAD_CPUTIME_ID): on a busy machine the longest by the
+// clock may be one that waited for a core.
 //
 // Prints one line of key=value pairs: ticks, lateness p50/p99/p99.9/max in ms, ticks later than
 // 5 ms; the scheduler's account of each tick (/proc/thread-self/schedstat): the most time on a
 // core between arming a tick and its firing (busy_max_ms), the most lateness spent neither on a
 // core nor waiting for one (offcpu_max_ms: a blocking call shows here), and how the worst tick's
 // time went (worst_busy/waiting/offcpu_ms); then the engine's counters (polls sent, replies
-// accepted and refused).
+// accepted and refused); then the events (events, events_over5ms; the longest by the clock:
+// longest_event_ms, of it on a core longest_event_cpu_ms, longest_event=Class/objectName/
+// QEvent::Type with blanks in a name as '_'; the one with the most time on a core: cpu_event_ms,
+// cpu_event); then, for the tool, the boxes the tool showed (boxes) and, with --every-second,
+// the clicks (actions), how many of them came to their end (actions_done: a configuration or
+// diagnostics reply accepted, a file's block taken) and the longest click's own time
+// (action_max_ms).
 
 #include "app/Settings.h"
 #include "app/Tool.h"
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
 #include "ui/MainWindow.h"
+#include "ui/UserDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaEnum>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -90,6 +116,7 @@ public:
 
     LatenessProbe()
     {
+        m_timer.setObjectName(QStringLiteral("latenessProbe"));
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kPeriod);
@@ -128,6 +155,132 @@ private:
     std::vector<Tick> m_ticks;
 };
 
+// This thread's time on a core so far, in ns.
+[[nodiscard]] inline long long threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+// One event the loop handed out: how long its delivery took, of which on a core, and whose it was.
+struct TimedEvent {
+    long long ns = 0;
+    long long cpuNs = 0;
+    const char* className = nullptr;
+    QString objectName;
+    QEvent::Type type = QEvent::None;
+
+    // "Class/objectName/QEvent::Type", blanks as '_'; "-" when there is none.
+    [[nodiscard]] std::string describe() const
+    {
+        if (!className)
+            return "-";
+        const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+        const QString typeName = key ? QStringLiteral("QEvent::%1").arg(QLatin1String(key))
+                                     : QStringLiteral("QEvent::%1").arg(int(type));
+        QString s = QStringLiteral("%1/%2/%3").arg(QLatin1String(className), objectName, typeName);
+        s.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return s.toStdString();
+    }
+};
+
+// The application whose notify() times every event the loop hands out: the outermost call only,
+// so an event sent while another is handled counts towards that one, as the loop felt it. Keeps
+// the longest delivery by the clock (what the window felt, the machine's load included) and the
+// one that took the most time on a core (the tool's own work).
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!m_timing || m_depth > 0) {
+            ++m_depth;
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        // Taken before the call: the receiver may be gone after it (a deferred delete).
+        TimedEvent e;
+        e.className = receiver->metaObject()->className();
+        e.objectName = receiver->objectName();
+        e.type = event->type();
+        ++m_depth;
+        const long long cpu0 = threadCpuNs();
+        const auto t0 = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        e.ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+        e.cpuNs = threadCpuNs() - cpu0;
+        --m_depth;
+        // The event that ended the measured time (and closes the window) is not part of it.
+        if (!m_timing)
+            return handled;
+        ++m_events;
+        if (e.ns > 5'000'000)
+            ++m_over5ms;
+        if (e.cpuNs > m_mostCpu.cpuNs)
+            m_mostCpu = e;
+        if (e.ns > m_longest.ns)
+            m_longest = std::move(e);
+        return handled;
+    }
+
+    void setTiming(bool on) { m_timing = on; }
+    [[nodiscard]] long long events() const { return m_events; }
+    [[nodiscard]] long long eventsOver5ms() const { return m_over5ms; }
+    [[nodiscard]] const TimedEvent& longest() const { return m_longest; }
+    [[nodiscard]] const TimedEvent& mostCpu() const { return m_mostCpu; }
+
+private:
+    bool m_timing = false;
+    int m_depth = 0;
+    long long m_events = 0;
+    long long m_over5ms = 0;
+    TimedEvent m_longest;
+    TimedEvent m_mostCpu;
+};
+
+// The window's boxes and file dialogs while the probe runs: nothing is shown, every box is counted
+// (and said on standard error), a question is answered No, the open dialog with the next of the
+// prepared files, the save dialog is cancelled.
+class ProbeDialogs : public ui::UserDialogs {
+public:
+    QStringList openAnswers;
+
+    void information(const QString& caption, const QString& text) override { box(caption, text); }
+    void error(const QString& caption, const QString& text) override { box(caption, text); }
+    bool question(const QString& caption, const QString& text) override
+    {
+        box(caption, text);
+        return false;
+    }
+    std::optional<QString> openFileName(const ui::FileDialogOptions&) override
+    {
+        if (openAnswers.isEmpty())
+            return std::nullopt;
+        return openAnswers.at(m_opened++ % openAnswers.size());
+    }
+    std::optional<QString> saveFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
+    void beep() override {}
+
+    [[nodiscard]] int boxes() const { return m_boxes; }
+    [[nodiscard]] int opened() const { return m_opened; }
+
+private:
+    void box(const QString& caption, const QString& text)
+    {
+        ++m_boxes;
+        std::fprintf(stderr, "bench_stall: box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+    }
+
+    int m_boxes = 0;
+    int m_opened = 0;
+};
+
+// What the probe does once a second besides the polling.
+enum class EverySecond { Nothing, Config, File, Diag };
+
 [[nodiscard]] double quantileMs(const std::vector<long long>& sorted, double q)
 {
     if (sorted.empty())
@@ -142,6 +295,7 @@ struct Options {
     int pollMs = 10;
     int warmupMs = 1000;
     bool alone = false;  // the probe without the tool: what the machine itself adds
+    EverySecond every = EverySecond::Nothing;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -163,10 +317,21 @@ bool parse(int argc, char** argv, Options& o)
             o.pollMs = std::atoi(value);
         else if (arg == "--warmup-ms")
             o.warmupMs = std::atoi(value);
-        else
+        else if (arg == "--every-second") {
+            const std::string what = value;
+            if (what == "config")
+                o.every = EverySecond::Config;
+            else if (what == "file")
+                o.every = EverySecond::File;
+            else if (what == "diag")
+                o.every = EverySecond::Diag;
+            else
+                return false;
+        } else
             return false;
     }
-    return (o.alone || !o.port.isEmpty()) && o.seconds > 0 && o.pollMs >= 0 && o.warmupMs >= 0;
+    return (o.alone ? o.every == EverySecond::Nothing : !o.port.isEmpty()) && o.seconds > 0 && o.pollMs >= 0
+           && o.warmupMs >= 0;
 }
 
 // The objects of the tool's main(), in a working folder of its own whose TESTER.INI names the port.
@@ -184,13 +349,30 @@ struct ToolUnderTest {
 
 }  // namespace vorn::bench
 
+namespace vorn::bench {
+
+// A configuration file of 34 bytes: lead 0x01, registers 1..32 counting up from `first`, trail 0x03.
+bool writeConfigFile(const QString& path, std::uint8_t first)
+{
+    QByteArray bytes(34, '\0');
+    bytes[0] = '\x01';
+    for (int r = 1; r <= 32; ++r)
+        bytes[r] = static_cast<char>(first + r);
+    bytes[33] = '\x03';
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace vorn::bench
+
 int main(int argc, char** argv)
 {
     using namespace vorn;
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     bench::Options opt;
     if (!bench::parse(argc, argv, opt)) {
         std::fputs("usage: bench_stall --port PATH [--seconds 20] [--poll-ms 10] [--warmup-ms 1000]\n"
+                   "                   [--every-second config|file|diag]\n"
                    "       bench_stall --alone [--seconds 20] [--warmup-ms 1000]\n",
                    stderr);
         return 2;
@@ -199,6 +381,8 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     if (!work.isValid())
         return 1;
+    // Before the tool, which may still ask it something as it goes.
+    bench::ProbeDialogs dialogs;
     std::unique_ptr<bench::ToolUnderTest> under;
     if (!opt.alone) {
         QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
@@ -207,7 +391,17 @@ int main(int argc, char** argv)
         ini.write("[Komunikace]\r\nPort=" + opt.port.toLocal8Bit() + "\r\nObeznik="
                   + QByteArray::number(opt.pollMs) + "\r\n");
         ini.close();
+        if (opt.every == bench::EverySecond::File) {
+            // Two blocks in turn, so that every load changes what the pages show.
+            for (const auto& [name, first] : {std::pair{"A.cfg", 0x10}, std::pair{"B.cfg", 0x40}}) {
+                const QString path = work.filePath(QLatin1String(name));
+                if (!bench::writeConfigFile(path, static_cast<std::uint8_t>(first)))
+                    return 1;
+                dialogs.openAnswers << path;
+            }
+        }
         under = std::make_unique<bench::ToolUnderTest>(work.path());
+        under->form.setDialogs(&dialogs);
         under->tool.FormCreate();
         under->form.show();
         if (!under->tool.engine().isOpen()) {
@@ -217,14 +411,58 @@ int main(int argc, char** argv)
     }
     const auto linkStats = [&under] { return under ? under->tool.engine().stats() : link::LinkStats{}; };
 
+    // The button the technician clicks once a second, and how a click that came to its end is told.
+    QPushButton* button = nullptr;
+    if (under && opt.every != bench::EverySecond::Nothing) {
+        const char* name = opt.every == bench::EverySecond::Config ? "Button2"
+                           : opt.every == bench::EverySecond::File ? "Button23"
+                                                                    : "Button28";
+        button = under->form.button(QLatin1String(name));
+        if (!button) {
+            std::fprintf(stderr, "bench_stall: the window has no %s\n", name);
+            return 1;
+        }
+    }
+    int actions = 0;
+    int filesTaken = 0;
+    long long actionMaxNs = 0;
+    // Half a second into the measured time, then once a second; named, so that the longest event
+    // says when it was a click.
+    QTimer everySecond;
+    everySecond.setObjectName(QStringLiteral("everySecond"));
+    everySecond.setInterval(500);
+    QObject::connect(&everySecond, &QTimer::timeout, &app, [&] {
+        if (everySecond.interval() != 1000)
+            everySecond.setInterval(1000);
+        const int boxesBefore = dialogs.boxes();
+        const auto t0 = bench::Clock::now();
+        button->click();
+        actionMaxNs = std::max<long long>(
+            actionMaxNs,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(bench::Clock::now() - t0).count());
+        ++actions;
+        if (opt.every == bench::EverySecond::File && dialogs.boxes() == boxesBefore && dialogs.opened() > 0
+            && under->form.windowTitle().endsWith(
+                dialogs.openAnswers.at((dialogs.opened() - 1) % dialogs.openAnswers.size())))
+            ++filesTaken;
+    });
+
     bench::LatenessProbe probe;
     link::LinkStats atStart;
     QTimer::singleShot(opt.warmupMs, &app, [&] {
         atStart = linkStats();
+        app.setTiming(true);
         probe.start();
+        if (button)
+            everySecond.start();
     });
+    int boxes = 0;
     QTimer::singleShot(opt.warmupMs + opt.seconds * 1000, &app, [&] {
+        everySecond.stop();
         probe.stop();
+        app.setTiming(false);
+        // The boxes of the measured time; closing may still ask about a loaded block.
+        boxes = dialogs.boxes();
         if (under)
             under->form.close();
         QCoreApplication::exit(0);
@@ -250,7 +488,9 @@ int main(int argc, char** argv)
     std::printf("ticks=%zu p50_ms=%.3f p99_ms=%.3f p999_ms=%.3f max_ms=%.3f over5ms=%ld "
                 "busy_p99_ms=%.3f busy_max_ms=%.3f offcpu_max_ms=%.3f "
                 "worst_busy_ms=%.3f worst_waiting_ms=%.3f worst_offcpu_ms=%.3f "
-                "polls_sent=%llu replies_accepted=%llu replies_refused=%llu\n",
+                "polls_sent=%llu replies_accepted=%llu replies_refused=%llu "
+                "events=%lld events_over5ms=%lld longest_event_ms=%.3f longest_event_cpu_ms=%.3f longest_event=%s "
+                "cpu_event_ms=%.3f cpu_event=%s",
                 late.size(), bench::quantileMs(late, 0.5), bench::quantileMs(late, 0.99),
                 bench::quantileMs(late, 0.999), late.empty() ? 0.0 : ms(late.back()), static_cast<long>(over5),
                 bench::quantileMs(busy, 0.99), busy.empty() ? 0.0 : ms(busy.back()),
@@ -259,6 +499,18 @@ int main(int argc, char** argv)
                 worst == ticks.end() ? 0.0 : ms(worst->offCpuLateNs()),
                 static_cast<unsigned long long>(st.pollsSent - atStart.pollsSent),
                 static_cast<unsigned long long>(st.pollRepliesAccepted - atStart.pollRepliesAccepted),
-                static_cast<unsigned long long>(st.repliesRefused - atStart.repliesRefused));
+                static_cast<unsigned long long>(st.repliesRefused - atStart.repliesRefused), app.events(),
+                app.eventsOver5ms(), ms(app.longest().ns), ms(app.longest().cpuNs), app.longest().describe().c_str(),
+                ms(app.mostCpu().cpuNs), app.mostCpu().describe().c_str());
+    if (under)
+        std::printf(" boxes=%d", boxes);
+    if (button) {
+        const unsigned long long done =
+            opt.every == bench::EverySecond::Config ? st.configRepliesAccepted - atStart.configRepliesAccepted
+            : opt.every == bench::EverySecond::Diag ? st.diagRepliesAccepted - atStart.diagRepliesAccepted
+                                                     : static_cast<unsigned long long>(filesTaken);
+        std::printf(" actions=%d actions_done=%llu action_max_ms=%.3f", actions, done, ms(actionMaxNs));
+    }
+    std::printf("\n");
     return rc;
 }
