@@ -59,6 +59,9 @@ public:
     // its close box, so DTR is lowered and the port closed; a start-up under way goes no further.
     void stop();
 
+    // The history's copies are written on a thread of their own from now on (see HistoryKeeper).
+    void writeHistoryInBackground() { m_historyKeeper.writeInBackground(); }
+
     // Closes the line if open and opens the named port (see LinkSupervisor).
     bool connectTo(const QString& portName);
     static constexpr int kRetryMs = LinkSupervisor::kRetryMs;

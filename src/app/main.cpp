@@ -85,6 +85,8 @@ int main(int argc, char** argv)
     vorn::ui::MainWindow form;
     // The window comes up first; the other pages, the port and the folder after its first frame.
     vorn::app::Tool tool(std::move(settings), line, timers, clock, form, workDir, vorn::app::Tool::Start::WindowFirst);
+    // A read or a send never waits for the history's copy to reach the disk.
+    tool.writeHistoryInBackground();
 
     // A stop closes any open box and the window the ordinary way, so DTR is lowered and the port
     // closed as with the close box.

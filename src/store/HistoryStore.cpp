@@ -43,7 +43,7 @@ std::optional<model::ConfigBytes> HistoryStore::newestKept() const
     return std::nullopt;
 }
 
-HistoryStore::Kept HistoryStore::keep(const model::ConfigBytes& block, Reason reason)
+HistoryStore::Kept HistoryStore::keep(const model::ConfigBytes& block, Reason reason, const QDateTime& at)
 {
     if (!m_lastLooked) {
         m_last = newestKept();
@@ -53,7 +53,7 @@ HistoryStore::Kept HistoryStore::keep(const model::ConfigBytes& block, Reason re
         return {};
     if (!QDir().mkpath(m_folder))
         return {FileError::CannotWrite, {}};
-    const QString stem = m_now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss_")) + reasonWord(reason);
+    const QString stem = at.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss_")) + reasonWord(reason);
     const QDir dir(m_folder);
     QString path = dir.filePath(stem + QStringLiteral(".cfg"));
     for (int n = 2; QFileInfo::exists(path); ++n)

@@ -34,10 +34,15 @@ public:
     explicit HistoryStore(QString folder, Now now = &QDateTime::currentDateTime);
 
     [[nodiscard]] const QString& folder() const { return m_folder; }
+    // The time a block kept now would be named by.
+    [[nodiscard]] QDateTime now() const { return m_now(); }
 
     // Keeps the block as a new file named by the time and the reason
     // ("2025-03-14_09-05-07_nacteno.cfg", with "_2", "_3" ... before ".cfg" when that name is taken).
-    Kept keep(const model::ConfigBytes& block, Reason reason);
+    Kept keep(const model::ConfigBytes& block, Reason reason) { return keep(block, reason, m_now()); }
+    // The same, named by the time given: when the block was taken, for a copy written later.
+    // keep() compares with the last copy kept and counts names: one thread at a time only.
+    Kept keep(const model::ConfigBytes& block, Reason reason, const QDateTime& at);
 
     // The history files, newest first (by name, which starts with the time).
     [[nodiscard]] QStringList fileNames() const;
