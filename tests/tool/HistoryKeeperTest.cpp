@@ -237,6 +237,9 @@ public:
 TEST_F(KeeperInTheTool, TheStatusBarAndTheComparePageFollowTheCopiesWrittenInTheBackground)
 {
     const QDir history(QDir(work.path()).filePath(QStringLiteral("data/history")));
+    // The compare page in front follows the history as the copies land (behind another page it
+    // lists the folder again only as it comes to the front).
+    form->showPage(ui::Page::Compare);
     form->button("Button2")->click();
     run(300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return historyChoices().size() == 1; }, kDeadlineMs));
