@@ -339,6 +339,8 @@ struct ToolUnderTest {
     explicit ToolUnderTest(const QString& workDir)
         : tool(app::Settings::load(QDir(workDir)), line, timers, clock, form, workDir)
     {
+        // As main() has it: the history's copies reach the disk off the window's thread.
+        tool.writeHistoryInBackground();
     }
     link::QtSerialLine line;
     link::QtTimerFactory timers;
@@ -483,17 +485,19 @@ int main(int argc, char** argv)
     const auto worst = std::max_element(ticks.begin(), ticks.end(),
                                         [](const auto& a, const auto& b) { return a.lateNs < b.lateNs; });
     const auto over5 = std::count_if(late.begin(), late.end(), [](long long ns) { return ns > 5'000'000; });
+    // How often the window's own work went past the 2 ms a person does not notice.
+    const auto busyOver2 = std::count_if(busy.begin(), busy.end(), [](long long ns) { return ns > 2'000'000; });
     const auto ms = [](long long ns) { return static_cast<double>(ns) / 1e6; };
     const auto st = linkStats();
     std::printf("ticks=%zu p50_ms=%.3f p99_ms=%.3f p999_ms=%.3f max_ms=%.3f over5ms=%ld "
-                "busy_p99_ms=%.3f busy_max_ms=%.3f offcpu_max_ms=%.3f "
+                "busy_p99_ms=%.3f busy_max_ms=%.3f busy_over2ms=%ld offcpu_max_ms=%.3f "
                 "worst_busy_ms=%.3f worst_waiting_ms=%.3f worst_offcpu_ms=%.3f "
                 "polls_sent=%llu replies_accepted=%llu replies_refused=%llu "
                 "events=%lld events_over5ms=%lld longest_event_ms=%.3f longest_event_cpu_ms=%.3f longest_event=%s "
                 "cpu_event_ms=%.3f cpu_event=%s",
                 late.size(), bench::quantileMs(late, 0.5), bench::quantileMs(late, 0.99),
                 bench::quantileMs(late, 0.999), late.empty() ? 0.0 : ms(late.back()), static_cast<long>(over5),
-                bench::quantileMs(busy, 0.99), busy.empty() ? 0.0 : ms(busy.back()),
+                bench::quantileMs(busy, 0.99), busy.empty() ? 0.0 : ms(busy.back()), static_cast<long>(busyOver2),
                 offCpu.empty() ? 0.0 : ms(offCpu.back()), worst == ticks.end() ? 0.0 : ms(worst->busyNs),
                 worst == ticks.end() ? 0.0 : ms(worst->waitingNs),
                 worst == ticks.end() ? 0.0 : ms(worst->offCpuLateNs()),

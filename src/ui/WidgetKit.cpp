@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,33 +44,50 @@ namespace {
 
 class OwnBackground : public QObject {
 public:
-    OwnBackground(QWidget* widget, const QColor& background) : QObject(widget), m_background(background) {}
+    explicit OwnBackground(QWidget* widget) : QObject(widget), m_widget(widget)
+    {
+        widget->installEventFilter(this);
+        widget->parentWidget()->installEventFilter(this);
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            auto* widget = static_cast<QWidget*>(watched);
-            QPainter(widget).fillRect(widget->rect(), m_background);
+        const QWidget* group = m_widget->parentWidget();
+        if (watched == group) {
+            // An opaque child is left out when its parent is repainted: the box's new colour
+            // must reach it.
+            if (event->type() == QEvent::PaletteChange)
+                m_widget->update();
+        } else if (event->type() == QEvent::Paint) {
+            // The box's colour as it is now: a regime box turns red and back.
+            QPainter(m_widget).fillRect(m_widget->rect(), group->palette().brush(group->backgroundRole()));
+        } else if (event->type() == QEvent::Show || event->type() == QEvent::StyleChange) {
+            // The style's polish (before the first show, and with a new style) takes the attribute
+            // from spin boxes and buttons.
+            m_widget->setAttribute(Qt::WA_OpaquePaintEvent);
         }
         return false;
     }
 
 private:
-    QColor m_background;
+    QWidget* m_widget;
 };
 
 }  // namespace
 
-void repaintAlone(QWidget* widget, const QColor& background)
+void repaintAlone(QWidget* widget)
 {
-    widget->installEventFilter(new OwnBackground(widget, background));
-    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    new OwnBackground(widget);
 }
 
 void keepOwnPalette(QWidget* widget)
 {
     QPalette palette = widget->palette();
+    // Not the box's colour of the moment: the style draws a control's outline from it, which would
+    // stay green on a box turned red.
+    palette.setBrush(QPalette::Window, QApplication::palette(widget).window());
     palette.setResolveMask(~QPalette::ResolveMask(0));
     widget->setPalette(palette);
 }

@@ -28,15 +28,17 @@ namespace vorn::ui {
 // Fills the widget's own area with the colour (children keep their own backgrounds).
 void setBackground(QWidget* widget, const QColor& color);
 [[nodiscard]] QColor background(const QWidget* widget);
-// Makes the widget's present colours its own, so that a later background change of its parent
-// leaves it alone. For the controls inside a box whose colour changes while the tool runs: every
+// Makes the widget's present colours its own (with the application's window colour, not the
+// parent's), so that a later background change of its parent leaves it alone. For the controls inside a box whose colour changes while the tool runs: every
 // palette a change hands down is new to the style, which keeps the controls' drawn pictures by
 // palette, so each change would add a set of pictures that are never used again.
 void keepOwnPalette(QWidget* widget);
-// A widget on a coloured group that changes often (a live value) repaints alone: it fills its own
-// rectangle with the group's colour before it draws itself, so a new value does not repaint the
-// group box under it as well (a styled group box looks up and draws its frame on every paint).
-void repaintAlone(QWidget* widget, const QColor& background);
+// A control on a coloured group whose content changes (a live value, an editor that a new block
+// fills) repaints alone: it fills its own rectangle with the group's colour of the moment before it
+// draws itself, so a new value does not repaint the group box under it as well (a styled group box
+// looks up and draws its frame on every paint). Only for a control whose parent fills its own
+// background (setBackground).
+void repaintAlone(QWidget* widget);
 
 // Tints an editor by how its register stands to the unit's (nothing when it matches) and says the
 // unit's value (as the editor would show it) in its tip. Touches the palette only when the mark

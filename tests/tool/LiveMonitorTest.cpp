@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QLabel>
 
 #include <map>
 
@@ -141,13 +142,15 @@ TEST_F(LiveMonitor, TheRegimeGroupInRedFollowsTheTpsReadingAndItsPositionMarkers
 TEST_F(LiveMonitor, ARegimeChangeHandsNoNewPalettesToTheControlsInItsBox)
 {
     // The style keeps the pictures of spin boxes and buttons by palette: a new palette for them at
-    // every change of regime would pile up pictures that are never drawn again.
+    // every change of regime would pile up pictures that are never drawn again; and a caption given
+    // a new palette is drawn once more on top of the box that is being drawn anyway.
     std::map<QWidget*, qint64> keys;
     for (const char* g : {"GroupBox2", "GroupBox10", "GroupBox11", "GroupBox12"})
         for (QWidget* w : form->group(g)->findChildren<QWidget*>())
-            if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractButton*>(w))
+            if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w))
                 keys[w] = w->palette().cacheKey();
-    ASSERT_EQ(keys.size(), 4u * 4u * 2u) << "each regime box: four editors, each with its button";
+    ASSERT_EQ(keys.size(), 4u * (4u * 3u + 2u)) << "each regime box: four editors, each with its button and caption, "
+                                                  "and two section captions";
     for (const std::uint8_t tps : {50, 51, 101, 151, 0, 151}) {
         reply(tps, 0, 0);
         ASSERT_FALSE(regimeGroupInRed().isEmpty());

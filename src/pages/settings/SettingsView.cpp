@@ -121,7 +121,7 @@ void SettingsView::build()
         QLineEdit* value = makeEdit(live, row.edit, "0", QRect(66, row.top, 56, 24), valueFont);
         value->setReadOnly(true);
         value->setFocusPolicy(Qt::ClickFocus);
-        repaintAlone(value, colors::kLiveArea);
+        repaintAlone(value);
     }
     makeLabel(live, "BohataChudaCaption", "bohatá/chudá", QRect(kLiveGaugeLeft, 30, kLiveGaugeWidth, 17),
               sansSerifFont(15), Qt::AlignHCenter | Qt::AlignBottom);
@@ -169,19 +169,24 @@ void SettingsView::build()
         setBackground(group, colors::kRegimeNormal);
         const QFont sectionFont = arialFont(12, true);
         const std::string prefix(desc.prefix);
-        makeLabel(group, prefix + "PositionCaption", kPositionSection,
-                  QRect(4, kSectionTop[0], kRegimeSize.width() - 8, 16), sectionFont);
-        makeLabel(group, prefix + "SpeedCaption", kSpeedSection,
-                  QRect(4, kSectionTop[1], kRegimeSize.width() - 8, 16), sectionFont);
+        // The box turns red and back with the load regime; its controls and captions stay as they
+        // are (a new palette handed down would repaint each of them once more, on top of the box).
+        keepOwnPalette(makeLabel(group, prefix + "PositionCaption", kPositionSection,
+                                 QRect(4, kSectionTop[0], kRegimeSize.width() - 8, 16), sectionFont));
+        keepOwnPalette(makeLabel(group, prefix + "SpeedCaption", kSpeedSection,
+                                 QRect(4, kSectionTop[1], kRegimeSize.width() - 8, 16), sectionFont));
         for (int r = 0; r < kRegimeRows; ++r) {
             const model::RegisterRow* row = placed.regime[g][static_cast<std::size_t>(r)];
             if (!row)
                 continue;
             const int top = kRowTop[r];
-            makeLabel(group, std::string(row->editor) + "Caption", kRegimeRowLabels[static_cast<std::size_t>(r)],
-                      kRowLabel.translated(0, top), arialFont(13, true));
-            // The box turns red and back with the load regime; its controls stay as they are.
-            keepOwnPalette(makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont()));
+            keepOwnPalette(makeLabel(group, std::string(row->editor) + "Caption",
+                                     kRegimeRowLabels[static_cast<std::size_t>(r)], kRowLabel.translated(0, top),
+                                     arialFont(13, true)));
+            QSpinBox* spin = makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont());
+            keepOwnPalette(spin);
+            // A new block repaints the editor, not the box under it.
+            repaintAlone(spin);
             if (!row->button.empty())
                 keepOwnPalette(makeButton(group, row->button, "zapisz", kRowButton.translated(0, top), zapiszFont()));
         }
@@ -200,7 +205,7 @@ void SettingsView::build()
         auto* left = new Marker(Marker::Shape::ArrowLeft, colors::kBlack, group);
         left->setObjectName(text(editor + "LeftArrow"));
         left->setGeometry(8, 24, 20, 20);
-        makeSpin(group, row->editor, QRect(32, 19, 64, 30), spinFont());
+        repaintAlone(makeSpin(group, row->editor, QRect(32, 19, 64, 30), spinFont()));
         auto* right = new Marker(Marker::Shape::ArrowRight, colors::kBlack, group);
         right->setObjectName(text(editor + "RightArrow"));
         right->setGeometry(100, 24, 20, 20);
@@ -218,7 +223,7 @@ void SettingsView::build()
         setBackground(group, colors::kRegimeNormal);
         makeLabel(group, std::string(desc.value) + "Caption", desc.caption, QRect(8, 4, 76, 28),
                   arialFont(21, true));
-        makeLabel(group, desc.value, "00000000", QRect(88, 4, 100, 28), arialFont(21, true));
+        repaintAlone(makeLabel(group, desc.value, "00000000", QRect(88, 4, 100, 28), arialFont(21, true)));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "ConfigFixture.h"
 
+#include <QGroupBox>
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace vorn::pages::testing {
@@ -191,6 +193,53 @@ TEST_F(ShowConfigBlock, ABlockShownAgainLeavesEveryEditorThatAlreadyShowsItsValu
     show(blockWith({{2, 121}, {21, 11}, {8, 0x01}, {9, 0x02}}));
     EXPECT_EQ(numeric->text(), QStringLiteral("121"));
     EXPECT_EQ(spin("VolDorMax")->value(), 11);
+}
+
+TEST_F(ShowConfigBlock, ANewBlockRepaintsItsEditorsAloneWhileTheirCornersKeepTheColourOfTheirBox)
+{
+    // A styled group box draws its whole frame on every paint: a new block must repaint the
+    // editors, not the boxes under them.
+    showWindow();
+    show(blockWith({{17, 50}, {18, 100}, {19, 150}}));
+    QCoreApplication::processEvents();
+    struct Paints : QObject {
+        QStringList boxes;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<QGroupBox*>(watched))
+                boxes << watched->objectName();
+            return false;
+        }
+    } paints;
+    for (QGroupBox* box : form->findChildren<QGroupBox*>())
+        box->installEventFilter(&paints);
+    show(blockWith({{17, 50}, {18, 100}, {19, 150}, {2, 7}, {21, 90}, {24, 91}, {27, 92}, {30, 93}, {8, 3}, {14, 4},
+                    {1, 0x81}, {3, 0x42}}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(paints.boxes.isEmpty()) << paints.boxes.join(QLatin1Char(' ')).toStdString();
+
+    // The corner outside an editor's rounded frame shows its box's colour, red or not as the
+    // regime goes.
+    // As the window has it drawn (not drawn afresh for the question).
+    const auto corner = [this](QWidget* w) {
+        QCoreApplication::processEvents();
+        const QImage drawn = form->screen()->grabWindow(form->winId()).toImage();
+        const QPoint at = w->mapTo(form.get(), QPoint(0, 0)) * drawn.devicePixelRatio();
+        return drawn.pixelColor(at);
+    };
+    QWidget* idle = spin("VolDorMax");
+    document.setLive({0, 0, 0});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(regimeInRed(), QStringLiteral("GroupBox2"));
+    EXPECT_EQ(corner(idle), ui::background(form->group("GroupBox2")));
+    document.setLive({120, 0, 0});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(regimeInRed(), QStringLiteral("GroupBox11"));
+    EXPECT_EQ(corner(idle), ui::background(form->group("GroupBox2")));
+    EXPECT_EQ(corner(spin("VelkyDorMax")), QColor(255, 0, 0));
+    EXPECT_EQ(corner(spin("TPSVol")), ui::background(form->group("GroupBox6")));
+    for (QGroupBox* box : form->findChildren<QGroupBox*>())
+        box->removeEventFilter(&paints);
 }
 
 }  // namespace
