@@ -1,12 +1,8 @@
 // Where the tool's configuration stands to the unit's, through a sitting against the simulated
 // unit on the manual clock: the status bar's word, the tinted editors and the question on closing.
 
-#include "app/Settings.h"
-#include "app/Tool.h"
-#include "sim/SimUnit.h"
-#include "support/ManualClock.h"
-#include "support/ScriptedDialogs.h"
-#include "support/SimPort.h"
+#include "SimToolFixture.h"
+
 #include "ui/Colors.h"
 #include "ui/FileListBox.h"
 #include "ui/LinkStatusBar.h"
@@ -33,31 +29,12 @@ using namespace vorn::testing;
 
 namespace {
 
-class ChangeTracking : public ::testing::Test {
+class ChangeTracking : public SimToolTest {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(work.isValid());
-        QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Komunikace]\nPort=sim\n");
-        ini.close();
-        form = std::make_unique<ui::MainWindow>();
-        form->setDialogs(&dialogs);
-        tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form,
-                                           work.path());
-        tool->FormCreate();
+        start();
         run(300);
-    }
-    void TearDown() override
-    {
-        tool.reset();
-        form.reset();
-    }
-    void run(int ms)
-    {
-        clock.advance(ms);
-        QCoreApplication::processEvents();
     }
     [[nodiscard]] std::string state() const { return form->linkStatus()->syncState().toStdString(); }
     [[nodiscard]] QColor tint(const char* editor) const
@@ -67,13 +44,6 @@ public:
             w = form->edit(editor);
         return w->palette().color(QPalette::Base);
     }
-    QTemporaryDir work;
-    ManualClock clock;
-    sim::SimUnit unit{7};
-    SimPort port{unit, clock};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ui::MainWindow> form;
-    std::unique_ptr<app::Tool> tool;
 };
 
 }  // namespace

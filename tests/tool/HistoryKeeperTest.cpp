@@ -2,18 +2,13 @@
 // order the document moved, each block taken at the document's notice, the status-bar line back on
 // the window's thread, and nothing lost when the keeper goes.
 
+#include "SimToolFixture.h"
+
 #include "app/HistoryKeeper.h"
-#include "app/Settings.h"
-#include "app/Tool.h"
 #include "model/ConfigDocument.h"
-#include "sim/SimUnit.h"
 #include "store/ConfigFileStore.h"
 #include "store/HistoryStore.h"
-#include "support/ManualClock.h"
-#include "support/ScriptedDialogs.h"
-#include "support/SimPort.h"
 #include "ui/LinkStatusBar.h"
-#include "ui/MainWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -188,32 +183,12 @@ TEST_F(Keeper, CopiesAskedForJustBeforeTheKeeperGoesAreAllWrittenInOrderAndNamed
 
 // The program's own wiring: a sitting against the simulated unit with the history written in the
 // background; the status bar and the compare page follow the copies once they are on disk.
-class KeeperInTheTool : public ::testing::Test {
+class KeeperInTheTool : public SimToolTest {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(work.isValid());
-        QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Komunikace]\nPort=sim\n");
-        ini.close();
-        form = std::make_unique<ui::MainWindow>();
-        form->setDialogs(&dialogs);
-        tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form,
-                                           work.path());
-        tool->writeHistoryInBackground();
-        tool->FormCreate();
+        start(QByteArrayLiteral("[Komunikace]\nPort=sim\n"), History::InTheBackground);
         run(300);
-    }
-    void TearDown() override
-    {
-        tool.reset();
-        form.reset();
-    }
-    void run(int ms)
-    {
-        clock.advance(ms);
-        QCoreApplication::processEvents();
     }
     [[nodiscard]] QStringList historyChoices() const
     {
@@ -224,14 +199,6 @@ public:
                 out << box->itemText(i).mid(9);
         return out;
     }
-
-    QTemporaryDir work;
-    ManualClock clock;
-    sim::SimUnit unit{7};
-    SimPort port{unit, clock};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ui::MainWindow> form;
-    std::unique_ptr<app::Tool> tool;
 };
 
 TEST_F(KeeperInTheTool, TheStatusBarAndTheComparePageFollowTheCopiesWrittenInTheBackground)

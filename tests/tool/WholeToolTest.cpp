@@ -1,13 +1,7 @@
 // The whole tool against the simulated unit, in memory and on the manual clock: what a technician
 // does in one sitting, each step checked on the window and in the unit.
 
-#include "app/Settings.h"
-#include "app/Tool.h"
-#include "sim/SimUnit.h"
-#include "support/ManualClock.h"
-#include "support/ScriptedDialogs.h"
-#include "support/SimPort.h"
-#include "ui/MainWindow.h"
+#include "SimToolFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,39 +13,9 @@
 using namespace vorn;
 using namespace vorn::testing;
 
-class WholeTool : public ::testing::Test {
+class WholeTool : public SimToolTest {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.isValid());
-        QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Komunikace]\nPort=sim\n[Emulace]\n05=Hotovo\n");
-        ini.close();
-        form = std::make_unique<ui::MainWindow>();
-        form->setDialogs(&dialogs);
-        tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form,
-                                           work.path());
-        tool->FormCreate();
-    }
-    void TearDown() override
-    {
-        tool.reset();
-        form.reset();
-    }
-    void run(int ms)
-    {
-        clock.advance(ms);
-        QCoreApplication::processEvents();
-    }
-
-    QTemporaryDir work;
-    ManualClock clock;
-    sim::SimUnit unit{7};
-    SimPort port{unit, clock};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ui::MainWindow> form;
-    std::unique_ptr<app::Tool> tool;
+    void SetUp() override { start(QByteArrayLiteral("[Komunikace]\nPort=sim\n[Emulace]\n05=Hotovo\n")); }
 };
 
 TEST_F(WholeTool, ReadEditWriteSaveAndEmulateInOneSitting)
