@@ -89,14 +89,6 @@ bool behindAnotherTab(const QWidget* page)
 void followWhileInFront(const LiveFrames* frames, const model::ConfigDocument& document, QWidget* page,
                         QObject* context, std::function<void()> show)
 {
-    if (!page) {
-        // Nothing to hide behind: follow every frame.
-        if (frames)
-            QObject::connect(frames, &LiveFrames::frame, context, show);
-        else
-            QObject::connect(&document, &model::ConfigDocument::liveChanged, context, show);
-        return;
-    }
     auto* follower = new FrontPageFollower(page, context, std::move(show));
     if (frames)
         QObject::connect(frames, &LiveFrames::frame, follower, &FrontPageFollower::onReading);
