@@ -11,6 +11,7 @@
 
 #include "app/DesktopStart.h"
 #include "app/InstanceChannel.h"
+#include "app/LinkStatsFile.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 namespace vorn::bench {
@@ -67,12 +67,7 @@ public:
             tool.stop();
         });
         app::InstanceChannel channel;
-        QObject::connect(&channel, &app::InstanceChannel::showRequested, &form, [&form] {
-            form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
-            form.show();
-            form.raise();
-            form.activateWindow();
-        });
+        QObject::connect(&channel, &app::InstanceChannel::showRequested, &form, &ui::MainWindow::bringToFront);
         channel.listen();
 
         tool.FormCreate();
@@ -86,20 +81,7 @@ public:
             beforeShow(form, tool);
         form.show();
         const int result = QApplication::exec();
-        if (const char* path = std::getenv("VORN_LINK_STATS"); path && *path) {
-            if (std::FILE* f = std::fopen(path, "w")) {
-                const auto& s = tool.engine().stats();
-                std::fprintf(f,
-                             "polls-sent=%llu polls-accepted=%llu configs-accepted=%llu diags-accepted=%llu "
-                             "refused=%llu\n",
-                             static_cast<unsigned long long>(s.pollsSent),
-                             static_cast<unsigned long long>(s.pollRepliesAccepted),
-                             static_cast<unsigned long long>(s.configRepliesAccepted),
-                             static_cast<unsigned long long>(s.diagRepliesAccepted),
-                             static_cast<unsigned long long>(s.repliesRefused));
-                std::fclose(f);
-            }
-        }
+        app::writeLinkStatsWhereAsked(tool.engine().stats());
         return result;
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/DesktopStart.h"
 #include "app/InstanceChannel.h"
+#include "app/LinkStatsFile.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
@@ -93,12 +94,7 @@ int main(int argc, char** argv)
     QObject::connect(&stops, &vorn::app::StopSignals::stopRequested, &tool, &vorn::app::Tool::stop);
     // A second copy brings this window to the front.
     vorn::app::InstanceChannel channel;
-    QObject::connect(&channel, &vorn::app::InstanceChannel::showRequested, &form, [&form] {
-        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
-        form.show();
-        form.raise();
-        form.activateWindow();
-    });
+    QObject::connect(&channel, &vorn::app::InstanceChannel::showRequested, &form, &vorn::ui::MainWindow::bringToFront);
     channel.listen();
 
     tool.FormCreate();
@@ -109,18 +105,6 @@ int main(int argc, char** argv)
     }
     form.show();
     const int result = QApplication::exec();
-    // What the link took and refused, for a soak that watches the program from outside.
-    if (const char* path = std::getenv("VORN_LINK_STATS"); path && *path) {
-        if (std::FILE* f = std::fopen(path, "w")) {
-            const auto& s = tool.engine().stats();
-            std::fprintf(f, "polls-sent=%llu polls-accepted=%llu configs-accepted=%llu diags-accepted=%llu refused=%llu\n",
-                         static_cast<unsigned long long>(s.pollsSent),
-                         static_cast<unsigned long long>(s.pollRepliesAccepted),
-                         static_cast<unsigned long long>(s.configRepliesAccepted),
-                         static_cast<unsigned long long>(s.diagRepliesAccepted),
-                         static_cast<unsigned long long>(s.repliesRefused));
-            std::fclose(f);
-        }
-    }
+    vorn::app::writeLinkStatsWhereAsked(tool.engine().stats());
     return result;
 }

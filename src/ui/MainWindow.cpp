@@ -86,6 +86,14 @@ void MainWindow::setButtonCaption(int number, const QString& caption)
         b->setText(caption);
 }
 
+void MainWindow::bringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::showPage(Page which)
 {
     QWidget* view = page(which);

@@ -72,6 +72,8 @@ public:
 
     // Makes a page the active one without raising pageChangedByUser().
     void showPage(Page which);
+    // Shows the window, not minimised, in front of the others (a second copy asked for it).
+    void bringToFront();
     [[nodiscard]] Page currentPage() const;
 
     // The hidden menu: its items show nowhere, but their shortcuts act while the window is active,
