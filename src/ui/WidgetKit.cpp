@@ -2,10 +2,10 @@
 
 #include "ui/Colors.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
