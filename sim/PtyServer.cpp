@@ -263,6 +263,7 @@ std::string PtyServer::statsLine() const
     add("timed-out", c.framesTimedOut);
     add("blocks", c.blocksAccepted);
     add("blocks-refused", c.blocksRefused);
+    add("register-writes", c.registerWrites);
     add("polls", c.pollReplies);
     add("configs", c.configReplies);
     add("diags", c.diagReplies);

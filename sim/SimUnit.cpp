@@ -51,6 +51,7 @@ void SimUnit::handle(const Request& req, Micros at)
         break;
     case Request::Kind::RegisterWrite:
         m_ram[static_cast<std::size_t>(req.code - wire::kFirstRegisterCode + 1)] = req.value;
+        ++m_counters.registerWrites;
         break;
     case Request::Kind::ServiceWrite:
         writeService(req.code, req.value);

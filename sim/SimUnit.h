@@ -59,6 +59,7 @@ struct UnitCounters {
     std::uint64_t framesTimedOut = 0;
     std::uint64_t blocksAccepted = 0;
     std::uint64_t blocksRefused = 0;
+    std::uint64_t registerWrites = 0;
     // Sending.
     std::uint64_t pollReplies = 0;
     std::uint64_t configReplies = 0;

@@ -27,6 +27,10 @@ namespace {
 
 const QString kLostText = QStringLiteral("Spojení s jednotkou bylo ztraceno");
 const QString kNotConnectedText = QStringLiteral("Jednotka není připojena");
+// The question as the window is closed with something left behind, and its lines.
+const QString kCloseCaption = QStringLiteral("Pozor !!!");
+const QString kNotStoredLine = QStringLiteral("Odeslané změny nejsou uloženy do EEPROM, ŘJ je po vypnutí zapomene.");
+const QString kUnsentLineEnd = QStringLiteral(" do ŘJ.");
 
 std::uint64_t splitmix(std::uint64_t& state)
 {
@@ -88,6 +92,8 @@ bool InProcessSoak::start(std::string& error)
     m_form->setDialogs(&m_dialogs);
     m_tool = std::make_unique<app::Tool>(app::Settings::load(QDir(m_work.path())), *m_port, *m_timers, m_toolClock,
                                          *m_form, m_work.path());
+    // As main() has it: the history's copies are written on a thread of their own.
+    m_tool->writeHistoryInBackground();
     m_tool->FormCreate();
     m_form->show();
     afterEvent();
@@ -141,6 +147,8 @@ void InProcessSoak::afterEvent()
         ++m_seen.discards;
     }
     if (seen(st.configRepliesAccepted, m_seenConfigs)) {
+        // The unit's block replaces the tool's: edits not sent are gone from it.
+        m_editedSinceConfig = false;
         const auto& b = document.block().bytes();
         m_seen.configs.push_back({++m_seq, now(), Bytes(b.begin(), b.end())});
     }
@@ -171,7 +179,10 @@ std::vector<std::string> InProcessSoak::diagPage() const
 
 void InProcessSoak::click()
 {
-    const int roll = static_cast<int>(splitmix(m_rng) % 100);
+    // The first click is always a "zapisz": every run, a short one too, leaves a change in the
+    // unit's RAM, so that the close at its end meets the question.
+    const int drawn = static_cast<int>(splitmix(m_rng) % 100);
+    const int roll = m_clicks.empty() ? 99 : drawn;
     if (roll < 40) {
         m_form->button("Button2")->click();
         ++m_clicks["Button2"];
@@ -188,7 +199,10 @@ void InProcessSoak::click()
             m_form->button(QString::fromUtf8(row.button.data(), static_cast<qsizetype>(row.button.size())));
         if (spin && button) {
             const int span = spin->maximum() - spin->minimum() + 1;
-            spin->setValue(spin->minimum() + static_cast<int>(splitmix(m_rng) % static_cast<std::uint64_t>(span)));
+            const int value = spin->minimum() + static_cast<int>(splitmix(m_rng) % static_cast<std::uint64_t>(span));
+            if (value != spin->value())
+                m_editedSinceConfig = true;
+            spin->setValue(value);
             button->click();
             ++m_clicks["zapisz"];
         } else {
@@ -235,7 +249,7 @@ void InProcessSoak::finish()
     const bool openAtEnd = m_tool->engine().isOpen();
     const bool pollingAtEnd = m_tool->engine().isPolling();
     const auto stats = m_tool->engine().stats();
-    m_form->close();  // FormClose: DTR down, the port closed
+    const CloseOutcome closing = closeAsTechnician();
     const int unitExit = m_unit->stop();
 
     const auto& d = *m_driver;
@@ -284,12 +298,13 @@ void InProcessSoak::finish()
                       pollingAtEnd ? "running" : "stopped"));
     if (m_dialogs.countStartingWith(kLostText) != m_losses)
         r.fail(textf("%d losses of the line but %d boxes saying so", m_losses, m_dialogs.countStartingWith(kLostText)));
-    const int expectedBoxes = m_dialogs.countStartingWith(kLostText) + m_dialogs.countStartingWith(kNotConnectedText);
-    if (static_cast<int>(m_dialogs.boxes().size()) != expectedBoxes) {
-        for (const auto& b : m_dialogs.boxes())
-            if (!b.text.startsWith(kLostText) && !b.text.startsWith(kNotConnectedText))
-                r.fail("an unexpected box: " + b.caption.toStdString() + ": " + b.text.toStdString());
+    // Before the close only the line's boxes; the close's own question is judged below.
+    for (std::size_t i = 0; i < closing.boxesBefore; ++i) {
+        const auto& b = m_dialogs.boxes()[i];
+        if (!b.text.startsWith(kLostText) && !b.text.startsWith(kNotConnectedText))
+            r.fail("an unexpected box: " + b.caption.toStdString() + ": " + b.text.toStdString());
     }
+    judgeClose(closing, r);
     r.add("limits", textf("memory +%.1f MB, descriptors +%d, CPU %.0f %% of one core", m_options.rssGrowthLimitMb(),
                            m_options.fdGrowth, m_options.maxCpuShare * 100));
     checkResources(r, m_samples, m_options.rssGrowthLimitMb(), m_options.fdGrowth, m_options.maxCpuShare);
@@ -299,6 +314,63 @@ void InProcessSoak::finish()
     std::fputs(r.text().c_str(), stdout);
     std::fflush(stdout);
     emit done(r.passed());
+}
+
+InProcessSoak::CloseOutcome InProcessSoak::closeAsTechnician()
+{
+    CloseOutcome out;
+    // What the soak left behind, from what it did: register frames went out (and it never stores
+    // them to EEPROM), or an editor was changed after the last configuration the tool took.
+    out.sentNotStored = !m_seen.writes.empty();
+    out.editsNotSent = m_editedSinceConfig;
+    out.boxesBefore = m_dialogs.boxes().size();
+    // The technician closes the window with its close box and, asked, closes anyway: they know
+    // what they leave in the unit's RAM.
+    m_dialogs.answerQuestions(true);
+    m_form->close();
+    QCoreApplication::processEvents();
+    out.windowClosed = !m_form->isVisible();
+    out.portClosed = !m_tool->engine().isOpen();
+    return out;
+}
+
+void InProcessSoak::judgeClose(const CloseOutcome& c, Report& r)
+{
+    const bool expected = c.sentNotStored || c.editsNotSent;
+    std::vector<RecordingDialogs::Box> asked;
+    for (std::size_t i = c.boxesBefore; i < m_dialogs.boxes().size(); ++i)
+        asked.push_back(m_dialogs.boxes()[i]);
+    std::string said = expected ? std::string("asked, as expected") : std::string("not asked, as expected");
+    if (!expected && !asked.empty())
+        said = "asked, unexpected";
+    else if (expected && asked.empty())
+        said = "not asked, though changes were left";
+    r.add("close", textf("%s (sent and not stored: %s, edited and not sent: %s); window %s, port %s", said.c_str(),
+                         c.sentNotStored ? "yes" : "no", c.editsNotSent ? "yes" : "no",
+                         c.windowClosed ? "closed" : "OPEN", c.portClosed ? "closed" : "OPEN"));
+    if (!expected && !asked.empty()) {
+        for (const auto& b : asked)
+            r.fail("an unexpected box as the window closed: " + b.caption.toStdString() + ": " + b.text.toStdString());
+    } else if (expected) {
+        if (asked.size() != 1 || !asked[0].question || asked[0].caption != kCloseCaption) {
+            r.fail(textf("the close should have asked once whether to close (%s), but %zu boxes came",
+                         c.sentNotStored ? "sent and not stored" : "edited and not sent", asked.size()));
+            for (const auto& b : asked)
+                r.fail("  the box: " + b.caption.toStdString() + ": " + b.text.toStdString());
+        } else {
+            const QStringList lines = asked[0].text.split(QLatin1Char('\n'));
+            const bool saysNotStored = lines.contains(kNotStoredLine);
+            bool saysUnsent = false;
+            for (const auto& l : lines)
+                saysUnsent = saysUnsent || (l.endsWith(kUnsentLineEnd) && l != kNotStoredLine);
+            if (saysNotStored != c.sentNotStored || saysUnsent != c.editsNotSent)
+                r.fail("the close question says other than what was left: " + asked[0].text.toStdString());
+        }
+    }
+    if (!c.windowClosed)
+        r.fail("the window did not close at the end (the close question answered yes)");
+    if (!c.portClosed)
+        r.fail("the port was still open after the window closed");
 }
 
 void InProcessSoak::verify(Report& r)

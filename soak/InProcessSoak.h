@@ -60,6 +60,16 @@ private:
     void finalRead(const char* button);
     void sample();
     void finish();
+    // The end of the run as a technician's: the window's close box, the question answered.
+    struct CloseOutcome {
+        bool sentNotStored = false;  // what the soak knows it left behind
+        bool editsNotSent = false;
+        std::size_t boxesBefore = 0;  // the boxes before the close
+        bool windowClosed = false;
+        bool portClosed = false;
+    };
+    CloseOutcome closeAsTechnician();
+    void judgeClose(const CloseOutcome& closing, Report& report);
     void verify(Report& report);
     [[nodiscard]] double now() const { return static_cast<double>(m_clock.elapsed()) / 1000.0; }
 
@@ -84,6 +94,7 @@ private:
     QElapsedTimer m_clock;
     std::uint64_t m_rng = 0;
     std::map<std::string, int> m_clicks;
+    bool m_editedSinceConfig = false;  // an editor changed after the last configuration the tool took
     SampleSeries m_samples;
 
     // What the observers saw.

@@ -1,9 +1,13 @@
 #pragma once
 // Part one of the soak: the real program, started as a technician starts it (offscreen, its own
 // working folder with a TESTER.INI naming the unit's link, its own runtime folder for the instance
-// lock), against vornsim-unit while the faults switch. The program has no automation channel, so
-// what is checked is what shows from outside: it is still running and polling at the end, and its
-// memory, descriptors, CPU share and standard error stay quiet.
+// lock), against vornsim-unit while the faults switch. The program is driven through its test
+// driver (VORN_TEST_DRIVER: commands on its standard input, what it did and every box that showed on
+// its standard output) as part two drives the tool's objects: the read buttons and a "zapisz" now
+// and then, OK on the boxes, and at the end the window's close box with the question answered. What
+// is checked is what shows from outside: it is still running and polling at the end, it asks on
+// closing exactly when the unit took register writes it never stored, it ends by itself once
+// closed, and its memory, descriptors, CPU share and standard error stay quiet.
 
 #include "soak/FaultDriver.h"
 #include "soak/ProcStats.h"
@@ -17,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vorn::soak {
 
@@ -38,7 +45,12 @@ signals:
 
 private:
     void sample();
+    void click();
+    void finalRead(const char* button);
+    void command(const QString& line);
+    void readToolOutput();
     void finish();
+    [[nodiscard]] double now() const { return static_cast<double>(m_clock.elapsed()) / 1000.0; }
 
     SoakOptions m_options;
     QTemporaryDir m_work;
@@ -46,7 +58,14 @@ private:
     QProcess m_tool;
     std::unique_ptr<FaultDriver> m_driver;
     QTimer m_sampleTimer;
+    QTimer m_clickTimer;
     QElapsedTimer m_clock;
+    std::uint64_t m_rng = 0;
+    std::map<std::string, int> m_clicks;
+    int m_readClicks = 0;
+    // What the program's driver wrote, with the time it was read.
+    QByteArray m_toolOut;
+    std::vector<std::pair<double, QString>> m_toolLines;
     SampleSeries m_samples;
     std::vector<std::string> m_violations;
 };

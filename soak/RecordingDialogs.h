@@ -1,6 +1,8 @@
 #pragma once
 // The window's dialogs during a soak: nobody is there to press OK, so every box is written down
-// and answered at once, as a technician who only ever presses Escape would. No box blocks.
+// and answered at once. A question is answered no (Escape), as a technician who did not expect it
+// would, until the soak says how it means to answer (at the end: yes, close anyway, for it knows
+// what it leaves unstored). No box blocks.
 
 #include "ui/UserDialogs.h"
 
@@ -15,18 +17,23 @@ public:
     struct Box {
         QString caption;
         QString text;
+        bool question = false;
+        bool answer = false;  // a question's answer
     };
 
     void information(const QString& caption, const QString& text) override { m_boxes.push_back({caption, text}); }
     void error(const QString& caption, const QString& text) override { m_boxes.push_back({caption, text}); }
     [[nodiscard]] bool question(const QString& caption, const QString& text) override
     {
-        m_boxes.push_back({caption, text});
-        return false;
+        m_boxes.push_back({caption, text, true, m_answer});
+        return m_answer;
     }
     [[nodiscard]] std::optional<QString> openFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
     [[nodiscard]] std::optional<QString> saveFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
     void beep() override {}
+
+    // How the questions from now on are answered.
+    void answerQuestions(bool yes) { m_answer = yes; }
 
     [[nodiscard]] const std::vector<Box>& boxes() const { return m_boxes; }
     // Boxes whose text begins with `start`.
@@ -40,6 +47,7 @@ public:
 
 private:
     std::vector<Box> m_boxes;
+    bool m_answer = false;
 };
 
 }  // namespace vorn::soak

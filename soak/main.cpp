@@ -3,7 +3,9 @@
 
 #include "soak/InProcessSoak.h"
 #include "soak/ProcessSoak.h"
+#include "soak/Report.h"
 #include "soak/SoakOptions.h"
+#include "soak/Watchdog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,6 +15,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+
+namespace {
+
+// Start-up, the calm end's final reads, the close and the verdict together take well under this.
+constexpr double kSetUpAndEndSeconds = 120;
+// A stop: the window is closed already; the loop ends, the tool and the unit go.
+constexpr double kStopSeconds = 10;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,6 +52,13 @@ int main(int argc, char** argv)
                  options->durationMs / 1000.0, static_cast<unsigned long long>(options->seed));
     std::fflush(stdout);
 
+    // Whatever happens, the run ends: a generous deadline for the whole run, then a few seconds for
+    // the stop once the report is out.
+    Watchdog watchdog;
+    watchdog.arm(options->durationMs / 1000.0 + kSetUpAndEndSeconds,
+                 textf("the run did not end within %.0f s of its planned %.0f s", kSetUpAndEndSeconds,
+                       options->durationMs / 1000.0));
+
     std::unique_ptr<QCoreApplication> app;
     QTemporaryDir runtime;  // the window's own runtime folder, private as Qt wants it
     if (inProcess) {
@@ -57,7 +75,13 @@ int main(int argc, char** argv)
     const auto run = [&](auto& part) {
         QObject::connect(&part, &std::remove_reference_t<decltype(part)>::done, app.get(), [&](bool passed) {
             result = passed ? 0 : 1;
-            QCoreApplication::quit();
+            // exit(), not quit(): quit() first asks every window to close, and a window that
+            // refuses would keep the loop running. The part has closed the window already (and
+            // failed the run if it would not close).
+            watchdog.arm(kStopSeconds, textf("the stop did not complete within %.0f s of the report "
+                                             "(the event loop, the tool's or the harness's teardown)",
+                                             kStopSeconds));
+            QCoreApplication::exit(result);
         });
         if (!part.start(error)) {
             std::fprintf(stderr, "vorn-soak: %s\n", error.c_str());
@@ -72,5 +96,7 @@ int main(int argc, char** argv)
         ProcessSoak part(*options);
         run(part);
     }
+    app.reset();
+    watchdog.disarm();
     return result;
 }

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
+#include "app/TestDriver.h"
 #include "app/Tool.h"
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -96,6 +98,12 @@ int main(int argc, char** argv)
     vorn::app::InstanceChannel channel;
     QObject::connect(&channel, &vorn::app::InstanceChannel::showRequested, &form, &vorn::ui::MainWindow::bringToFront);
     channel.listen();
+
+    // Tests of the whole program (the soak) drive the window through its standard input; a
+    // normal start makes no driver.
+    std::unique_ptr<vorn::app::TestDriver> driver;
+    if (vorn::app::TestDriver::wanted())
+        driver = std::make_unique<vorn::app::TestDriver>(form);
 
     tool.FormCreate();
     // A stop that came during start-up, through a box's loop or not yet handled by any loop.
