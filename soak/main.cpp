@@ -18,8 +18,9 @@
 
 namespace {
 
-// Start-up, the calm end's final reads, the close and the verdict together take well under this.
-constexpr double kSetUpAndEndSeconds = 120;
+// Start-up, the close and the verdict together take well under this (the final reads are inside
+// the run's calm end).
+constexpr double kSetUpAndEndSeconds = 60;
 // A stop: the window is closed already; the loop ends, the tool and the unit go.
 constexpr double kStopSeconds = 10;
 

@@ -92,6 +92,19 @@ void keepOwnPalette(QWidget* widget)
     widget->setPalette(palette);
 }
 
+QWidget* markShownIn(QWidget* editor)
+{
+    // A spin box shows the mark in its text field: the style keeps a picture of every spin box it
+    // draws, keyed by the spin box's palette, and a palette set anew is a new key every time (Qt
+    // numbers each copy), so tinting the spin boxes themselves at every read, edit and lost line
+    // left a new set of pictures each time in Qt's picture cache, which grew to its 10 MB limit.
+    // A line edit's background is drawn, not cached.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        if (auto* field = spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            return field;
+    return editor;
+}
+
 void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& unitText)
 {
     if (!editor)
@@ -101,9 +114,15 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
     if (!shown.isValid() && mark == model::RegisterMark::Same)
         editor->setProperty(kMarkProperty, static_cast<int>(mark));
     if (!shown.isValid() || shown.toInt() != static_cast<int>(mark)) {
-        if (!shown.isValid())
-            editor->setProperty("unitMarkBase", editor->palette().color(QPalette::Base));
-        QPalette palette = editor->palette();
+        QWidget* tinted = markShownIn(editor);
+        if (!shown.isValid()) {
+            editor->setProperty("unitMarkBase", tinted->palette().color(QPalette::Base));
+            if (tinted != editor) {
+                tinted->setBackgroundRole(QPalette::Base);
+                tinted->setAutoFillBackground(true);
+            }
+        }
+        QPalette palette = tinted->palette();
         switch (mark) {
         case model::RegisterMark::Same:
             palette.setColor(QPalette::Base, editor->property("unitMarkBase").value<QColor>());
@@ -115,7 +134,7 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
             palette.setColor(QPalette::Base, colors::kUnknownInUnit);
             break;
         }
-        editor->setPalette(palette);
+        tinted->setPalette(palette);
         editor->setProperty(kMarkProperty, static_cast<int>(mark));
     }
     switch (mark) {

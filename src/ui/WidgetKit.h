@@ -44,6 +44,9 @@ void repaintAlone(QWidget* widget);
 // unit's value (as the editor would show it) in its tip. Touches the palette only when the mark
 // changes.
 void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& unitText = {});
+// Where an editor's mark shows: a spin box's text field (whose palette, unlike the spin box's own,
+// the style does not cache pictures by), any other editor itself.
+[[nodiscard]] QWidget* markShownIn(QWidget* editor);
 
 // The "dane naczytane" notice: hidden until data has come, black whatever the desktop's colours.
 QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,

@@ -7,6 +7,7 @@
 #include "ui/FileListBox.h"
 #include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
+#include "ui/WidgetKit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ public:
         QWidget* w = form->spin(editor);
         if (!w)
             w = form->edit(editor);
-        return w->palette().color(QPalette::Base);
+        return ui::markShownIn(w)->palette().color(QPalette::Base);
     }
 };
 

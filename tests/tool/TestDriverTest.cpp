@@ -104,7 +104,7 @@ TEST_F(TestDriverTest, CommandsThroughThePipeDriveTheNamedControls)
     EXPECT_EQ(m_clicks, 1);
     // 1003 places above the minimum, modulo the eleven values of the range.
     EXPECT_EQ(m_spin->value(), 10 + 1003 % 11);
-    EXPECT_EQ(output(), "clicked Button2\nset Edit7 15\nset Edit7 13\nerror no button Nothing\n"
+    EXPECT_EQ(output(), "clicked Button2\nset Edit7 15\nset Edit7 12\nerror no button Nothing\n"
                         "error no spin box Edit7 or no number x\nerror unknown command fly away\n");
 }
 
