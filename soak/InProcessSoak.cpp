@@ -148,7 +148,7 @@ void InProcessSoak::afterEvent()
     }
     if (seen(st.configRepliesAccepted, m_seenConfigs)) {
         // The unit's block replaces the tool's: edits not sent are gone from it.
-        m_editedSinceConfig = false;
+        m_unsentEdits.clear();
         const auto& b = document.block().bytes();
         m_seen.configs.push_back({++m_seq, now(), Bytes(b.begin(), b.end())});
     }
@@ -163,8 +163,11 @@ void InProcessSoak::afterEvent()
 void InProcessSoak::written(std::span<const std::uint8_t> frame)
 {
     // A register write: 02 B4, the register's code (0x2F + its number), the value, 03.
-    if (frame.size() == 5 && frame[0] == 0x02 && frame[1] == 0xB4 && frame[4] == 0x03)
+    if (frame.size() == 5 && frame[0] == 0x02 && frame[1] == 0xB4 && frame[4] == 0x03) {
         m_seen.writes.push_back({++m_seq, now(), frame[2] - 0x2F, frame[3]});
+        // The editor's value went out (a "zapisz" that waited behind a read goes later).
+        m_unsentEdits.erase(frame[2] - 0x2F);
+    }
 }
 
 std::vector<std::string> InProcessSoak::diagPage() const
@@ -201,7 +204,7 @@ void InProcessSoak::click()
             const int span = spin->maximum() - spin->minimum() + 1;
             const int value = spin->minimum() + static_cast<int>(splitmix(m_rng) % static_cast<std::uint64_t>(span));
             if (value != spin->value())
-                m_editedSinceConfig = true;
+                m_unsentEdits.insert(row.registerNumber);
             spin->setValue(value);
             button->click();
             ++m_clicks["zapisz"];
@@ -320,9 +323,10 @@ InProcessSoak::CloseOutcome InProcessSoak::closeAsTechnician()
 {
     CloseOutcome out;
     // What the soak left behind, from what it did: register frames went out (and it never stores
-    // them to EEPROM), or an editor was changed after the last configuration the tool took.
+    // them to EEPROM), or an editor was changed and its register neither went out since nor came
+    // back in a configuration the tool took.
     out.sentNotStored = !m_seen.writes.empty();
-    out.editsNotSent = m_editedSinceConfig;
+    out.editsNotSent = !m_unsentEdits.empty();
     out.boxesBefore = m_dialogs.boxes().size();
     // The technician closes the window with its close box and, asked, closes anyway: they know
     // what they leave in the unit's RAM.

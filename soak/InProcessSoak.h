@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ private:
     QElapsedTimer m_clock;
     std::uint64_t m_rng = 0;
     std::map<std::string, int> m_clicks;
-    bool m_editedSinceConfig = false;  // an editor changed after the last configuration the tool took
+    // Registers whose editor the soak changed and which neither went out since nor came back in a
+    // configuration the tool took.
+    std::set<int> m_unsentEdits;
     SampleSeries m_samples;
 
     // What the observers saw.
