@@ -77,6 +77,13 @@ private:
 
 }  // namespace
 
+void takeEnter(QPushButton* button)
+{
+    // A push button outside a dialog ignores Return unless it is auto-default; a technician who
+    // pressed Enter on a focused "zapisz" must not walk away believing the value went out.
+    button->setAutoDefault(true);
+}
+
 void repaintAlone(QWidget* widget)
 {
     new OwnBackground(widget);
@@ -159,7 +166,7 @@ QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view
                         const QRect& geometry, const QFont& font)
 {
     auto* button = place(new QPushButton(text(caption), parent), name, geometry, font);
-    button->setAutoDefault(false);
+    takeEnter(button);
     return button;
 }
 
