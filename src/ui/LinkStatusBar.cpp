@@ -348,7 +348,10 @@ void LinkStatusBar::showLastEvents()
         m_eventsList->addItem(line);
     // Over the pages, its lower edge on the event's line, as wide as the bar.
     const int rows = std::min(static_cast<int>(std::max<std::size_t>(m_events.size(), 1)), 12);
-    const int height = rows * m_eventsList->sizeHintForRow(0) + 2 * m_eventsList->frameWidth() + 2;
+    // No lower than the list's own least height, which would otherwise push the frame down over
+    // the bar.
+    const int height = std::max(rows * m_eventsList->sizeHintForRow(0) + 2 * m_eventsList->frameWidth() + 2,
+                                m_eventsPopup->minimumSizeHint().height());
     const int left = mapToGlobal(QPoint(0, 0)).x();
     const int eventTop = m_event->mapToGlobal(QPoint(0, 0)).y();
     m_eventsPopup->setGeometry(left, eventTop - height, width(), height);
