@@ -137,9 +137,10 @@ void SimUnit::writeService(std::uint8_t code, std::uint8_t value)
         m_diag.serviceYear = value;
         break;
     case wire::kServiceNumber:
-        // The tool writes its fixed workshop constant here; the unit reports it as the number of
-        // the last service.
-        m_diag.serviceNumber = value;
+        // The tool writes its fixed workshop mark here, which is no service number: the unit counts
+        // the service records it was given and reports the count as the number of the last one.
+        static_cast<void>(value);
+        m_diag.serviceNumber = static_cast<std::uint8_t>(m_diag.serviceNumber + 1);
         break;
     default:
         break;

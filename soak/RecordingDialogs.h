@@ -28,6 +28,11 @@ public:
         m_boxes.push_back({caption, text, true, m_answer});
         return m_answer;
     }
+    [[nodiscard]] ui::CloseChoice closeWithChanges(const QString& caption, const QString& text) override
+    {
+        m_boxes.push_back({caption, text});
+        return ui::CloseChoice::Back;
+    }
     [[nodiscard]] std::optional<QString> openFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
     [[nodiscard]] std::optional<QString> saveFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
     void beep() override {}

@@ -242,8 +242,8 @@ private:
 };
 
 // The window's boxes and file dialogs while the probe runs: nothing is shown, every box is counted
-// (and said on standard error), a question is answered No, the open dialog with the next of the
-// prepared files, the save dialog is cancelled.
+// (and said on standard error), a question is answered No (the close question "Zpět"), the open
+// dialog with the next of the prepared files, the save dialog is cancelled.
 class ProbeDialogs : public ui::UserDialogs {
 public:
     QStringList openAnswers;
@@ -254,6 +254,12 @@ public:
     {
         box(caption, text);
         return false;
+    }
+    // "Zpět", as a question answered No: the window stays.
+    ui::CloseChoice closeWithChanges(const QString& caption, const QString& text) override
+    {
+        box(caption, text);
+        return ui::CloseChoice::Back;
     }
     std::optional<QString> openFileName(const ui::FileDialogOptions&) override
     {

@@ -2,8 +2,8 @@
 // What the program does before its window, as a desktop program should: --help and --version answer
 // and end (before the one-copy check, and without a display); started from the desktop menu
 // (--desktop, as the menu entry starts it) it works in a folder of the user's own instead of
-// wherever the desktop happened to start it; and Qt's own texts (Yes/No, the file dialogs) follow
-// the system language where Qt's translations are installed.
+// wherever the desktop happened to start it; and Qt's own texts (Yes/No, the file dialogs) speak
+// the tool's language, Czech, where Qt's translations are installed.
 
 #include <QByteArray>
 #include <QLocale>
@@ -36,8 +36,12 @@ struct DesktopFolder {
 // that exists is left as it is: its TESTER.INI is the technician's, and never replaced.
 [[nodiscard]] DesktopFolder prepareDesktopFolder(const QString& folder, const QByteArray& exampleIni);
 
+// The tool speaks Czech whatever the system's language: Qt's own texts (Yes/No, the file dialogs,
+// the context menus) follow the tool's, not the locale, so one box does not mix two languages.
+[[nodiscard]] inline QLocale toolLanguage() { return QLocale(QLocale::Czech, QLocale::Czechia); }
+
 // Loads Qt's own translation (qtbase_<language>.qm from Qt's translations folder) for the locale.
 // False when there is none for it (English texts stay).
-bool installQtTranslations(QCoreApplication& app, const QLocale& locale = QLocale());
+bool installQtTranslations(QCoreApplication& app, const QLocale& locale = toolLanguage());
 
 }  // namespace vorn::app

@@ -27,6 +27,7 @@ pages::PageViews firstPage(ui::MainWindow& form)
 }
 
 const QString kNewConfigFile = QStringLiteral("Novy.cfg");
+const QString kCloseCaption = QStringLiteral("Pozor !!!");
 
 // What start-up says when the folder of the configuration files is not there to use; saves into
 // it then fail with the store's own box.
@@ -96,14 +97,25 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
     m_link = std::make_unique<LinkSupervisor>(m_engine, timers, clock, form);
     wireLink();
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::showSync);
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::closeIfStored);
     showSync();
+    m_closeAfterStore = timers.createTimer(kCloseAfterStoreMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
+    m_closeAfterStore->onFired = [this] {
+        abandonClosing(QStringLiteral("Změny neodešly do ŘJ včas"));
+    };
 
     connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
+    // The status bar's list of events gives each the time the tool keeps.
+    m_form.linkStatus()->setTimeSource([this] {
+        const link::CivilTime now = m_clock.timeOfDay();
+        return QTime(now.hour, now.minute, now.second);
+    });
     m_form.installEventFilter(this);
 }
 
 Tool::~Tool()
 {
+    m_closeAfterStore->onFired = nullptr;
     m_form.removeEventFilter(this);
 }
 
@@ -140,6 +152,8 @@ void Tool::wireLink()
         } else {
             m_configForCompare = false;
             m_document.markLiveStale();
+            if (m_closingAfterStore)
+                abandonClosing(QStringLiteral("Spojení s ŘJ se přerušilo"));
         }
         m_link->onLinkState(s, reason);
     };
@@ -268,8 +282,8 @@ void Tool::onFrameWritten(std::span<const std::uint8_t> frame)
     // asked only for what is.
     if (const auto what = writeNotice(written)) {
         const link::CivilTime now = m_clock.timeOfDay();
-        m_form.linkStatus()->setEventText(QStringLiteral("%1 odesláno do ŘJ: %2")
-                                              .arg(QTime(now.hour, now.minute, now.second).toString(QStringLiteral("HH:mm:ss")), *what));
+        m_form.linkStatus()->setEventText(QStringLiteral("odesláno do ŘJ: %1").arg(*what),
+                                          QTime(now.hour, now.minute, now.second).toString(QStringLiteral("HH:mm:ss")));
     }
     switch (written.kind) {
     case Kind::Block:
@@ -292,12 +306,19 @@ void Tool::onFrameWritten(std::span<const std::uint8_t> frame)
             // An emulation leaves its own values in the unit; the read-back at its end tells them.
             m_document.forgetUnit();
             break;
+        case link::cmd::ClearErrors:
+            if (m_diagnostics)
+                m_diagnostics->markRecordOutdated(pages::DiagnosticsController::RecordChange::ErrorsCleared);
+            break;
         default:
             break;
         }
         break;
-    case Kind::Poll:
     case Kind::ServiceWrite:
+        if (m_diagnostics)
+            m_diagnostics->markRecordOutdated(pages::DiagnosticsController::RecordChange::ServiceWritten);
+        break;
+    case Kind::Poll:
     case Kind::Other:
         break;
     }
@@ -327,6 +348,9 @@ void Tool::showSync()
 
 bool Tool::mayClose()
 {
+    // The send and the store are on their way; the window closes by itself when they are out.
+    if (m_closingAfterStore)
+        return false;
     const model::UnitSync& unit = m_document.unit();
     if (!unit.worthAsking(m_document.block()) || m_askingToClose)
         return true;
@@ -338,9 +362,65 @@ bool Tool::mayClose()
         said << model::syncText({model::SyncState::Unsent, edits}) + QStringLiteral(" do ŘJ.");
     if (unit.sentNotStored())
         said << QStringLiteral("Odeslané změny nejsou uloženy do EEPROM, ŘJ je po vypnutí zapomene.");
-    said << QStringLiteral("Přesto ukončit?");
+    said << QStringLiteral("Odeslat konfiguraci do ŘJ a uložit ji do EEPROM, nebo zavřít bez odeslání?");
     const QScopedValueRollback<bool> asking(m_askingToClose, true);
-    return m_form.dialogs().question(QStringLiteral("Pozor !!!"), said.join(QLatin1Char('\n')));
+    switch (m_form.dialogs().closeWithChanges(kCloseCaption, said.join(QLatin1Char('\n')))) {
+    case ui::CloseChoice::CloseWithoutSending:
+        return true;
+    case ui::CloseChoice::SendAndStore:
+        sendAndStoreBeforeClosing();
+        return false;
+    case ui::CloseChoice::Back:
+        break;
+    }
+    return false;
+}
+
+void Tool::sendAndStoreBeforeClosing()
+{
+    // A stop while the box was open has closed the line already.
+    if (m_closed)
+        return;
+    if (!m_engine.isOpen()) {
+        m_form.dialogs().error(kCloseCaption,
+                               QStringLiteral("ŘJ není připojena: změny nelze odeslat ani uložit do EEPROM.\n"
+                                              "Okno zůstává otevřené. Připojte ŘJ a zavřete okno znovu, "
+                                              "nebo zvolte „Zavřít bez odeslání“."));
+        return;
+    }
+    // The same as "Odeslat do ŘJ" and then "RAM->EEPROM" on the settings page.
+    m_config.SendConfiguration();
+    m_config.StoreToEeprom();
+    m_closingAfterStore = true;
+    m_closeAfterStore->start();
+    m_form.linkStatus()->setEventText(
+        QStringLiteral("Odesílám konfiguraci do ŘJ a ukládám do EEPROM, okno se pak zavře…"));
+}
+
+void Tool::closeIfStored()
+{
+    if (!m_closingAfterStore || m_document.unit().worthAsking(m_document.block()))
+        return;
+    m_closingAfterStore = false;
+    m_closeAfterStore->stop();
+    // Not from inside the engine's report of the written frame: closing closes the line.
+    QMetaObject::invokeMethod(&m_form, [this] { m_form.close(); }, Qt::QueuedConnection);
+}
+
+void Tool::abandonClosing(const QString& why)
+{
+    if (!m_closingAfterStore)
+        return;
+    m_closingAfterStore = false;
+    m_closeAfterStore->stop();
+    const QString text = why + QStringLiteral(": změny nemusí být v ŘJ uloženy do EEPROM.\n"
+                                              "Okno zůstává otevřené.");
+    m_form.linkStatus()->setEventText(why + QStringLiteral(", okno zůstává otevřené"));
+    // Not from inside the engine's report: the box runs an event loop of its own.
+    QMetaObject::invokeMethod(this, [this, text] {
+        if (!m_closed)
+            m_form.dialogs().error(kCloseCaption, text);
+    }, Qt::QueuedConnection);
 }
 
 

@@ -97,9 +97,18 @@ private:
     void onFrameWritten(std::span<const std::uint8_t> frame);
     // The status bar's word on where the tool's block stands to the unit's.
     void showSync();
-    // The window is about to close: sent and not stored, or edited and not sent, is said once;
-    // returns whether the window may close.
+    // The window is about to close: sent and not stored, or edited and not sent, is said once,
+    // with the choice to send and store first, to close without sending, or to stay; returns
+    // whether the window may close now.
     bool mayClose();
+    // "Odeslat a uložit do EEPROM": the block goes to the unit, then RAM->EEPROM, as with the
+    // settings page's buttons; the window closes once both have left the line. Without a line the
+    // window stays and says so.
+    void sendAndStoreBeforeClosing();
+    // The send and the store have left the line and the unit holds the tool's block: close.
+    void closeIfStored();
+    // The line went, or the frames did not leave in time: the window stays and says why.
+    void abandonClosing(const QString& why);
 
     Settings m_settings;
     link::Clock& m_clock;
@@ -139,6 +148,12 @@ private:
     bool m_closed = false;
     bool m_linkStarted = false;
     bool m_askingToClose = false;
+    // "Odeslat a uložit do EEPROM" was chosen: the window closes when the store has gone out.
+    bool m_closingAfterStore = false;
+    // How long the send and the store may take to leave the line before the window gives up
+    // closing (the block and the store need some 100 ms at 9600 baud, behind a poll reply).
+    static constexpr int kCloseAfterStoreMs = 3000;
+    std::unique_ptr<link::Timer> m_closeAfterStore;
 };
 
 }  // namespace vorn::app

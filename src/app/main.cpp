@@ -58,6 +58,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("testerVorn"));
     // No display name: on X11 and Wayland Qt would append it to every window's and box's title,
     // and the titles are the tool's own exactly.
+    // Qt's own texts in the tool's language, Czech, whatever the system's.
     vorn::app::installQtTranslations(app);
     // Ctrl+C and SIGTERM are taken over before anything can show a box: a stop that comes during
     // start-up ends the tool too, instead of the default death or a window that opens anyway.

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -338,12 +339,14 @@ int Program::monitor(const Invocation& inv, UnitSession& session)
     const bool tpsRising = model::BitIsSet(block.reg(model::reg::TPSST), model::bits::TpsRising);
 
     if (inv.csv)
-        m_out(monitorCsvHeader());
+        m_out(monitorCsvHeader(block));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     int seen = 0;
     session.onLiveValues = [&](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
         if (inv.count && seen >= *inv.count)
             return;
-        const MonitorSample s{QDateTime::currentDateTime(), tps, lambda, position,
+        const MonitorSample s{QDateTime::currentDateTime(), sinceStart.elapsed(), tps, lambda, position,
                               model::loadRegime(tps, tpsRising, block)};
         m_out(inv.csv ? monitorCsvLine(s) : monitorLine(s));
         ++seen;

@@ -2,6 +2,8 @@
 
 #include "cli/RegisterText.h"
 #include "model/LiveReadings.h"
+#include "model/Registers.h"
+#include "store/SessionRecording.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,8 +96,9 @@ bool blocksDiffer(const model::ConfigBytes& a, const model::ConfigBytes& b) { re
 QString diffText(const QString& fileA, const model::ConfigBytes& a, const QString& fileB,
                  const model::ConfigBytes& b, const RegisterNames& names)
 {
+    // Said in words: an empty answer would read as a command that did nothing.
     if (!blocksDiffer(a, b))
-        return {};
+        return QStringLiteral("Žádný rozdíl.\n");
     QString out = QStringLiteral("A = %1\nB = %2\n").arg(fileA, fileB);
     std::vector<QStringList> rows{{QStringLiteral("č."), QStringLiteral("registr"), QStringLiteral("A"),
                                    QStringLiteral("hodnota A"), QStringLiteral("B"), QStringLiteral("hodnota B"),
@@ -193,16 +196,6 @@ QString regimeName(model::Regime regime)
     return fromView(model::kDiagErrorRowCaptions[static_cast<std::size_t>(i)].caption);
 }
 
-namespace {
-// "0.80 V" without its unit, for CSV.
-QString voltsNumber(int count)
-{
-    QString v = model::voltsText(count);
-    v.chop(2);
-    return v;
-}
-}  // namespace
-
 QString monitorLine(const MonitorSample& s)
 {
     return QStringLiteral("%1  TPS %2 (%3)  lambda %4 (%5)  poloha %6  %7\n")
@@ -215,18 +208,16 @@ QString monitorLine(const MonitorSample& s)
         .arg(regimeName(s.regime));
 }
 
-QString monitorCsvHeader() { return QStringLiteral("time,tps,tps_volts,lambda,lambda_volts,position,regime\n"); }
+QString monitorCsvHeader(const model::ConfigBlock& block)
+{
+    const store::RecordedThresholds t{block.reg(model::reg::HraNapLambda), block.reg(model::reg::TPSVol),
+                                      block.reg(model::reg::TPSMaly), block.reg(model::reg::TPSVelky)};
+    return QString::fromUtf8(QByteArray(store::kRecordingHeader) + '\n' + store::recordingThresholdsLine(0, t) + '\n');
+}
 
 QString monitorCsvLine(const MonitorSample& s)
 {
-    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7\n")
-        .arg(s.at.toString(Qt::ISODateWithMs))
-        .arg(s.tps)
-        .arg(voltsNumber(s.tps))
-        .arg(s.lambda)
-        .arg(voltsNumber(s.lambda))
-        .arg(s.position)
-        .arg(regimeName(s.regime));
+    return QString::fromUtf8(store::recordingPollLine(s.sinceStartMs, {s.tps, s.lambda, s.position}, s.regime) + '\n');
 }
 
 }  // namespace vorn::cli

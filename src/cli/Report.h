@@ -24,7 +24,7 @@ using RegisterNames = std::array<QString, model::kRegisterCount + 1>;
 [[nodiscard]] QString showText(const model::ConfigBytes& block, const RegisterNames& names);
 [[nodiscard]] QByteArray showJson(const QString& file, const model::ConfigBytes& block, const RegisterNames& names);
 
-// diff: the registers whose bytes differ, as show prints them, A beside B.
+// diff: the registers whose bytes differ, as show prints them, A beside B; "Žádný rozdíl." when none.
 [[nodiscard]] bool blocksDiffer(const model::ConfigBytes& a, const model::ConfigBytes& b);
 [[nodiscard]] QString diffText(const QString& fileA, const model::ConfigBytes& a, const QString& fileB,
                                const model::ConfigBytes& b, const RegisterNames& names);
@@ -38,13 +38,16 @@ using RegisterNames = std::array<QString, model::kRegisterCount + 1>;
 // monitor: one line per accepted poll reply.
 struct MonitorSample {
     QDateTime at;
+    std::int64_t sinceStartMs = 0;  // for --csv: since the monitor began
     std::uint8_t tps = 0;
     std::uint8_t lambda = 0;
     std::uint8_t position = 0;
     model::Regime regime = model::Regime::Idle;
 };
 [[nodiscard]] QString monitorLine(const MonitorSample& sample);
-[[nodiscard]] QString monitorCsvHeader();
+// --csv writes the window's recording format ("Otevřít záznam…" on the page "Graf" opens it): the
+// header, the thresholds of the configuration read first, then one line a poll.
+[[nodiscard]] QString monitorCsvHeader(const model::ConfigBlock& block);
 [[nodiscard]] QString monitorCsvLine(const MonitorSample& sample);
 // The name of a load regime as the diagnostics page captions its row.
 [[nodiscard]] QString regimeName(model::Regime regime);

@@ -22,7 +22,8 @@ QtSerialLine::~QtSerialLine()
         m_port.close();
 }
 
-std::string QtSerialLine::describe(QSerialPort::SerialPortError error, const QString& portName)
+std::string QtSerialLine::describe(QSerialPort::SerialPortError error, const QString& portName,
+                                   const QString& systemText)
 {
     QString text;
     switch (error) {
@@ -48,9 +49,12 @@ std::string QtSerialLine::describe(QSerialPort::SerialPortError error, const QSt
         break;
     default:
         text = QStringLiteral("port %1 hlásí chybu č. %2").arg(portName).arg(static_cast<int>(error));
+        // Nothing above says what went wrong: the system's own words (English) are all there is.
+        if (!systemText.trimmed().isEmpty())
+            text += QStringLiteral(" (%1)").arg(systemText.trimmed());
         break;
     }
-    // The system's own text is English and says no more than the above: it is left out.
+    // For the errors named above the system's own text is English and says no more: it is left out.
     return text.toStdString();
 }
 
@@ -66,7 +70,7 @@ bool QtSerialLine::open(const std::string& name, std::string& error)
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        error = describe(m_port.error(), m_port.portName());
+        error = describe(m_port.error(), m_port.portName(), m_port.errorString());
         m_port.clearError();
         return false;
     }
@@ -146,7 +150,7 @@ void QtSerialLine::onError(QSerialPort::SerialPortError error)
     // After a hang-up the port reports a read error hundreds of thousands of times a second while
     // it stays open: close on the first one and report it once.
     m_failed = true;
-    const std::string reason = describe(error, m_port.portName());
+    const std::string reason = describe(error, m_port.portName(), m_port.errorString());
     m_port.close();
     m_port.clearError();
     if (onFailure)

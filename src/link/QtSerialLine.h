@@ -23,8 +23,11 @@ public:
     // event loop, and closing the port throws away what it still holds) or in the driver's queue.
     [[nodiscard]] std::size_t bytesQueued() const override;
 
-    // A plain-words reason for a failure to open or a loss of the port.
-    [[nodiscard]] static std::string describe(QSerialPort::SerialPortError error, const QString& portName);
+    // A plain-words reason for a failure to open or a loss of the port. An error without words of
+    // its own keeps its number and the system's text (systemText, QSerialPort::errorString()), so
+    // that the cause can still be looked up.
+    [[nodiscard]] static std::string describe(QSerialPort::SerialPortError error, const QString& portName,
+                                              const QString& systemText = {});
 
 private:
     void onReadyRead();

@@ -38,6 +38,21 @@ std::optional<model::ConfigBytes> parseConfigFile(QByteArrayView head)
     return bytes;
 }
 
+QString damageReason(QByteArrayView head)
+{
+    const auto byteText = [](char c) {
+        const auto value = static_cast<unsigned>(static_cast<unsigned char>(c));
+        return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    };
+    if (head.size() < qsizetype(kConfigBlockSize))
+        return QStringLiteral("Soubor má jen %1 B, konfigurace má 34 B.").arg(head.size());
+    if (static_cast<unsigned char>(head[0]) != 0x01)
+        return QStringLiteral("První bajt je %1, konfigurace začíná 0x01.").arg(byteText(head[0]));
+    if (static_cast<unsigned char>(head[qsizetype(kConfigBlockSize) - 1]) != 0x03)
+        return QStringLiteral("34. bajt je %1, konfigurace končí 0x03.").arg(byteText(head[qsizetype(kConfigBlockSize) - 1]));
+    return {};
+}
+
 qint64 writeToDevice(QIODevice& out, QByteArrayView bytes) { return out.write(bytes.data(), bytes.size()); }
 
 namespace {
@@ -139,7 +154,7 @@ LoadResult ConfigFileStore::load(const QString& path) const
         return {FileError::CannotOpen, {}};
     const auto bytes = parseConfigFile(head);
     if (!bytes)
-        return {FileError::Damaged, {}};
+        return {FileError::Damaged, {}, damageReason(head)};
     return {FileError::None, *bytes};
 }
 

@@ -33,12 +33,16 @@ enum class FileError : std::uint8_t {
 struct LoadResult {
     FileError error = FileError::None;
     model::ConfigBytes bytes{};  // the block, when error is None
+    QString why;                 // Damaged: what is wrong with the file, in Czech (damageReason)
     [[nodiscard]] bool ok() const { return error == FileError::None; }
 };
 
 // The block in the first bytes of a file: accepted when at least 34 bytes are there, the first is
 // 0x01 and the 34th is 0x03. Anything after the 34th byte is ignored; registers are not range-checked.
 [[nodiscard]] std::optional<model::ConfigBytes> parseConfigFile(QByteArrayView head);
+// Why parseConfigFile() refuses these first bytes of a file ("má jen 12 bajtů z 34", the lead or the
+// trail byte); empty when it accepts them.
+[[nodiscard]] QString damageReason(QByteArrayView head);
 
 // One write of a save: puts the bytes into the open file and returns how many it wrote, or -1,
 // as QIODevice::write does. Anything short of all of them makes the save fail.

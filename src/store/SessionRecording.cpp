@@ -115,10 +115,7 @@ bool SessionRecorder::poll(std::int64_t nowMs, const model::LiveValues& v, model
 {
     if (!m_file)
         return false;
-    QByteArray line = "odpoved,";
-    line += QByteArray::number(v.tps) + ',' + QByteArray::number(v.lambda) + ',' + QByteArray::number(v.position) +
-            ',' + volts(v.tps) + ',' + volts(v.lambda) + ',' + regimeText(regime).toUtf8() + ",ne,";
-    return writeLine(nowMs, line);
+    return writeRaw(recordingPollLine(nowMs - m_startMs, v, regime) + '\n');
 }
 
 bool SessionRecorder::emulation(std::int64_t nowMs, std::uint8_t code)
@@ -140,8 +137,20 @@ bool SessionRecorder::thresholds(std::int64_t nowMs, const RecordedThresholds& t
 {
     if (!m_file)
         return false;
-    return writeLine(nowMs, QStringLiteral("prahy,,,,,,,,6=%1 17=%2 18=%3 19=%4")
-                                .arg(t.lambda).arg(t.tps1).arg(t.tps2).arg(t.tps3).toUtf8());
+    return writeRaw(recordingThresholdsLine(nowMs - m_startMs, t) + '\n');
+}
+
+QByteArray recordingPollLine(std::int64_t ms, const model::LiveValues& v, model::Regime regime)
+{
+    return QByteArray::number(ms) + ",odpoved," + QByteArray::number(v.tps) + ',' + QByteArray::number(v.lambda) + ',' +
+           QByteArray::number(v.position) + ',' + volts(v.tps) + ',' + volts(v.lambda) + ',' +
+           regimeText(regime).toUtf8() + ",ne,";
+}
+
+QByteArray recordingThresholdsLine(std::int64_t ms, const RecordedThresholds& t)
+{
+    return QByteArray::number(ms) + ','
+           + QStringLiteral("prahy,,,,,,,,6=%1 17=%2 18=%3 19=%4").arg(t.lambda).arg(t.tps1).arg(t.tps2).arg(t.tps3).toUtf8();
 }
 
 RecordingReadResult readRecording(const QString& path)

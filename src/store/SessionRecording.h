@@ -57,6 +57,12 @@ struct RecordedEmulation {
 // The load regime's name in a recording.
 [[nodiscard]] QString regimeText(model::Regime regime);
 
+// Lines of a recording without their line end, as the recorder writes them and readRecording()
+// reads them (vornsim-cli monitor --csv writes the same): a poll reply and the thresholds in force,
+// at ms since the recording started.
+[[nodiscard]] QByteArray recordingPollLine(std::int64_t ms, const model::LiveValues& values, model::Regime regime);
+[[nodiscard]] QByteArray recordingThresholdsLine(std::int64_t ms, const RecordedThresholds& t);
+
 class SessionRecorder {
 public:
     // Recordings go into folder, which is made when the first one starts.

@@ -2,15 +2,21 @@
 
 #include "ui/Colors.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSerialPortInfo>
+
+#include <algorithm>
 
 namespace vorn::ui {
 
@@ -40,6 +46,23 @@ protected:
         painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
                          fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
     }
+};
+
+// The last event's text: a click on it lists the events before it.
+class EventLabel : public ElidingLabel {
+public:
+    EventLabel(LinkStatusBar* bar) : ElidingLabel(bar), m_bar(bar) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_bar->showLastEvents();
+        ElidingLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    LinkStatusBar* m_bar;
 };
 
 // The port box offers the ports present when it is opened, since adapters come and go.
@@ -100,6 +123,7 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_connect->setFocusPolicy(Qt::NoFocus);
     m_connect->setFixedWidth(84);
     connect(m_connect, &QPushButton::clicked, this, [this] { emit connectRequested(portChoice()); });
+    connect(m_portChoice, &QComboBox::currentTextChanged, this, [this] { showPortChoicePending(); });
     connect(m_portChoice->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { emit connectRequested(portChoice()); });
 
@@ -125,26 +149,57 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_sync->setObjectName(QStringLiteral("SyncLabel"));
     m_sync->setContentsMargins(4, 0, 4, 0);
 
-    m_event = new ElidingLabel(this);
+    m_event = new EventLabel(this);
     m_event->setObjectName(QStringLiteral("EventLabel"));
-    // It takes only the room the other fields leave (cut with an ellipsis, whole in its tip).
+    // It takes the room the other fields of its line leave (cut with an ellipsis, whole in its tip
+    // and in the list a click shows).
     m_event->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    addWidget(m_portChoice);
-    addWidget(m_connect);
-    addWidget(m_link, 1);
-    addWidget(m_notice, 1);
     m_recording = new ElidingLabel(this);
     m_recording->setObjectName(QStringLiteral("RecordingLabel"));
     QPalette recordingPalette = m_recording->palette();
     recordingPalette.setColor(QPalette::WindowText, colors::kRed);
     m_recording->setPalette(recordingPalette);
     m_recording->hide();
-    addPermanentWidget(m_recording);
-    addWidget(m_event, 2);
-    addPermanentWidget(m_sync);
-    addPermanentWidget(m_waiting);
-    addPermanentWidget(m_replies);
+
+    // Two lines, so that a long event or a recording never pushes the line's state, the change
+    // state or the reply counts off the fixed-width window.
+    auto* lines = new QWidget(this);
+    lines->setObjectName(QStringLiteral("StatusLines"));
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(6);
+    first->addWidget(m_portChoice);
+    first->addWidget(m_connect);
+    first->addWidget(m_link, 1);
+    first->addWidget(m_waiting);
+    first->addWidget(m_replies);
+    auto* second = new QHBoxLayout;
+    second->setSpacing(6);
+    second->addWidget(m_sync);
+    second->addWidget(m_event, 2);
+    second->addWidget(m_recording);
+    second->addWidget(m_notice, 1);
+    column->addLayout(first);
+    column->addLayout(second);
+    // Always two lines high, whatever shows on them: the window's size is fixed at start.
+    const int lineHeight = m_portChoice->sizeHint().height();
+    for (QWidget* w : {static_cast<QWidget*>(m_sync), static_cast<QWidget*>(m_event)})
+        w->setMinimumHeight(lineHeight);
+    lines->setFixedHeight(2 * lineHeight + column->spacing());
+    addWidget(lines, 1);
+    m_recording->hide();
+
+    m_eventsPopup = new QFrame(this, Qt::Popup);
+    m_eventsPopup->setObjectName(QStringLiteral("EventHistory"));
+    m_eventsPopup->setFrameShape(QFrame::Box);
+    auto* popupLayout = new QVBoxLayout(m_eventsPopup);
+    popupLayout->setContentsMargins(1, 1, 1, 1);
+    m_eventsList = new QListWidget(m_eventsPopup);
+    m_eventsList->setObjectName(QStringLiteral("EventHistoryList"));
+    popupLayout->addWidget(m_eventsList);
 
     setLinkStatus(LinkState::NotConnected);
     setReplyCounts(0, 0);
@@ -171,7 +226,26 @@ QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
 void LinkStatusBar::setPortName(const QString& name)
 {
     // The port box shows it; a label repeating it would only crowd the bar.
+    m_portInUse = name.trimmed();
     m_portChoice->setCurrentText(name);
+    showPortChoicePending();
+}
+
+bool LinkStatusBar::portChoicePending() const { return portChoice() != m_portInUse; }
+
+void LinkStatusBar::showPortChoicePending()
+{
+    const bool pending = portChoicePending();
+    QPalette palette = m_portChoice->palette();
+    const QColor base = pending ? colors::kUnknownInUnit : QApplication::palette(m_portChoice).color(QPalette::Base);
+    if (palette.color(QPalette::Base) != base) {
+        palette.setColor(QPalette::Base, base);
+        m_portChoice->setPalette(palette);
+    }
+    m_portChoice->setToolTip(
+        pending ? QStringLiteral("Nepřipojeno k %1 (používá se %2): Enter nebo „Připojit“ se připojí")
+                      .arg(portChoice(), m_portInUse.isEmpty() ? QStringLiteral("žádný port") : m_portInUse)
+                : QStringLiteral("Sériový port, např. COM2 nebo /dev/ttyUSB0"));
 }
 
 void LinkStatusBar::setLinkStatus(LinkState state, const QString& reason)
@@ -247,13 +321,42 @@ void LinkStatusBar::setSyncState(const QString& text, bool settled, const QStrin
 
 QString LinkStatusBar::syncState() const { return m_sync->text(); }
 
-void LinkStatusBar::setEventText(const QString& text)
+void LinkStatusBar::setEventText(const QString& text, const QString& at)
 {
-    static_cast<ElidingLabel*>(m_event)->setFullText(text);
+    const QString shown = at.isEmpty() || text.isEmpty() ? text : at + QLatin1Char(' ') + text;
+    static_cast<ElidingLabel*>(m_event)->setFullText(shown);
     m_event->setVisible(!text.isEmpty());
+    if (text.isEmpty())
+        return;
+    m_event->setToolTip(shown + QStringLiteral("\n(klepnutím zobrazíte poslední události)"));
+    const QString time = !at.isEmpty() ? at : (m_now ? m_now() : QTime::currentTime()).toString(QStringLiteral("HH:mm:ss"));
+    m_events.push_front(time + QStringLiteral("  ") + text);
+    while (m_events.size() > static_cast<std::size_t>(kEventsKept))
+        m_events.pop_back();
 }
 
 QString LinkStatusBar::eventText() const { return m_event->text(); }
+
+QStringList LinkStatusBar::lastEvents() const { return QStringList(m_events.begin(), m_events.end()); }
+
+void LinkStatusBar::showLastEvents()
+{
+    m_eventsList->clear();
+    if (m_events.empty())
+        m_eventsList->addItem(QStringLiteral("Zatím žádné události"));
+    for (const QString& line : m_events)
+        m_eventsList->addItem(line);
+    // Over the pages, its lower edge on the event's line, as wide as the bar.
+    const int rows = std::min(static_cast<int>(std::max<std::size_t>(m_events.size(), 1)), 12);
+    // No lower than the list's own least height, which would otherwise push the frame down over
+    // the bar.
+    const int height = std::max(rows * m_eventsList->sizeHintForRow(0) + 2 * m_eventsList->frameWidth() + 2,
+                                m_eventsPopup->minimumSizeHint().height());
+    const int left = mapToGlobal(QPoint(0, 0)).x();
+    const int eventTop = m_event->mapToGlobal(QPoint(0, 0)).y();
+    m_eventsPopup->setGeometry(left, eventTop - height, width(), height);
+    m_eventsPopup->show();
+}
 
 void LinkStatusBar::setPortChoices(const QStringList& ports)
 {

@@ -1,14 +1,22 @@
 #pragma once
-// The status bar under the pages: whether the line to the unit is up, how many replies
-// were taken or refused, and how long the tool has been waiting for one; plus the choice of port
-// and the button that (re)connects. Widgets and setters only: the link controller fills them and
-// answers connectRequested().
+// The status bar under the pages, two lines that are read whole: on the first the choice of port
+// and the button that (re)connects, whether the line to the unit is up, how long the tool has been
+// waiting for a reply and how many replies were taken or refused; on the second where the tool's
+// configuration stands to the unit's, the last thing the tool did (a click on it lists the last
+// events with their times), a recording and lasting remarks. Widgets and setters only: the link
+// controller fills them and answers connectRequested().
 
 #include <QStatusBar>
 #include <QStringList>
+#include <QTime>
+
+#include <deque>
+#include <functional>
 
 class QComboBox;
+class QFrame;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 namespace vorn::ui {
@@ -22,6 +30,9 @@ public:
 
     // The port the tool uses (or tried to use): the choice in the port box.
     void setPortName(const QString& name);
+    // Whether the port box shows another port than the one the tool uses (typed or picked, not yet
+    // connected to): the box is tinted and its tip says so until Enter or the button connects.
+    [[nodiscard]] bool portChoicePending() const;
     // "Připojeno", "Nepřipojeno" or "Spojení ztraceno", with the reason after a colon when given.
     void setLinkStatus(LinkState state, const QString& reason = {});
     [[nodiscard]] LinkState linkState() const { return m_state; }
@@ -43,9 +54,19 @@ public:
     void setSyncState(const QString& text, bool settled, const QString& tip = {});
     [[nodiscard]] QString syncState() const;
     // The last thing the tool did that the technician should know of: what went out and when, or
-    // that edits were kept in the history. Stays until the next one.
-    void setEventText(const QString& text);
+    // that edits were kept in the history. Stays until the next one. With `at` (the time it
+    // happened, "HH:mm:ss") the bar shows it before the text; without, the event's time is the
+    // bar's clock's.
+    void setEventText(const QString& text, const QString& at = {});
     [[nodiscard]] QString eventText() const;
+    // Where the events' times come from when not given (the tool's clock); the system's time by
+    // default.
+    void setTimeSource(std::function<QTime()> now) { m_now = std::move(now); }
+    // The last events, newest first, each "HH:mm:ss  text"; at most kEventsKept.
+    static constexpr int kEventsKept = 30;
+    [[nodiscard]] QStringList lastEvents() const;
+    // The list of the last events under the bar's event text (as a click on that text shows it).
+    void showLastEvents();
 
     // The ports offered in the port box; a typed name (a pseudo-terminal path, say) is kept.
     void setPortChoices(const QStringList& ports);
@@ -61,7 +82,10 @@ signals:
     void connectRequested(const QString& port);
 
 private:
+    void showPortChoicePending();
+
     QComboBox* m_portChoice = nullptr;
+    QString m_portInUse;
     QPushButton* m_connect = nullptr;
     QLabel* m_link = nullptr;
     QLabel* m_replies = nullptr;
@@ -70,6 +94,10 @@ private:
     QLabel* m_recording = nullptr;
     QLabel* m_sync = nullptr;
     QLabel* m_event = nullptr;
+    QFrame* m_eventsPopup = nullptr;
+    QListWidget* m_eventsList = nullptr;
+    std::deque<QString> m_events;
+    std::function<QTime()> m_now;
     LinkState m_state = LinkState::NotConnected;
 };
 

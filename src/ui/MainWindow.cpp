@@ -5,6 +5,7 @@
 #include "ui/WidgetKit.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -140,7 +141,10 @@ void MainWindow::buildMenu()
         action->setShortcut(item.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
         const Page target = item.page;
-        connect(action, &QAction::triggered, this, [this, target] { showPage(target); });
+        connect(action, &QAction::triggered, this, [this, target] {
+            finishTyping();
+            showPage(target);
+        });
         menu->addAction(action);
         addAction(action);  // the window, not the hidden bar, carries the shortcut
         *item.slot = action;
@@ -152,6 +156,18 @@ void MainWindow::buildMenu()
     m_menuBar->hide();
     // An edit would take Ctrl+A for "select all" before the menu sees it; the menu comes first.
     qApp->installEventFilter(this);
+}
+
+void MainWindow::finishTyping()
+{
+    // A spin editor judges a typed value when it is finished (a position limit's Max >= Min); a
+    // shortcut that leaves the page where it is gives it no focus loss that would finish it.
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+            spin->interpretText();
+            return;
+        }
+    }
 }
 
 void MainWindow::buildDialogs()

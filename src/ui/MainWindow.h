@@ -77,8 +77,8 @@ public:
     [[nodiscard]] Page currentPage() const;
 
     // The hidden menu: its items show nowhere, but their shortcuts act while the window is active,
-    // even with the focus in an edit. LADENI1 (Ctrl+L), Aktualni (Ctrl+A) and Uloz (Ctrl+S) show
-    // their page before any other handler connected to them runs.
+    // even with the focus in an edit. LADENI1 (Ctrl+L), Aktualni (Ctrl+A) and Uloz (Ctrl+S) finish
+    // the value being typed and show their page before any other handler connected to them runs.
     [[nodiscard]] QMenuBar* MainMenu1() const { return m_menuBar; }
     [[nodiscard]] QAction* LADENI1() const { return m_ladeni; }
     [[nodiscard]] QAction* Aktualni() const { return m_aktualni; }
@@ -116,6 +116,8 @@ protected:
 private:
     void buildMenu();
     void buildDialogs();
+    // Finishes the value being typed in the focused editor, as leaving it would.
+    void finishTyping();
 
     QTabWidget* m_pages = nullptr;
     std::array<QWidget*, kPageCount> m_pageViews{};

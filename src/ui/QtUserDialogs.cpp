@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vorn::ui {
 
@@ -59,6 +60,26 @@ bool QtUserDialogs::question(const QString& caption, const QString& text)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+CloseChoice QtUserDialogs::closeWithChanges(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, m_owner);
+    QPushButton* send = box.addButton(QStringLiteral("Odeslat a uložit do EEPROM"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Zavřít bez odeslání"), QMessageBox::DestructiveRole);
+    QPushButton* back = box.addButton(QStringLiteral("Zpět"), QMessageBox::RejectRole);
+    send->setObjectName(QStringLiteral("CloseSendAndStore"));
+    discard->setObjectName(QStringLiteral("CloseWithoutSending"));
+    back->setObjectName(QStringLiteral("CloseBack"));
+    // An Enter pressed by habit neither writes to the unit nor throws the changes away.
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    if (box.clickedButton() == send)
+        return CloseChoice::SendAndStore;
+    if (box.clickedButton() == discard)
+        return CloseChoice::CloseWithoutSending;
+    return CloseChoice::Back;
 }
 
 std::optional<QString> QtUserDialogs::openFileName(const FileDialogOptions& options)

@@ -15,6 +15,7 @@ public:
     void information(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     [[nodiscard]] bool question(const QString& caption, const QString& text) override;
+    [[nodiscard]] CloseChoice closeWithChanges(const QString& caption, const QString& text) override;
     [[nodiscard]] std::optional<QString> openFileName(const FileDialogOptions& options) override;
     [[nodiscard]] std::optional<QString> saveFileName(const FileDialogOptions& options) override;
     void beep() override;

@@ -134,7 +134,14 @@ void paintTraceChart(QPainter& p, const QRect& rect, const TraceChartData& d)
                    QStringLiteral("0"));
         p.setPen(s.colour);
         p.drawText(plot.adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, s.title);
-        if (i == 0) {
+        if (!d.thresholdsKnown) {
+            // No configuration says where the levels are: said where the threshold would be drawn.
+            if (i == 0) {
+                p.setPen(colors::kRed);
+                p.drawText(plot.adjusted(0, 1, -4, 0), Qt::AlignRight | Qt::AlignTop,
+                           QStringLiteral("práh lambdy zatím není znám"));
+            }
+        } else if (i == 0) {
             drawLevel(p, plot, d.lambdaThreshold, s.scale, colors::kRed);
         } else if (i == 1) {
             for (int boundary : {d.tps1, d.tps2, d.tps3})

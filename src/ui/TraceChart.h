@@ -26,6 +26,9 @@ struct TraceChartData {
     int tps1 = 0;             // registers 17..19, in counts
     int tps2 = 0;
     int tps3 = 0;
+    // False until the tool has a configuration (read or loaded): the levels are not drawn then,
+    // since a 0 would read as a real threshold.
+    bool thresholdsKnown = true;
 };
 
 // Draws the chart into rect.

@@ -20,6 +20,14 @@ struct FileDialogOptions {
     bool mustExist = false;         // open dialog: refuse a name that names no file
 };
 
+// The technician's answer when the window is closed with changes the unit does not hold or has not
+// stored.
+enum class CloseChoice {
+    SendAndStore,         // "Odeslat a uložit do EEPROM": the block to the unit, then RAM->EEPROM
+    CloseWithoutSending,  // "Zavřít bez odeslání"
+    Back,                 // "Zpět": the window stays open (also Escape and the box's close button)
+};
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -30,6 +38,9 @@ public:
     virtual void error(const QString& caption, const QString& text) = 0;
     // A confirmation: Yes and No, the question icon, No as the default button. True for Yes.
     [[nodiscard]] virtual bool question(const QString& caption, const QString& text) = 0;
+    // The question on closing with changes: "Odeslat a uložit do EEPROM", "Zavřít bez odeslání"
+    // and "Zpět", the question icon, "Zpět" as the default button and for Escape.
+    [[nodiscard]] virtual CloseChoice closeWithChanges(const QString& caption, const QString& text) = 0;
     // The chosen file's full path, or nothing when the technician cancels.
     [[nodiscard]] virtual std::optional<QString> openFileName(const FileDialogOptions& options) = 0;
     [[nodiscard]] virtual std::optional<QString> saveFileName(const FileDialogOptions& options) = 0;

@@ -77,6 +77,48 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Dark blue: it stands out on the grey button face and on the green, red and aqua boxes alike.
+constexpr QColor kFocusFrameColour{0, 0, 160};
+
+// Draws a plain dark frame round a focused button after the style has drawn it: the style's own
+// focus mark is a faint line that disappears on the green and red regime boxes.
+class FocusFrame : public QObject {
+public:
+    explicit FocusFrame(QPushButton* button) : QObject(button), m_button(button) { button->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_button || event->type() != QEvent::Paint || m_painting || !m_button->hasFocus())
+            return false;
+        // The button paints itself first (event() runs no filters), then the frame goes on top.
+        m_painting = true;
+        static_cast<QObject*>(m_button)->event(event);
+        m_painting = false;
+        QPainter painter(m_button);
+        painter.setPen(QPen(kFocusFrameColour, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(m_button->rect()).adjusted(1, 1, -1, -1));
+        return true;
+    }
+
+private:
+    QPushButton* m_button;
+    bool m_painting = false;
+};
+
+}  // namespace
+
+void takeEnter(QPushButton* button)
+{
+    // A push button outside a dialog ignores Return unless it is auto-default; a technician who
+    // pressed Enter on a focused "zapisz" must not walk away believing the value went out.
+    button->setAutoDefault(true);
+    new FocusFrame(button);
+}
+
 void repaintAlone(QWidget* widget)
 {
     new OwnBackground(widget);
@@ -178,7 +220,7 @@ QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view
                         const QRect& geometry, const QFont& font)
 {
     auto* button = place(new QPushButton(text(caption), parent), name, geometry, font);
-    button->setAutoDefault(false);
+    takeEnter(button);
     return button;
 }
 

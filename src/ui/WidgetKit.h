@@ -40,6 +40,10 @@ void keepOwnPalette(QWidget* widget);
 // background (setBackground).
 void repaintAlone(QWidget* widget);
 
+// A focused push button clicks on Return and on the keypad's Enter, as on the system the
+// technicians come from (Enter in an editor leads to its "zapisz", a second Enter writes).
+void takeEnter(QPushButton* button);
+
 // Tints an editor by how its register stands to the unit's (nothing when it matches) and says the
 // unit's value (as the editor would show it) in its tip. Touches the palette only when the mark
 // changes.

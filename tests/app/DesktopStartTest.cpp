@@ -96,6 +96,30 @@ TEST(DesktopFolder, AFolderThatCannotBeMadeIsSaidSo)
     EXPECT_FALSE(prepareDesktopFolder(QDir(file).filePath(QStringLiteral("TesterVornSim")), kExample).ok);
 }
 
+TEST(QtTranslations, QtsOwnTextsSpeakCzechWhateverTheSystemLocale)
+{
+    const QString qm = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_cs.qm"));
+    if (!QFile::exists(qm))
+        GTEST_SKIP() << "qt6-translations-l10n is not installed (scripts/setup installs it)";
+    auto& app = *QCoreApplication::instance();
+    const QLocale before;
+    for (const QLocale& system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(system.name().toStdString());
+        QLocale::setDefault(system);
+        ASSERT_TRUE(installQtTranslations(app));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ano"));
+        // The file dialogs and an edit's context menu come from the same translation.
+        EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+        EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Undo"));
+        for (QTranslator* t : app.findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(QtTranslations, QtsOwnButtonsSpeakCzechWhereTheTranslationIsInstalled)
 {
     const QString qm = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_cs.qm"));

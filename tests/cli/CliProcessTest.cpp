@@ -4,6 +4,7 @@
 
 #include "UnitProcess.h"
 #include "model/DiagBlock.h"
+#include "store/SessionRecording.h"
 
 #include <QDir>
 #include <QFile>
@@ -289,12 +290,18 @@ TEST_F(Cli, MonitorPrintsALineForEachAcceptedPollFromThePortOfTesterIni)
     const auto r = run({QStringLiteral("monitor"), QStringLiteral("--count"), QStringLiteral("4"), QStringLiteral("--csv")});
     EXPECT_EQ(r.exitCode, 0) << describe(r);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << describe(r);
-    EXPECT_EQ(lines[0], QStringLiteral("time,tps,tps_volts,lambda,lambda_volts,position,regime"));
+    ASSERT_EQ(lines.size(), 6) << describe(r);
+    // The window's recording format: the header, the thresholds, one line a poll.
+    EXPECT_EQ(lines[0], QStringLiteral("cas_ms,druh,tps,lambda,poloha,tps_V,lambda_V,rezim,emulace,data"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0,prahy,,,,,,,,6="))) << lines[1].toStdString();
     static const QRegularExpression row(QStringLiteral(
-        R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3},\d+,\d\.\d\d,\d+,\d\.\d\d,\d+,(bieg jałowy|małe obciążenie|duże obciążenie|maxymalne obciążenie)$)"));
-    for (int i = 1; i < lines.size(); ++i)
+        R"(^\d+,odpoved,\d+,\d+,\d+,\d\.\d\d,\d\.\d\d,(volnoběh|malé zatížení|velké zatížení|maximální zatížení),ne,$)"));
+    for (int i = 2; i < lines.size(); ++i)
         EXPECT_TRUE(row.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    // ... which the window opens as a recording.
+    const auto read = vorn::store::parseRecording(r.out.toUtf8());
+    ASSERT_TRUE(read.recording.has_value()) << read.error.toStdString();
+    EXPECT_EQ(read.recording->samples.size(), 4u);
 
     // The configuration for the regime's boundaries, then polls, and nothing else.
     const Bytes wire = unit.stopAndWire();
@@ -462,7 +469,7 @@ TEST_F(Cli, ShowAndDiffOnATableOfFiles)
         int exitCode;
         int lines;  // of stdout
     };
-    for (const auto& c : {DiffCase{"factory.cfg", "factory.cfg", 0, 0}, DiffCase{"factory.cfg", "longer.cfg", 0, 0},
+    for (const auto& c : {DiffCase{"factory.cfg", "factory.cfg", 0, 1}, DiffCase{"factory.cfg", "longer.cfg", 0, 1},
                           DiffCase{"factory.cfg", "Škoda.cfg", 1, 5}, DiffCase{"Škoda.cfg", "factory.cfg", 1, 5},
                           DiffCase{"factory.cfg", "short.cfg", 5, 0}, DiffCase{"missing.cfg", "factory.cfg", 5, 0}}) {
         const auto r = run({QStringLiteral("diff"), QString::fromUtf8(c.a), QString::fromUtf8(c.b)});

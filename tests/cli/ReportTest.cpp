@@ -1,6 +1,7 @@
 // What show, diff, diag and monitor print, as text and as JSON, for blocks and records built here.
 
 #include "cli/Report.h"
+#include "store/SessionRecording.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,7 +143,7 @@ TEST(DiffReport, ListsOnlyTheRegistersThatDiffer)
 
         const QString text = diffText(QStringLiteral("a.cfg"), c.a, QStringLiteral("b.cfg"), c.b, names);
         if (c.differing.isEmpty()) {
-            EXPECT_TRUE(text.isEmpty()) << c.what;
+            EXPECT_EQ(text, QStringLiteral("Žádný rozdíl.\n")) << c.what;
             continue;
         }
         // Two lines naming A and B, a header, then one line per differing register.
@@ -201,12 +202,32 @@ TEST(DiagReport, TheRecordUnderThePagesCaptions)
     EXPECT_TRUE(doc[QStringLiteral("reply")].toString().startsWith(QStringLiteral("02 17 07 13 26")));
 }
 
-TEST(MonitorReport, OneLineASampleInTextAndCsv)
+TEST(MonitorReport, OneLineASampleInTextAndCsvInTheWindowsRecordingFormat)
 {
-    const MonitorSample s{QDateTime(QDate(2026, 12, 14), QTime(8, 5, 3, 25)), 40, 30, 100, model::Regime::Large};
+    const MonitorSample s{QDateTime(QDate(2026, 12, 14), QTime(8, 5, 3, 25)), 1250, 40, 30, 100, model::Regime::Large};
     EXPECT_EQ(monitorLine(s), QStringLiteral("08:05:03.025  TPS  40 (0.80 V)  lambda  30 (0.60 V)  poloha 100  duże obciążenie\n"));
-    EXPECT_EQ(monitorCsvHeader(), QStringLiteral("time,tps,tps_volts,lambda,lambda_volts,position,regime\n"));
-    EXPECT_EQ(monitorCsvLine(s), QStringLiteral("2026-12-14T08:05:03.025,40,0.80,30,0.60,100,duże obciążenie\n"));
-    const MonitorSample full{s.at, 255, 0, 0, model::Regime::Maximum};
-    EXPECT_TRUE(monitorCsvLine(full).endsWith(QStringLiteral(",255,5.10,0,0.00,0,maxymalne obciążenie\n")));
+    model::ConfigBlock block;
+    model::ConfigBytes bytes{};
+    bytes.front() = 0x01;
+    bytes.back() = 0x03;
+    bytes[6] = 25;
+    bytes[17] = 50;
+    bytes[18] = 100;
+    bytes[19] = 150;
+    ASSERT_TRUE(block.accept(bytes));
+    EXPECT_EQ(monitorCsvHeader(block), QStringLiteral("cas_ms,druh,tps,lambda,poloha,tps_V,lambda_V,rezim,emulace,data\n"
+                                                      "0,prahy,,,,,,,,6=25 17=50 18=100 19=150\n"));
+    EXPECT_EQ(monitorCsvLine(s), QStringLiteral("1250,odpoved,40,30,100,0.80,0.60,velké zatížení,ne,\n"));
+    const MonitorSample full{s.at, 1500, 255, 0, 0, model::Regime::Maximum};
+    EXPECT_EQ(monitorCsvLine(full), QStringLiteral("1500,odpoved,255,0,0,5.10,0.00,maximální zatížení,ne,\n"));
+
+    // The window reads it as one of its own recordings.
+    const auto read = store::parseRecording((monitorCsvHeader(block) + monitorCsvLine(s) + monitorCsvLine(full)).toUtf8());
+    ASSERT_TRUE(read.recording.has_value()) << read.error.toStdString();
+    ASSERT_EQ(read.recording->samples.size(), 2u);
+    EXPECT_EQ(read.recording->samples[0].timeMs, 1250);
+    EXPECT_EQ(read.recording->samples[0].tps, 40);
+    EXPECT_EQ(read.recording->samples[0].lambda, 30);
+    EXPECT_EQ(read.recording->samples[1].tps, 255);
+    EXPECT_EQ(read.recording->thresholds, (store::RecordedThresholds{25, 50, 100, 150}));
 }

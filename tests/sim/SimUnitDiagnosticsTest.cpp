@@ -42,7 +42,8 @@ TEST(SimUnitDiagnostics, ClearingErrorsZeroesTheEightCountersAndNothingElse)
 
 TEST(SimUnitDiagnostics, TheSevenServiceFramesSetDateNumberAndMileage)
 {
-    // 14 December 2026, the workshop constant 91 and a mileage of 65 836.
+    // 14 December 2026, the workshop constant 91 and a mileage of 65 836; the unit counts the record
+    // as its fourth (the factory record says three), whatever the constant.
     UnitDriver d;
     const Bytes frames[] = {
         {0x02, 0x14, 0x5C, 0x0E, 0x03}, {0x02, 0x14, 0x5D, 0x0C, 0x03}, {0x02, 0x14, 0x5E, 0x1A, 0x03},
@@ -52,7 +53,10 @@ TEST(SimUnitDiagnostics, TheSevenServiceFramesSetDateNumberAndMileage)
     for (const auto& f : frames)
         EXPECT_TRUE(d.ask(f, 50 * kMillisecond).empty());
     const auto diag = d.diag();
-    EXPECT_EQ(Bytes(diag.begin() + 10, diag.begin() + 17), (Bytes{0x2C, 0x01, 0x01, 0x0E, 0x0C, 0x1A, 0x5B}));
+    EXPECT_EQ(Bytes(diag.begin() + 10, diag.begin() + 17), (Bytes{0x2C, 0x01, 0x01, 0x0E, 0x0C, 0x1A, 0x04}));
+    for (const auto& f : frames)
+        d.ask(f, 50 * kMillisecond);
+    EXPECT_EQ(d.diag()[16], 0x05) << "a second service record is the fifth";
 }
 
 TEST(SimUnitDiagnostics, EachMileageFrameSetsItsOwnByte)

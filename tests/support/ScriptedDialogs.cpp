@@ -50,6 +50,16 @@ bool ScriptedDialogs::question(const QString& caption, const QString& text)
     return yes;
 }
 
+ui::CloseChoice ScriptedDialogs::closeWithChanges(const QString& caption, const QString& text)
+{
+    m_calls.push_back({Kind::CloseQuestion, caption, text, {}});
+    if (m_closeChoices.empty())
+        return ui::CloseChoice::Back;
+    const ui::CloseChoice choice = m_closeChoices.front();
+    m_closeChoices.pop_front();
+    return choice;
+}
+
 std::optional<QString> ScriptedDialogs::openFileName(const ui::FileDialogOptions& options)
 {
     m_calls.push_back({Kind::OpenFile, options.title, {}, options});

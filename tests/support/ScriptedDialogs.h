@@ -15,7 +15,7 @@ namespace vorn::testing {
 
 class ScriptedDialogs final : public ui::UserDialogs {
 public:
-    enum class Kind { Information, Error, Question, OpenFile, SaveFile, Beep };
+    enum class Kind { Information, Error, Question, CloseQuestion, OpenFile, SaveFile, Beep };
 
     struct Call {
         Kind kind;
@@ -26,6 +26,7 @@ public:
 
     // Answers, used in order.
     void answerQuestion(bool yes) { m_questions.push_back(yes); }
+    void answerClose(ui::CloseChoice choice) { m_closeChoices.push_back(choice); }
     void answerOpen(std::optional<QString> path) { m_opens.push_back(std::move(path)); }
     void answerSave(std::optional<QString> path) { m_saves.push_back(std::move(path)); }
 
@@ -35,12 +36,14 @@ public:
     // The last call of that kind; nullptr when there was none.
     [[nodiscard]] const Call* last(Kind kind) const;
     // Answers queued but never asked for.
-    [[nodiscard]] bool allAnswersUsed() const { return m_questions.empty() && m_opens.empty() && m_saves.empty(); }
+    [[nodiscard]] bool allAnswersUsed() const { return m_questions.empty() && m_closeChoices.empty() && m_opens.empty() && m_saves.empty(); }
     void clear() { m_calls.clear(); }
 
     void information(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     [[nodiscard]] bool question(const QString& caption, const QString& text) override;
+    // Unscripted: "Zpět", as Escape.
+    [[nodiscard]] ui::CloseChoice closeWithChanges(const QString& caption, const QString& text) override;
     [[nodiscard]] std::optional<QString> openFileName(const ui::FileDialogOptions& options) override;
     [[nodiscard]] std::optional<QString> saveFileName(const ui::FileDialogOptions& options) override;
     void beep() override;
@@ -48,6 +51,7 @@ public:
 private:
     std::vector<Call> m_calls;
     std::deque<bool> m_questions;
+    std::deque<ui::CloseChoice> m_closeChoices;
     std::deque<std::optional<QString>> m_opens;
     std::deque<std::optional<QString>> m_saves;
 };

@@ -151,7 +151,7 @@ TEST_F(ChangeTracking, ClosesWithoutAQuestionWhenNothingWouldBeLeftBehind)
     run(300);
     form->show();
     form->close();
-    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Question), 0) << "nothing to lose: no question";
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::CloseQuestion), 0) << "nothing to lose: no question";
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -162,20 +162,21 @@ TEST_F(ChangeTracking, KeepsTheWindowOpenWhenTheTechnicianWantsToSendFirst)
     form->spin("VolDorMax")->setValue(unit.ram()[22] + 7);
     form->show();
     dialogs.clear();
-    dialogs.answerQuestion(false);
+    dialogs.answerClose(ui::CloseChoice::Back);
     form->close();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(port.isOpen()) << "the line stays open while the window does";
     ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls().front().kind, ScriptedDialogs::Kind::CloseQuestion);
     EXPECT_TRUE(dialogs.calls().front().text.contains(QStringLiteral("1 změna neodeslána do ŘJ")));
 
     form->button("Button7")->click();
     run(300);
     ASSERT_EQ(state(), "odesláno, neuloženo do EEPROM");
     dialogs.clear();
-    dialogs.answerQuestion(true);
+    dialogs.answerClose(ui::CloseChoice::CloseWithoutSending);
     form->close();
-    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Question), 1);
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::CloseQuestion), 1);
     EXPECT_TRUE(dialogs.calls().front().text.contains(QStringLiteral("nejsou uloženy do EEPROM")));
     EXPECT_FALSE(form->isVisible()) << "the technician may close anyway";
     EXPECT_FALSE(port.isOpen());

@@ -67,6 +67,39 @@ TEST_F(QtDialogs, AQuestionAnsweredYesReturnsTrue)
     EXPECT_TRUE(dialogs.question(QStringLiteral("Attention !!!"), QStringLiteral("Czy zmienić przebieg ?")));
 }
 
+TEST_F(QtDialogs, TheCloseQuestionOffersThreeCzechChoicesAndEnterOrEscapeGoBack)
+{
+    enum class Press { Return, Escape, Send, Discard, Back };
+    const std::pair<Press, CloseChoice> rows[] = {
+        {Press::Return, CloseChoice::Back},        {Press::Escape, CloseChoice::Back},
+        {Press::Send, CloseChoice::SendAndStore},  {Press::Discard, CloseChoice::CloseWithoutSending},
+        {Press::Back, CloseChoice::Back},
+    };
+    for (const auto& [press, expected] : rows) {
+        QStringList captions;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenModalShows([&, press = press](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            const char* name = press == Press::Send ? "CloseSendAndStore"
+                               : press == Press::Discard ? "CloseWithoutSending" : "CloseBack";
+            if (press == Press::Return || press == Press::Escape)
+                QTest::keyClick(box, press == Press::Return ? Qt::Key_Return : Qt::Key_Escape);
+            else
+                box->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+        });
+        EXPECT_EQ(dialogs.closeWithChanges(QStringLiteral("Pozor !!!"), QStringLiteral("1 změna neodeslána do ŘJ.")),
+                  expected);
+        EXPECT_EQ(icon, QMessageBox::Question);
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Odeslat a uložit do EEPROM"), QStringLiteral("Zavřít bez odeslání"),
+                                         QStringLiteral("Zpět")}));
+    }
+}
+
 TEST_F(QtDialogs, InformationHasOnlyOkAndNoIconWhileAnErrorShowsTheErrorIcon)
 {
     const std::tuple<bool, QMessageBox::Icon> rows[] = {{false, QMessageBox::NoIcon}, {true, QMessageBox::Critical}};

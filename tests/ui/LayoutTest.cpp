@@ -145,26 +145,36 @@ TEST_F(WindowTest, TheWidestValuesFitTheirControls)
     }
 }
 
-TEST_F(WindowTest, TheStatusBarShowsEveryFieldWhole)
+TEST_F(WindowTest, TheStatusBarShowsEveryFieldWholeWithALongEventAndARecording)
 {
     LinkStatusBar* bar = window->linkStatus();
+    window->show();
     bar->setPortName(QStringLiteral("/dev/ttyUSB0"));
     bar->setLinkStatus(LinkState::Connected);
     bar->setReplyCounts(99999, 9999);
     bar->setWaiting(99);
     bar->setSyncState(QStringLiteral("odesláno, neuloženo do EEPROM"), false);
-    bar->setEventText(QStringLiteral("12:34:56 odesláno: blok konfigurace (34 B)"));
+    bar->setEventText(QStringLiteral("odesláno do ŘJ: celá konfigurace"), QStringLiteral("12:34:56"));
+    bar->setRecording(QStringLiteral("Nahrávání: zaznam_2026-12-16_20-33-25.csv"));
     // Let the bar lay itself out again for the new texts.
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QApplication::processEvents();
-    for (const char* name : {"RepliesLabel", "WaitingLabel", "SyncLabel"}) {
+    const auto onBar = [bar](const QWidget* w) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); };
+    for (const char* name : {"RepliesLabel", "WaitingLabel", "SyncLabel", "LinkStateLabel", "RecordingLabel"}) {
         auto* label = bar->findChild<QLabel*>(QString::fromLatin1(name));
         SCOPED_TRACE(name);
+        ASSERT_TRUE(label->isVisible());
         EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width());
-        EXPECT_TRUE(bar->rect().contains(label->geometry()));
+        EXPECT_TRUE(bar->rect().contains(onBar(label)));
     }
-    auto* link = bar->findChild<QLabel*>(QStringLiteral("LinkStateLabel"));
-    EXPECT_LE(QFontMetrics(link->font()).horizontalAdvance(link->text()), link->contentsRect().width());
+    // The event keeps a readable share of its line beside a recording (a click lists it whole).
+    auto* event = bar->findChild<QLabel*>(QStringLiteral("EventLabel"));
+    EXPECT_GE(event->contentsRect().width(),
+              QFontMetrics(event->font()).horizontalAdvance(QStringLiteral("12:34:56 odesláno do ŘJ")));
+    EXPECT_TRUE(bar->rect().contains(onBar(event)));
+    // The page area above is the same size whatever the bar holds.
+    EXPECT_EQ(window->PageControl1()->size(), QSize(632, 451));
+    EXPECT_EQ(bar->y(), 451);
 }
 
 TEST_F(WindowTest, ANewReplyCountOfTheSameWidthLeavesTheBarAloneAndALongerOneGrowsItsField)
@@ -182,9 +192,11 @@ TEST_F(WindowTest, ANewReplyCountOfTheSameWidthLeavesTheBarAloneAndALongerOneGro
     } requests;
     LinkStatusBar* bar = window->linkStatus();
     auto* replies = bar->findChild<QLabel*>(QStringLiteral("RepliesLabel"));
+    // The line of the bar that holds the counts lays itself out.
+    QWidget* line = replies->parentWidget();
     bar->setReplyCounts(10, 0);
     QApplication::processEvents();
-    bar->installEventFilter(&requests);
+    line->installEventFilter(&requests);
 
     bar->setReplyCounts(11, 0);
     bar->setReplyCounts(12, 0);
@@ -196,7 +208,7 @@ TEST_F(WindowTest, ANewReplyCountOfTheSameWidthLeavesTheBarAloneAndALongerOneGro
     QApplication::processEvents();
     EXPECT_GE(requests.count, 1);
     EXPECT_LE(QFontMetrics(replies->font()).horizontalAdvance(replies->text()), replies->contentsRect().width());
-    EXPECT_TRUE(bar->rect().contains(replies->geometry()));
+    EXPECT_TRUE(line->rect().contains(replies->geometry()));
 
     // Back to a short count: the field keeps its room rather than jump about.
     const int width = replies->width();
@@ -205,7 +217,7 @@ TEST_F(WindowTest, ANewReplyCountOfTheSameWidthLeavesTheBarAloneAndALongerOneGro
     QApplication::processEvents();
     EXPECT_EQ(requests.count, 0);
     EXPECT_EQ(replies->width(), width);
-    bar->removeEventFilter(&requests);
+    line->removeEventFilter(&requests);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace {
 
 constexpr double kVoltsPerCount = 0.02;
 const QString kNothing = QStringLiteral("–");
+const QString kLiveSource = QStringLiteral("Živá data");
+const QString kLiveSourceNoThreshold =
+    QStringLiteral("Živá data – práh lambdy zatím není znám, načtěte konfiguraci z ŘJ");
 
 QString volts(int count) { return QString::number(count * kVoltsPerCount, 'f', 2); }
 
@@ -107,6 +110,7 @@ ui::TraceChartData ChartController::liveData(std::int64_t spanMs) const
     d.tps1 = m_document.reg(model::reg::TPSVol);
     d.tps2 = m_document.reg(model::reg::TPSMaly);
     d.tps3 = m_document.reg(model::reg::TPSVelky);
+    d.thresholdsKnown = m_document.blockTaken();
     return d;
 }
 
@@ -131,9 +135,23 @@ void ChartController::refresh()
     m_shownFrom = d.fromMs;
     m_shownTo = d.toMs;
     m_figures = model::loopFigures(model::timeWindow(d.samples, d.fromMs, d.toMs), d.lambdaThreshold);
-    m_h.switching->setText(switchingText(m_figures));
-    m_h.richShare->setText(richShareText(m_figures));
+    if (d.thresholdsKnown) {
+        m_h.switching->setText(switchingText(m_figures));
+        m_h.richShare->setText(richShareText(m_figures));
+    } else {
+        // Crossings and the rich share are counted against the threshold, which no configuration
+        // has given yet: a 0 V threshold would call every reading rich.
+        m_h.switching->setText(QStringLiteral("Přepínání: %1").arg(kNothing));
+        m_h.richShare->setText(QStringLiteral("Bohatá směs: %1").arg(kNothing));
+    }
     m_h.lambdaRange->setText(lambdaRangeText(m_figures));
+    if (!m_replay) {
+        const QString source = d.thresholdsKnown ? kLiveSource : kLiveSourceNoThreshold;
+        if (m_h.source->text() != source) {
+            m_h.source->setText(source);
+            m_h.source->setToolTip(source);  // the label may cut it
+        }
+    }
     m_h.chart->setData(d);
 }
 
@@ -189,6 +207,7 @@ bool ChartController::openRecording(const QString& path)
     m_replay = std::move(read.recording);
     m_replayName = QFileInfo(path).fileName();
     m_h.source->setText(QStringLiteral("Záznam: %1").arg(m_replayName));
+    m_h.source->setToolTip(m_h.source->text());  // the label may cut a long file name
     m_h.freeze->setEnabled(false);
     m_h.live->setEnabled(true);
     m_h.scroll->setEnabled(true);
@@ -204,7 +223,6 @@ bool ChartController::openRecording(const QString& path)
 void ChartController::showLive()
 {
     m_replay.reset();
-    m_h.source->setText(QStringLiteral("Živá data"));
     m_h.live->setEnabled(false);
     m_h.scroll->setEnabled(false);
     m_h.freeze->setEnabled(true);

@@ -2,10 +2,12 @@
 
 #include "ui/Fonts.h"
 #include "ui/MainWindow.h"
+#include "ui/WidgetKit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -22,6 +24,22 @@ T* named(T* widget, const char* name)
     return widget;
 }
 
+// The source of what is shown (live data or a recording's file name): takes the room the figures
+// leave and is cut with an ellipsis (whole in its tip) rather than run under the next label.
+class SourceLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
 }  // namespace
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent)
@@ -37,6 +55,8 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     h.open = named(new QPushButton(QStringLiteral("Otevřít záznam…"), this), "ChartOpen");
     h.live = named(new QPushButton(QStringLiteral("Živá data"), this), "ChartLive");
     h.live->setEnabled(false);
+    for (QPushButton* button : {h.freeze, h.record, h.open, h.live})
+        ui::takeEnter(button);
     auto* spanLabel = named(new QLabel(QStringLiteral("Okno:"), this), "ChartSpanLabel");
     top->addWidget(spanLabel);
     top->addWidget(h.span);
@@ -47,13 +67,14 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     top->addWidget(h.live);
 
     auto* figures = new QHBoxLayout;
-    h.source = named(new QLabel(QStringLiteral("Živá data"), this), "ChartSource");
+    h.source = named(new SourceLabel(QStringLiteral("Živá data"), this), "ChartSource");
     h.source->setFont(ui::arialFont(11));
-    figures->addWidget(h.source);
+    h.source->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    figures->addWidget(h.source, 1);
     h.switching = named(new QLabel(this), "ChartSwitching");
     h.richShare = named(new QLabel(this), "ChartRichShare");
     h.lambdaRange = named(new QLabel(this), "ChartLambdaRange");
-    figures->addStretch(1);
+    figures->addSpacing(12);
     figures->addWidget(h.switching);
     figures->addSpacing(12);
     figures->addWidget(h.richShare);

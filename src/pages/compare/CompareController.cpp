@@ -1,5 +1,6 @@
 #include "pages/compare/CompareController.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ CompareController::CompareController(CompareView& view, model::ConfigDocument& d
     };
     connect(m_view.leftChoice(), &QComboBox::currentIndexChanged, this, chosen);
     connect(m_view.rightChoice(), &QComboBox::currentIndexChanged, this, chosen);
+    connect(m_view.onlyDifferingBox(), &QCheckBox::toggled, this, &CompareController::refresh);
     connect(m_view.takeOneButton(), &QPushButton::clicked, this, &CompareController::takeSelected);
     connect(m_view.takeAllButton(), &QPushButton::clicked, this, &CompareController::takeAll);
     connect(m_view.readButton(), &QPushButton::clicked, this, [this] {
@@ -152,6 +154,15 @@ void CompareController::refresh()
         m_view.setSummary(QStringLiteral("Žádný rozdíl."));
     else
         m_view.setSummary(QStringLiteral("Rozdílných registrů: %1").arg(differing));
+
+    // Which way the buttons copy: always into the tool's block, from the other column.
+    const auto source = takeSource();
+    const bool fromRight = source && *source == m_view.rightChoice()->currentData().toString();
+    m_view.setTakeDirection(!source ? QStringLiteral("Oba sloupce jsou nástroj: není co převzít.")
+                            : fromRight ? QStringLiteral("převzít: Vpravo → nástroj")
+                                        : QStringLiteral("převzít: Vlevo → nástroj"));
+    m_view.takeOneButton()->setEnabled(source.has_value());
+    m_view.takeAllButton()->setEnabled(source.has_value());
 }
 
 std::optional<QString> CompareController::takeSource() const

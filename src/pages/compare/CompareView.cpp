@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/WidgetKit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -64,7 +65,14 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
         m_table->item(r, kNumber)->setText(QString::number(r + 1));
     }
 
-    m_summary = makeLabel(this, "CompareSummary", "", QRect(4, 358, 614, 18), arialFont(12));
+    m_summary = makeLabel(this, "CompareSummary", "", QRect(4, 358, 480, 18), arialFont(12));
+    m_onlyDiffering = new QCheckBox(QStringLiteral("jen rozdíly"), this);
+    m_onlyDiffering->setObjectName(QStringLiteral("CompareOnlyDiffering"));
+    m_onlyDiffering->setGeometry(498, 356, 120, 22);
+    m_onlyDiffering->setFont(arialFont(12));
+    m_onlyDiffering->setToolTip(QStringLiteral("Ukáže jen registry, které se liší."));
+    m_takeDirection = makeLabel(this, "CompareTakeDirection", "", QRect(234, 380, 200, 30), arialFont(11));
+    m_takeDirection->setWordWrap(true);
     m_takeOne = makeButton(this, "CompareTakeOne", "převzít", QRect(4, 380, 110, 30), arialFont(12));
     m_takeAll = makeButton(this, "CompareTakeAll", "převzít vše", QRect(118, 380, 110, 30), arialFont(12));
     m_read = makeButton(this, "CompareRead", "Načíst z ŘJ k porovnání", QRect(438, 380, 180, 30), arialFont(12));
@@ -97,8 +105,12 @@ void CompareView::showRows(const std::array<model::ComparedRow, model::kRegister
                                                                        : QBrush();
         for (int c = 0; c < 4; ++c)
             m_table->item(r, c)->setBackground(tint);
+        m_table->setRowHidden(r, m_onlyDiffering->isChecked() && row.mark != model::RegisterMark::Differs);
     }
 }
+
+void CompareView::setTakeDirection(const QString& text) { m_takeDirection->setText(text); }
+QString CompareView::takeDirection() const { return m_takeDirection->text(); }
 
 void CompareView::setSummary(const QString& text) { m_summary->setText(text); }
 QString CompareView::summary() const { return m_summary->text(); }

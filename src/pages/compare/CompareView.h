@@ -11,6 +11,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -29,6 +30,8 @@ public:
     [[nodiscard]] QPushButton* takeOneButton() const { return m_takeOne; }  // CompareTakeOne
     [[nodiscard]] QPushButton* takeAllButton() const { return m_takeAll; }  // CompareTakeAll
     [[nodiscard]] QPushButton* readButton() const { return m_read; }        // CompareRead
+    // "jen rozdíly": only the registers that differ are listed.
+    [[nodiscard]] QCheckBox* onlyDifferingBox() const { return m_onlyDiffering; }  // CompareOnlyDiffering
 
     // The register a technician picked in the table (1..32), or 0 when none.
     [[nodiscard]] int selectedRegister() const;
@@ -39,6 +42,9 @@ public:
     // A line under the table: how many registers differ, or what went wrong.
     void setSummary(const QString& text);
     [[nodiscard]] QString summary() const;
+    // Which way "převzít" copies, beside the buttons (CompareTakeDirection).
+    void setTakeDirection(const QString& text);
+    [[nodiscard]] QString takeDirection() const;
 
 signals:
     // The page came to the front: the files it offers may have changed.
@@ -55,6 +61,8 @@ private:
     QPushButton* m_takeAll = nullptr;
     QPushButton* m_read = nullptr;
     QLabel* m_summary = nullptr;
+    QLabel* m_takeDirection = nullptr;
+    QCheckBox* m_onlyDiffering = nullptr;
 };
 
 }  // namespace vorn::pages

@@ -32,7 +32,7 @@ DiagnosticsController::DiagnosticsController(DiagnosticsView& view, link::LinkEn
 
     m_sTacho = view.mileage();
     m_nacteniDiag = view.notice();
-    if (!m_sTacho || !m_nacteniDiag || !view.readButton() || !view.clearButton() || !view.serviceButton())
+    if (!m_sTacho || !m_nacteniDiag || !view.outdatedNote() || !view.readButton() || !view.clearButton() || !view.serviceButton())
         throw std::logic_error("the diagnostics page lacks a control");
     for (const auto& f : model::kDiagFieldCaptions)
         if (!view.field(f.control))
@@ -70,11 +70,35 @@ void DiagnosticsController::onDiagnosticsReply(const std::array<std::uint8_t, mo
     ShowDiagBlock(reply);
 }
 
+void DiagnosticsController::markRecordOutdated(RecordChange change)
+{
+    m_view.outdatedNote()->setText(change == RecordChange::ErrorsCleared
+                                       ? QStringLiteral("po smazání — načtěte znovu")
+                                       : QStringLiteral("po zápisu — načtěte znovu"));
+    m_view.outdatedNote()->show();
+    setRecordFieldsCurrent(false);
+}
+
+bool DiagnosticsController::recordOutdated() const { return !m_view.outdatedNote()->isHidden(); }
+
+void DiagnosticsController::setRecordFieldsCurrent(bool current)
+{
+    for (const auto& f : model::kDiagFieldCaptions)
+        if (QLineEdit* edit = m_view.field(f.control); edit && edit != m_sTacho)
+            edit->setEnabled(current);
+    for (const auto& row : model::kDiagErrorRowCaptions) {
+        m_view.field(row.richControl)->setEnabled(current);
+        m_view.field(row.leanControl)->setEnabled(current);
+    }
+}
+
 bool DiagnosticsController::ShowDiagBlock(std::span<const std::uint8_t> reply)
 {
     const std::optional<model::DiagRecord> record = model::decodeDiagBlock(reply);
     if (!record)
         return false;
+    m_view.outdatedNote()->hide();
+    setRecordFieldsCurrent(true);
     for (const model::DiagFieldText& f : model::diagFieldTexts(*record)) {
         // Every field a record names is on the page (checked when the page was wired).
         QLineEdit* edit = m_view.field(f.control);

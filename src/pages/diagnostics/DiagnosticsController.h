@@ -54,6 +54,13 @@ public:
     // nothing; the result says whether they were one.
     bool ShowDiagBlock(std::span<const std::uint8_t> reply);
 
+    // What changed the unit's record after the one the page shows.
+    enum class RecordChange { ErrorsCleared, ServiceWritten };
+    // The command went out to the unit: the page's record is no longer the unit's. The fields are
+    // greyed and a note says why until the next record is read (the mileage stays typeable).
+    void markRecordOutdated(RecordChange change);
+    [[nodiscard]] bool recordOutdated() const;
+
     [[nodiscard]] bool noticeTimerRunning() const { return m_tNacDiag->isActive(); }
     // The mileage a service record would carry, and whether the technician typed it since the
     // last read.
@@ -61,6 +68,8 @@ public:
     [[nodiscard]] bool mileageEdited() const { return m_mileageEdited; }
 
 private:
+    void setRecordFieldsCurrent(bool current);
+
     DiagnosticsView& m_view;
     link::LinkEngine& m_engine;
     ui::MainWindow& m_window;

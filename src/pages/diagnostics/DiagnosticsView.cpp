@@ -81,6 +81,15 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
     m_vehicle = makeEdit(page, "ReportVehicle", "", QRect(72, 384, 300, 23), font);
     m_report = makeButton(page, "ReportButton", "Servisní protokol (PDF)", QRect(384, 356, 234, 27), font);
     m_reportNotice = makeLabel(page, "ReportNotice", "", QRect(216, 292, 402, 18), font);
+
+    // Beside the three buttons, in two lines.
+    m_outdated = makeLabel(page, "DiagOutdated", "", QRect(480, 313, 138, 34), arialFont(12, true),
+                           Qt::AlignLeft | Qt::AlignVCenter);
+    m_outdated->setWordWrap(true);
+    QPalette outdated = m_outdated->palette();
+    outdated.setColor(QPalette::WindowText, colors::kRed);
+    m_outdated->setPalette(outdated);
+    m_outdated->hide();
 }
 
 QLineEdit* DiagnosticsView::field(std::string_view control) const

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] QLineEdit* field(std::string_view control) const;
     [[nodiscard]] QLineEdit* mileage() const { return m_mileage; }        // STacho
     [[nodiscard]] QLabel* notice() const { return m_notice; }             // NacteniDiag
+    // Says the record shown is from before the unit changed it (DiagOutdated); hidden otherwise.
+    [[nodiscard]] QLabel* outdatedNote() const { return m_outdated; }
     [[nodiscard]] QPushButton* readButton() const { return m_read; }      // Button28 "odczytanie "
     [[nodiscard]] QPushButton* clearButton() const { return m_clear; }    // Button33 "kasowanie błędów"
     [[nodiscard]] QPushButton* serviceButton() const { return m_service; }  // Button34 "zapis servisu"
@@ -36,6 +38,7 @@ private:
     std::unordered_map<std::string_view, QLineEdit*> m_fields;
     QLineEdit* m_mileage = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_outdated = nullptr;
     QPushButton* m_read = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_service = nullptr;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -25,6 +26,18 @@ namespace {
 std::uint8_t lowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 constexpr model::RegisterSet kLimitRegisters{29, 30, 31, 32};
+
+constexpr std::uint8_t bitMask(std::initializer_list<int> positions)
+{
+    std::uint8_t mask = 0;
+    for (int p : positions)
+        mask = static_cast<std::uint8_t>(mask | (1u << p));
+    return mask;
+}
+// The bits of the status bytes that this page's choices (and its save mark) stand for.
+constexpr std::uint8_t kLamstEditedBits =
+    bitMask({bits::LamstTypeLow, bits::LamstTypeHigh, bits::LamstSaved, bits::LamstRange5V, bits::LamstInverted});
+constexpr std::uint8_t kTpsstEditedBits = bitMask({bits::TpsRising});
 
 }  // namespace
 
@@ -250,8 +263,18 @@ void LambdaController::ShowBlockChoices()
 void LambdaController::SaveBehaviourSettings()
 {
     m_workingLamst = SetBit(m_workingLamst, bits::LamstSaved);
+    // Only the bits this page edits come from its choices; the others are the block's as it
+    // stands now. The working copies date from when the page was last shown, and a block read
+    // since must not be overwritten with the bits of the one before it.
+    const auto merged = [](std::uint8_t current, std::int32_t working, std::uint8_t edited) {
+        return static_cast<std::uint8_t>((current & ~edited) | (lowByte(working) & edited));
+    };
+    const std::uint8_t lamst = merged(m_document.reg(model::reg::LAMST), m_workingLamst, kLamstEditedBits);
+    const std::uint8_t tpsst = merged(m_document.reg(model::reg::TPSST), m_workingTpsst, kTpsstEditedBits);
+    m_workingLamst = lamst;
+    m_workingTpsst = tpsst;
     // The status labels of the settings page follow the document.
-    m_document.commitStatus(lowByte(m_workingLamst), lowByte(m_workingTpsst));
+    m_document.commitStatus(lamst, tpsst);
     // No answer is awaited: the block goes out whether or not a unit listens.
     m_engine.sendConfiguration(m_document.bytesToSend());
 }

@@ -109,6 +109,7 @@ void ServiceController::LoadConfigFromList()
 FileError ServiceController::readIntoBlock(const QString& path)
 {
     const LoadResult loaded = m_store.load(path);
+    m_damageReason = loaded.why;
     if (!loaded.ok())
         return loaded.error;
     // Every page shows the new block from the document.
@@ -124,6 +125,10 @@ void ServiceController::reportFailure(FileError error, const QString& path)
     // are about, so that a typed or double-clicked name that went wrong can be recognised.
     if (error != FileError::Damaged && !path.isEmpty())
         text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    // Under it, what is wrong with a damaged file, so that a technician can tell a cut copy from
+    // a file of another kind.
+    if (error == FileError::Damaged && !m_damageReason.isEmpty())
+        text += QLatin1Char('\n') + m_damageReason;
     m_window.dialogs().information(errorCaption(), text);
 }
 

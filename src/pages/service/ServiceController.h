@@ -57,6 +57,8 @@ private:
     [[nodiscard]] FileError readIntoBlock(const QString& path);
     void reportFailure(FileError error, const QString& path);
 
+    // What the last load found wrong with a damaged file (for its message).
+    QString m_damageReason;
     ServiceView& m_view;
     model::ConfigDocument& m_document;
     ConfigFileStore& m_store;

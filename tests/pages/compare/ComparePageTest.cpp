@@ -10,6 +10,7 @@
 #include "ui/Colors.h"
 #include "ui/MainWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace vorn;
 
@@ -196,4 +199,47 @@ TEST_F(ComparePageTest, AReadForComparingThatComesWhileThePageIsBehindIsShownAsI
     EXPECT_TRUE(view().rightChoice()->currentText().startsWith(QStringLiteral("ŘJ načteno k porovnání ")));
     EXPECT_EQ(cell(5, 3), QStringLiteral("99"));
     EXPECT_TRUE(tinted(5));
+}
+
+TEST_F(ComparePageTest, JenRozdilyListsOnlyTheDifferingRegistersAndTheNoteSaysWhichWayTakingCopies)
+{
+    choose(view().leftChoice(), QStringLiteral("soubor A.cfg"));
+    choose(view().rightChoice(), QStringLiteral("soubor B.cfg"));
+    const auto shownRows = [this] {
+        std::vector<int> shown;
+        for (int r = 0; r < model::kRegisterCount; ++r)
+            if (!view().table()->isRowHidden(r))
+                shown.push_back(r + 1);
+        return shown;
+    };
+    EXPECT_EQ(shownRows().size(), 32u);
+    view().onlyDifferingBox()->click();
+    EXPECT_EQ(shownRows(), (std::vector<int>{1, 8, 21}));
+    // Another pair: the filter follows it.
+    choose(view().rightChoice(), QStringLiteral("soubor A.cfg"));
+    EXPECT_TRUE(shownRows().empty());
+    EXPECT_EQ(view().summary(), QStringLiteral("Žádný rozdíl."));
+    view().onlyDifferingBox()->click();
+    EXPECT_EQ(shownRows().size(), 32u);
+
+    struct Direction {
+        const char* left;
+        const char* right;
+        const char* said;
+        bool enabled;
+    };
+    const Direction directions[] = {
+        {"Nástroj (nastavení)", "soubor B.cfg", "převzít: Vpravo → nástroj", true},
+        {"soubor B.cfg", "Nástroj (nastavení)", "převzít: Vlevo → nástroj", true},
+        {"soubor A.cfg", "soubor B.cfg", "převzít: Vpravo → nástroj", true},
+        {"Nástroj (nastavení)", "Nástroj (nastavení)", "Oba sloupce jsou nástroj: není co převzít.", false},
+    };
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(std::string(d.left) + " | " + d.right);
+        choose(view().leftChoice(), QString::fromUtf8(d.left));
+        choose(view().rightChoice(), QString::fromUtf8(d.right));
+        EXPECT_EQ(view().takeDirection(), QString::fromUtf8(d.said));
+        EXPECT_EQ(view().takeOneButton()->isEnabled(), d.enabled);
+        EXPECT_EQ(view().takeAllButton()->isEnabled(), d.enabled);
+    }
 }

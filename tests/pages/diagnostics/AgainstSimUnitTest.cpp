@@ -43,7 +43,7 @@ TEST_F(DiagnosticsAgainstSimUnit, ReadClearServiceAndReadAgainShowsTheNewRecord)
     clock.advance(100);
     EXPECT_EQ(text("STacho"), "65836");
     EXPECT_EQ(text("Servis"), "14/12/26");
-    EXPECT_EQ(text("CServisu"), "91");
+    EXPECT_EQ(text("CServisu"), "4") << "the unit counts its service records: 3 before this one";
     for (const char* counter : {"CVB", "CVC", "CMB", "CMC", "CVEB", "CVEC", "CMAB", "CMAC"})
         EXPECT_EQ(text(counter), "0") << counter;
     EXPECT_EQ(page->mileage(), 65836);

@@ -219,6 +219,7 @@ TEST_F(ConfigFilesTest, AFortyByteFileIsAcceptedAndItsTailIgnored)
 struct DamagedCase {
     const char* name;
     QByteArray content;
+    const char* why;  // the line under the message
 };
 
 class DamagedFileTest : public ConfigFilesTest, public ::testing::WithParamInterface<DamagedCase> {};
@@ -235,7 +236,7 @@ TEST_P(DamagedFileTest, IsRefusedByBothLoadsWithTheBlockUnchangedAndItsNameInThe
         const auto* box = dialogs.last(Kind::Information);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->caption, QStringLiteral("Chyba"));
-        EXPECT_EQ(box->text, kDamaged);
+        EXPECT_EQ(box->text, kDamaged + QLatin1Char('\n') + QString::fromUtf8(GetParam().why));
         EXPECT_EQ(document.block(), before);
         EXPECT_EQ(blocksShown, 0);
         EXPECT_EQ(files->currentConfigFile(), file);
@@ -260,9 +261,10 @@ TEST_P(DamagedFileTest, IsRefusedByBothLoadsWithTheBlockUnchangedAndItsNameInThe
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFileTest,
-    ::testing::Values(DamagedCase{"ThirtyThreeBytes", framedFile(33)}, DamagedCase{"Empty", QByteArray()},
-                      DamagedCase{"WrongLead", framedFile(34, 0x02, 0x03)},
-                      DamagedCase{"WrongTrail", framedFile(34, 0x01, 0x02)}),
+    ::testing::Values(DamagedCase{"ThirtyThreeBytes", framedFile(33), "Soubor má jen 33 B, konfigurace má 34 B."},
+                      DamagedCase{"Empty", QByteArray(), "Soubor má jen 0 B, konfigurace má 34 B."},
+                      DamagedCase{"WrongLead", framedFile(34, 0x02, 0x03), "První bajt je 0x02, konfigurace začíná 0x01."},
+                      DamagedCase{"WrongTrail", framedFile(34, 0x01, 0xA2), "34. bajt je 0xA2, konfigurace končí 0x03."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
