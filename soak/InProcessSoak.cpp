@@ -328,7 +328,7 @@ InProcessSoak::CloseOutcome InProcessSoak::closeAsTechnician()
     out.sentNotStored = !m_seen.writes.empty();
     out.editsNotSent = !m_unsentEdits.empty();
     out.boxesBefore = m_dialogs.boxes().size();
-    // The technician closes the window with its close box and, asked, closes anyway: they know
+    // The technician closes the window with its close box and, asked, closes without sending: they know
     // what they leave in the unit's RAM.
     m_dialogs.answerQuestions(true);
     m_form->close();
@@ -372,7 +372,7 @@ void InProcessSoak::judgeClose(const CloseOutcome& c, Report& r)
         }
     }
     if (!c.windowClosed)
-        r.fail("the window did not close at the end (the close question answered yes)");
+        r.fail("the window did not close at the end (the close question answered \"Zavřít bez odeslání\")");
     if (!c.portClosed)
         r.fail("the port was still open after the window closed");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The window's dialogs during a soak: nobody is there to press OK, so every box is written down
 // and answered at once. A question is answered no (Escape), as a technician who did not expect it
-// would, until the soak says how it means to answer (at the end: yes, close anyway, for it knows
-// what it leaves unstored). No box blocks.
+// would, until the soak says how it means to answer (at the end: close without sending, for it
+// knows what it leaves unstored). No box blocks.
 
 #include "ui/UserDialogs.h"
 
@@ -28,10 +28,12 @@ public:
         m_boxes.push_back({caption, text, true, m_answer});
         return m_answer;
     }
+    // The close question: "Zavřít bez odeslání" when the soak has said it will answer yes, "Zpět"
+    // (the window stays open) otherwise.
     [[nodiscard]] ui::CloseChoice closeWithChanges(const QString& caption, const QString& text) override
     {
-        m_boxes.push_back({caption, text});
-        return ui::CloseChoice::Back;
+        m_boxes.push_back({caption, text, true, m_answer});
+        return m_answer ? ui::CloseChoice::CloseWithoutSending : ui::CloseChoice::Back;
     }
     [[nodiscard]] std::optional<QString> openFileName(const ui::FileDialogOptions&) override { return std::nullopt; }
     [[nodiscard]] std::optional<QString> saveFileName(const ui::FileDialogOptions&) override { return std::nullopt; }

@@ -27,6 +27,17 @@ QList<QMessageBox*> openBoxes()
     return boxes;
 }
 
+// The button that answers a question as the window closes: the close question's own "Zavřít bez
+// odeslání" or "Zpět", or a plain question's Yes or No.
+QAbstractButton* closeAnswerButton(QMessageBox& box, bool yes)
+{
+    const QString name = yes ? QStringLiteral("CloseWithoutSending") : QStringLiteral("CloseBack");
+    for (QAbstractButton* b : box.buttons())
+        if (b->objectName() == name)
+            return b;
+    return box.button(yes ? QMessageBox::Yes : QMessageBox::No);
+}
+
 }  // namespace
 
 bool TestDriver::wanted() { return qEnvironmentVariableIsSet(kVariable); }
@@ -127,12 +138,11 @@ bool TestDriver::eventFilter(QObject* watched, QEvent* event)
             QString text = box->text();
             text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
             say(QStringLiteral("box\t%1\t%2").arg(box->windowTitle(), text));
-            const auto answer = m_closeAnswer > 0 ? QMessageBox::Yes : QMessageBox::No;
-            if (m_closeAnswer != 0 && box->button(answer)) {
-                QPointer<QMessageBox> guarded(box);
-                QTimer::singleShot(0, box, [guarded, answer] {
+            if (QAbstractButton* answer = m_closeAnswer != 0 ? closeAnswerButton(*box, m_closeAnswer > 0) : nullptr) {
+                QPointer<QAbstractButton> guarded(answer);
+                QTimer::singleShot(0, box, [guarded] {
                     if (guarded)
-                        guarded->button(answer)->click();
+                        guarded->click();
                 });
             }
         }

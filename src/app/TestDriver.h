@@ -11,7 +11,8 @@
 //   set NAME VALUE    the spin box of that object name, set        -> "set NAME VALUE" | "error ..."
 //   pick NAME N       the same, to the value N places above its minimum, N taken modulo its range
 //   ok                OK on every open box that has only OK        -> "ok N" (how many)
-//   close yes|no      the window's close box; a question box that comes is answered yes or no
+//   close yes|no      the window's close box; the question that comes is answered "Zavřít bez
+//                     odeslání" (yes) or "Zpět" (no), a plain question Yes or No
 //                                                                  -> "closed" | "still open"
 // Every message box as it shows:   "box<TAB>caption<TAB>text" (a line break in the text as "\n").
 
