@@ -142,3 +142,24 @@ TEST_F(OperationFaults, AReadThatNeverGetsAValidAnswerSaysSoAndTheLinkSaysTheLin
     run(11000);
     EXPECT_EQ(linkText(), QStringLiteral("Připojeno"));
 }
+
+// The lambda page's "zapisz" sends the whole block: its notice names the other registers whose
+// unsent edits went with it.
+TEST_F(OperationFaults, TheLambdaPagesSaveNamesTheOtherUnsentEditsThatWentWithIt)
+{
+    form->button("Button2")->click();
+    run(300);
+    form->spin("VolDorMax")->setValue(static_cast<std::uint8_t>(unit.ram()[21] + 4));
+    form->spin("MalyDorMax")->setValue(static_cast<std::uint8_t>(unit.ram()[23] + 2));
+    form->showPage(ui::Page::LambdaTps);
+    form->button("Button25")->click();
+    run(300);
+    EXPECT_TRUE(eventText().endsWith(QStringLiteral("celá konfigurace, s ní i neodeslané změny registrů 21, 23")))
+        << eventText().toStdString();
+    EXPECT_EQ(unit.ram(), tool->document().block().bytes());
+
+    // Nothing else edited: the block alone.
+    form->button("Button25")->click();
+    run(300);
+    EXPECT_TRUE(eventText().endsWith(QStringLiteral("odesláno do ŘJ: celá konfigurace"))) << eventText().toStdString();
+}
