@@ -25,6 +25,12 @@ EmulationController::EmulationController(LambdaView& view, link::EmulationSessio
     QObject::connect(m_h.emulationRaised, &QPushButton::clicked, &m_connections, [this] { Button32Click(); });
 }
 
+EmulationController::~EmulationController()
+{
+    m_session.onState = nullptr;
+    m_session.onFinished = nullptr;
+}
+
 void EmulationController::Button27Click() { toggle(m_h.emulationIdle, link::cmd::EmulationIdle, kRaisedStartAfterIdleStop); }
 
 void EmulationController::Button32Click() { toggle(m_h.emulationRaised, link::cmd::EmulationLoad, kRaisedStartCaption); }

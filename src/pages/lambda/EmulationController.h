@@ -28,6 +28,8 @@ public:
     // Connects Button27 and Button32 and takes the session's states. Whether a read-out runs is the
     // session's to say.
     EmulationController(LambdaView& view, link::EmulationSession& session);
+    // The session shows nothing more once the page has gone.
+    ~EmulationController();
     EmulationController(const EmulationController&) = delete;
     EmulationController& operator=(const EmulationController&) = delete;
 
