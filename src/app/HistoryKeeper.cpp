@@ -69,8 +69,9 @@ HistoryKeeper::HistoryKeeper(model::ConfigDocument& document, store::HistoryStor
     using Reason = store::HistoryStore::Reason;
     connect(&m_document, &model::ConfigDocument::aboutToTakeBlock, this,
             [this](const model::ConfigBytes& incoming, model::ConfigDocument::Source) { beforeReplace(incoming); });
-    connect(&m_document, &model::ConfigDocument::readFromUnit, this,
-            [this] { keep(m_document.block().bytes(), Reason::Read); });
+    // Every block read from the unit, into the tool's block or only for comparing.
+    connect(&m_document, &model::ConfigDocument::unitRead, this,
+            [this](const model::ConfigBytes& block) { keep(block, Reason::Read); });
     // What the unit holds now: the block as last read or sent, with the registers sent since.
     connect(&m_document, &model::ConfigDocument::sentToUnit, this,
             [this] { keep(m_document.unit().settled(), Reason::Sent); });

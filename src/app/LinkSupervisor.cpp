@@ -1,8 +1,13 @@
 #include "app/LinkSupervisor.h"
 
+#include "app/StatusWords.h"
+#include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
+#include <QTime>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vorn::app {
 
@@ -78,6 +83,8 @@ void LinkSupervisor::onRetry()
 void LinkSupervisor::onLinkState(link::LinkState s, const std::string& reason)
 {
     auto* bar = m_form.linkStatus();
+    m_counts.clear();
+    m_noise.clear();
     switch (s) {
     case link::LinkState::Open:
         bar->setLinkStatus(ui::LinkState::Connected);
@@ -115,6 +122,7 @@ void LinkSupervisor::updateStatus()
     const std::uint64_t accepted = st.pollRepliesAccepted + st.configRepliesAccepted + st.diagRepliesAccepted;
     auto* bar = m_form.linkStatus();
     bar->setReplyCounts(static_cast<qint64>(accepted), static_cast<qint64>(st.repliesRefused));
+    showNoise(accepted, st.repliesRefused);
     if (accepted != m_lastAccepted) {
         m_lastAccepted = accepted;
         m_pollsAtLastAccepted = st.pollsSent;
@@ -138,6 +146,59 @@ void LinkSupervisor::updateStatus()
         bar->setWaiting(seconds);
     else
         bar->clearWaiting();
+}
+
+void LinkSupervisor::showNoise(std::uint64_t accepted, std::uint64_t refused)
+{
+    const std::int64_t now = m_clock.nowMs();
+    m_counts.push_back({now, accepted, refused});
+    while (m_counts.size() > 1 && now - m_counts[1].at >= kNoiseWindowMs)
+        m_counts.pop_front();
+    if (!m_engine.isOpen())
+        return;
+    const Counts& from = m_counts.front();
+    const auto noise = noiseText(accepted - from.accepted, refused - from.refused);
+    const QString text = noise.value_or(QString());
+    if (text == m_noise)
+        return;
+    m_noise = text;
+    m_form.linkStatus()->setLinkStatus(ui::LinkState::Connected, text);
+}
+
+void LinkSupervisor::onFrameSent(const link::SentFrame& frame, const model::UnitSync& unit)
+{
+    std::vector<int> otherEdits;
+    if (frame.role == link::FrameRole::Block && frame.operation.purpose == link::Purpose::SaveBehaviour
+        && frame.bytes.size() == model::kConfigBlockSize) {
+        model::ConfigBytes block{};
+        std::copy(frame.bytes.begin(), frame.bytes.end(), block.begin());
+        for (const int n : unit.editedRegisters(block))
+            if (n != model::reg::LAMST && n != model::reg::TPSST)
+                otherEdits.push_back(n);
+    }
+    // Polls are said nowhere, so the time of day (from the clock, as every time the tool shows) is
+    // asked only for what is.
+    const auto what = writeNotice(frame, otherEdits);
+    if (!what)
+        return;
+    const link::CivilTime now = m_clock.timeOfDay();
+    m_form.linkStatus()->setEventText(QStringLiteral("odesláno do ŘJ: %1").arg(*what),
+                                      QTime(now.hour, now.minute, now.second).toString(QStringLiteral("HH:mm:ss")));
+}
+
+void LinkSupervisor::onOperationEnded(const link::OperationEnd& end)
+{
+    // Said in the status bar only: no box, and nothing is tried again.
+    if (const auto text = failureText(end))
+        m_form.linkStatus()->setEventText(*text);
+}
+
+void LinkSupervisor::showCompareRead(int differing) { m_form.linkStatus()->setEventText(compareReadText(differing)); }
+
+void LinkSupervisor::showSync(const model::SyncSummary& summary)
+{
+    m_form.linkStatus()->setSyncState(model::syncText(summary), summary.state == model::SyncState::Same,
+                                      syncTip(summary.state));
 }
 
 void LinkSupervisor::tellLater(const QString& caption, const QString& text)

@@ -6,13 +6,16 @@
 
 #include "link/Clock.h"
 #include "link/LinkEngine.h"
+#include "link/Operation.h"
 #include "link/Timer.h"
+#include "model/UnitSync.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +31,7 @@ class LinkSupervisor : public QObject {
 public:
     static constexpr int kRetryMs = 2000;
     static constexpr int kStatusTickMs = 500;
+    static constexpr int kNoiseWindowMs = 10000;
 
     LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock, ui::MainWindow& form);
     ~LinkSupervisor() override;
@@ -47,6 +51,16 @@ public:
     void onLinkState(link::LinkState state, const std::string& reason);
     void onNotConnected();
 
+    // What went out ("HH:mm:ss odesláno do ŘJ: ..."), an operation that ended without what it was
+    // for, and what a read for comparing found: the status bar's event line.
+    // unit: what the tool knew of the unit just before the frame left (names the unsent edits that
+    // went with the lambda/TPS page's choices).
+    void onFrameSent(const link::SentFrame& frame, const model::UnitSync& unit);
+    void onOperationEnded(const link::OperationEnd& end);
+    void showCompareRead(int differing);
+    // Where the tool's block stands to the unit's, with its tooltip.
+    void showSync(const model::SyncSummary& summary);
+
     // A box with this caption and text once the current event has been handled.
     void tellLater(const QString& caption, const QString& text);
 
@@ -55,6 +69,7 @@ public:
 
 private:
     bool openPort(bool quiet);
+    void showNoise(std::uint64_t accepted, std::uint64_t refused);
     void onRetry();
 
     link::LinkEngine& m_engine;
@@ -66,6 +81,15 @@ private:
     std::uint64_t m_lastAccepted = 0;
     std::uint64_t m_pollsAtLastAccepted = 0;
     std::optional<std::int64_t> m_waitingSince;
+    // Replies taken and refused as they stood at each status tick of the last kNoiseWindowMs: the
+    // line is called noisy while refused replies outnumber accepted ones over that time.
+    struct Counts {
+        std::int64_t at;
+        std::uint64_t accepted;
+        std::uint64_t refused;
+    };
+    std::deque<Counts> m_counts;
+    QString m_noise;
     bool m_closed = false;
     QSet<QString> m_messages;  // boxes of tellLater() waiting or open
 };

@@ -1,6 +1,7 @@
 #include "app/Tool.h"
 
-#include "link/WrittenFrame.h"
+#include "app/StatusWords.h"
+#include "app/UnitTracking.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/settings/SettingsView.h"
 #include "ui/LinkStatusBar.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QStringList>
-#include <QTime>
 
 namespace vorn::app {
 
@@ -29,49 +29,8 @@ pages::PageViews firstPage(ui::MainWindow& form)
 const QString kNewConfigFile = QStringLiteral("Novy.cfg");
 const QString kCloseCaption = QStringLiteral("Pozor !!!");
 
-// What start-up says when the folder of the configuration files is not there to use; saves into
-// it then fail with the store's own box.
-QString dataFolderProblem(const QString& folder)
-{
-    const QFileInfo info(folder);
-    const QString path = QDir::toNativeSeparators(folder);
-    if (info.exists() && !info.isDir())
-        return QStringLiteral("Složku pro konfigurační soubory nelze vytvořit, "
-                              "na jejím místě je soubor:\n%1").arg(path);
-    return QStringLiteral("Složku pro konfigurační soubory nelze vytvořit:\n%1").arg(path);
-}
-
 // Recordings of sessions live beside the configuration files.
 QString logsFolder(const QString& workDir) { return QDir(workDir).filePath(QStringLiteral("data/logs")); }
-
-// What a frame that went out did, for the status bar; nothing for polls and requests, which only
-// ask, and for the command that announces the block (the block says it).
-std::optional<QString> writeNotice(const link::WrittenFrame& w)
-{
-    using Kind = link::WrittenFrame::Kind;
-    switch (w.kind) {
-    case Kind::Block:
-        return QStringLiteral("celá konfigurace");
-    case Kind::RegisterWrite:
-        return QStringLiteral("registr %1 = %2").arg(w.registerNumber).arg(w.value);
-    case Kind::ServiceWrite:
-        return QStringLiteral("servisní záznam");
-    case Kind::Command:
-        switch (w.code) {
-        case link::cmd::StoreToEeprom: return QStringLiteral("RAM->EEPROM");
-        case link::cmd::LoadFromEeprom: return QStringLiteral("EEPROM->RAM");
-        case link::cmd::FactoryReset: return QStringLiteral("tovární RESET");
-        case link::cmd::ClearErrors: return QStringLiteral("smazání chyb");
-        case link::cmd::EmulationIdle: return QStringLiteral("spuštění emulace volnoběh");
-        case link::cmd::EmulationLoad: return QStringLiteral("spuštění emulace zvýšené");
-        default: return std::nullopt;
-        }
-    case Kind::Poll:
-    case Kind::Other:
-        break;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -95,6 +54,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
         buildOtherPages();
     // Made after the pages' controllers, so that its timers come after theirs on the manual clock.
     m_link = std::make_unique<LinkSupervisor>(m_engine, timers, clock, form);
+    m_engine.setClock(&m_clock);
     wireLink();
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::showSync);
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::closeIfStored);
@@ -127,40 +87,28 @@ void Tool::wireLink()
     };
     // Every page shows a configuration from the unit from the document.
     ev.configuration = [this](const model::ConfigBytes& block) {
-        if (m_configForCompare) {
-            m_configForCompare = false;
-            m_compare->showUnitRead(block);
-            return;
-        }
         m_document.takeBlock(block, model::ConfigDocument::Source::Unit);
     };
     // The line opens only once every page is there (see afterFirstFrame).
     ev.emulationCode = [this](std::uint8_t code) {
         m_recording->onEmulationCode(code);
-        return m_emulation->ShowEmulationCode(code);
+        return m_emulationSession.onStateByte(code);
     };
-    ev.frameWritten = [this](std::span<const std::uint8_t> frame) {
-        m_recording->onFrameWritten(frame);
-        onFrameWritten(frame);
+    ev.frameSent = [this](const link::SentFrame& frame) {
+        m_recording->onFrameWritten(frame.bytes);
+        m_link->onFrameSent(frame, m_document.unit());
+        trackSent(m_document, frame);
+        markDiagnosticsOutdated(frame);
     };
+    ev.operationEnded = [this](const link::OperationEnd& end) { m_link->onOperationEnded(end); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
     ev.linkState = [this](link::LinkState s, const std::string& reason) {
-        // A line opened again may lead to another vehicle's unit: nothing of its content is known,
-        // so nobody sends one car's settings to the next believing they match.
-        if (s == link::LinkState::Open) {
-            m_document.forgetUnit();
-        } else {
-            m_configForCompare = false;
-            m_document.markLiveStale();
-            if (m_closingAfterStore)
-                abandonClosing(QStringLiteral("Spojení s ŘJ se přerušilo"));
-        }
+        m_document.lineChanged(s == link::LinkState::Open);
+        if (s != link::LinkState::Open && m_closingAfterStore)
+            abandonClosing(QStringLiteral("Spojení s ŘJ se přerušilo"));
         m_link->onLinkState(s, reason);
     };
-    ev.notConnected = [this] {
-        m_configForCompare = false;
-        m_link->onNotConnected();
-    };
+    ev.notConnected = [this] { m_link->onNotConnected(); };
     m_engine.setEvents(std::move(ev));
 }
 
@@ -170,16 +118,22 @@ void Tool::buildOtherPages()
     m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_document, &m_liveFrames);
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_document, m_engine, m_form, m_timers);
     m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_document, m_store, m_form);
-    m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_engine);
+    m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
     m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_engine, m_form, m_timers,
                                                                    m_clock);
     m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_document, m_form, m_timers, m_clock,
                                                        logsFolder(m_workDir));
     m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_document, m_form, m_clock,
                                                                logsFolder(m_workDir));
+    // A read for comparing is a read of the unit: what the unit holds and the history follow it,
+    // the editors stay, the page shows it and the status bar says whether the unit differs.
     m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_history, [this] {
-        m_configForCompare = true;
-        m_engine.readConfiguration();
+        m_engine.readConfiguration(link::Purpose::CompareRead, [this](const link::OperationEnd& end) {
+            if (end.outcome != link::Outcome::Answered || !m_document.unitObserved(end.reply))
+                return;
+            m_compare->showUnitRead(end.reply);
+            m_link->showCompareRead(m_document.unit().differing(m_document.block()));
+        });
     });
     // A copy written after the document's notice (in the background) is listed once it is there.
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
@@ -203,9 +157,7 @@ void Tool::FormCreate()
         m_form.setButtonCaption(n, m_settings.buttonCaption(n));
     m_engine.setPollInterval(m_settings.pollIntervalMs());
     if (m_settings.source() == SettingsSource::Unreadable)
-        m_form.linkStatus()->setNotice(
-            QStringLiteral("Soubor nastavení %1 nelze přečíst, platí výchozí hodnoty")
-                .arg(QFileInfo(m_settings.filePath()).fileName()));
+        m_form.linkStatus()->setNotice(settingsUnreadableText(QFileInfo(m_settings.filePath()).fileName()));
     m_form.setWindowTitle(ui::windowTitle(kNewConfigFile));
     m_engine.setEmulationActive(false);
     m_config.ShowLoadRegime();
@@ -268,82 +220,25 @@ void Tool::startLink()
     m_link->connectTo(m_settings.portName());
 
     if (!m_files->attachFolder())
-        m_link->tellLater(store::errorCaption(), dataFolderProblem(m_store.folder()));
+        m_link->tellLater(store::errorCaption(), dataFolderProblemText(m_store.folder()));
     m_link->start();
 }
 
 bool Tool::connectTo(const QString& portName) { return m_link->connectTo(portName); }
 
-void Tool::onFrameWritten(std::span<const std::uint8_t> frame)
-{
-    using Kind = link::WrittenFrame::Kind;
-    const link::WrittenFrame written = link::describeWritten(frame);
-    // Polls are said nowhere, so the time of day (from the clock, as every time the tool shows) is
-    // asked only for what is.
-    if (const auto what = writeNotice(written)) {
-        const link::CivilTime now = m_clock.timeOfDay();
-        m_form.linkStatus()->setEventText(QStringLiteral("odesláno do ŘJ: %1").arg(*what),
-                                          QTime(now.hour, now.minute, now.second).toString(QStringLiteral("HH:mm:ss")));
-    }
-    switch (written.kind) {
-    case Kind::Block:
-        m_document.sentBlock(frame);
-        break;
-    case Kind::RegisterWrite:
-        m_document.sentRegister(written.registerNumber, written.value);
-        break;
-    case Kind::Command:
-        switch (written.code) {
-        case link::cmd::StoreToEeprom:
-            m_document.unitStored();
-            break;
-        case link::cmd::LoadFromEeprom:
-        case link::cmd::FactoryReset:
-            m_document.unitReloaded();
-            break;
-        case link::cmd::EmulationIdle:
-        case link::cmd::EmulationLoad:
-            // An emulation leaves its own values in the unit; the read-back at its end tells them.
-            m_document.forgetUnit();
-            break;
-        case link::cmd::ClearErrors:
-            if (m_diagnostics)
-                m_diagnostics->markRecordOutdated(pages::DiagnosticsController::RecordChange::ErrorsCleared);
-            break;
-        default:
-            break;
-        }
-        break;
-    case Kind::ServiceWrite:
-        if (m_diagnostics)
-            m_diagnostics->markRecordOutdated(pages::DiagnosticsController::RecordChange::ServiceWritten);
-        break;
-    case Kind::Poll:
-    case Kind::Other:
-        break;
-    }
-}
+void Tool::showSync() { m_link->showSync(m_document.syncSummary()); }
 
-void Tool::showSync()
+void Tool::markDiagnosticsOutdated(const link::SentFrame& frame)
 {
-    const model::SyncSummary summary = m_document.syncSummary();
-    QString tip;
-    switch (summary.state) {
-    case model::SyncState::Unknown:
-        tip = QStringLiteral("Obsah ŘJ není znám (nenačten, po připojení, továrním RESETu nebo EEPROM->RAM). "
-                             "Načtěte jej tlačítkem „Načíst z ŘJ“.");
-        break;
-    case model::SyncState::Same:
-        tip = QStringLiteral("Nastavení nástroje je shodné s obsahem ŘJ a je uloženo do EEPROM.");
-        break;
-    case model::SyncState::Unsent:
-        tip = QStringLiteral("Změněné registry jsou na stránce nastavení podbarveny; odešlete je do ŘJ.");
-        break;
-    case model::SyncState::SentNotStored:
-        tip = QStringLiteral("ŘJ změny drží jen v RAM a po vypnutí je zapomene: uložte je tlačítkem RAM->EEPROM.");
-        break;
-    }
-    m_form.linkStatus()->setSyncState(model::syncText(summary), summary.state == model::SyncState::Same, tip);
+    // The record on the diagnostics page no longer tells what the unit holds once its errors are
+    // cleared or a service record is written.
+    if (!m_diagnostics)
+        return;
+    using Change = pages::DiagnosticsController::RecordChange;
+    if (frame.role == link::FrameRole::Command && frame.operation.purpose == link::Purpose::ClearErrors)
+        m_diagnostics->markRecordOutdated(Change::ErrorsCleared);
+    else if (frame.role == link::FrameRole::ServiceField && frame.last)
+        m_diagnostics->markRecordOutdated(Change::ServiceWritten);
 }
 
 bool Tool::mayClose()

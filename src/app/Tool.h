@@ -7,6 +7,7 @@
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
 #include "link/Clock.h"
+#include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
 #include "link/Port.h"
 #include "link/Timer.h"
@@ -93,10 +94,10 @@ private:
     void buildOtherPages();
     void setUpOtherPages();
     void startLink();
-    // A frame went out whole: what it did to the unit's content goes to the document.
-    void onFrameWritten(std::span<const std::uint8_t> frame);
     // The status bar's word on where the tool's block stands to the unit's.
     void showSync();
+    // Errors cleared or a service record written: the diagnostics page's record is no longer current.
+    void markDiagnosticsOutdated(const link::SentFrame& frame);
     // The window is about to close: sent and not stored, or edited and not sent, is said once,
     // with the choice to send and store first, to close without sending, or to stay; returns
     // whether the window may close now.
@@ -117,6 +118,8 @@ private:
 
     model::ConfigDocument m_document;
     link::LinkEngine m_engine;
+    // The emulation's rule: its states, its end and the read-back.
+    link::EmulationSession m_emulationSession{m_engine};
     pages::PageViews m_views;
     // Live readings reach the pages at most once a display frame.
     pages::LiveFrames m_liveFrames;
@@ -138,10 +141,6 @@ private:
     // Every configuration read or sent, and edits about to be lost, as dated files in data/history.
     store::HistoryStore m_history;
     HistoryKeeper m_historyKeeper;
-    // The compare page asked for the unit's configuration: the next one goes to that page alone,
-    // not into the document. Cleared when the line is lost or a request cannot go out, so that a
-    // reply that never came does not divert the next ordinary read.
-    bool m_configForCompare = false;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     std::unique_ptr<LinkSupervisor> m_link;

@@ -1,6 +1,7 @@
 #include "link/LinkEngine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorn::link {
 
@@ -15,12 +16,14 @@ LinkEngine::LinkEngine(Port& port, TimerFactory& timers, LinkEvents events)
     // Stopped and started again on every step, so single-shot gives the same pacing.
     m_zpozServis = timers.createTimer(kServiceStepMs, TimerKind::Periodic, TimerPrecision::Precise);
     m_pollGuard = timers.createTimer(kPollReplyGuardMs, TimerKind::SingleShot, TimerPrecision::Precise);
+    m_replyDeadline = timers.createTimer(replyDeadlineMs(), TimerKind::SingleShot, TimerPrecision::Precise);
 
     m_obeznik->onFired = [this] { onPollTick(); };
     m_zpozdeni->onFired = [this] { onSecondStage(); };
     m_silence->onFired = [this] { onSilence(); };
     m_zpozServis->onFired = [this] { onServiceTick(); };
     m_pollGuard->onFired = [this] { onPollGuard(); };
+    m_replyDeadline->onFired = [this] { onReplyDeadline(); };
 
     m_port.onBytes = [this](std::span<const std::uint8_t> bytes) { onBytes(bytes); };
     m_port.onFailure = [this](const std::string& reason) { onPortFailure(reason); };
@@ -59,6 +62,7 @@ void LinkEngine::close()
     }
     const bool report = m_state == LinkState::Open;
     m_state = LinkState::Closed;
+    endAll(Outcome::LineLost);
     if (report && m_events.linkState)
         m_events.linkState(LinkState::Closed, {});
 }
@@ -69,8 +73,12 @@ void LinkEngine::stopAllTimers()
     stopTimer(*m_zpozdeni, Tick::SecondStage);
     stopTimer(*m_zpozServis, Tick::Service);
     stopTimer(*m_pollGuard, Tick::PollGuard);
+    stopTimer(*m_replyDeadline, Tick::ReplyDeadline);
     m_pollOutstanding = false;
-    m_pollReplyGivenUp = false;
+    m_pollGivenUp = false;
+    m_awaited.reset();
+    m_secondStageOp = 0;
+    m_serviceOp = 0;
     m_silence->stop();
     m_reading = false;
     m_readCount = 0;
@@ -91,13 +99,14 @@ void LinkEngine::loseLink(const std::string& reason)
     stopAllTimers();
     m_port.close();
     m_state = LinkState::Lost;
+    endAll(Outcome::LineLost);
     if (m_events.linkState)
         m_events.linkState(LinkState::Lost, reason);
 }
 
 void LinkEngine::onPortFailure(const std::string& reason) { loseLink(reason); }
 
-bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame)
+bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame, FrameRole role, std::uint64_t op, bool last)
 {
     if (m_state != LinkState::Open)
         return false;
@@ -107,9 +116,137 @@ bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame)
     }
     ++m_stats.framesWritten;
     m_stats.bytesWritten += frame.size();
-    if (m_events.frameWritten)
-        m_events.frameWritten(frame);
+    if (m_events.frameSent) {
+        SentFrame sent;
+        if (const Operation* o = find(op))
+            sent.operation = *o;
+        sent.role = role;
+        sent.bytes = frame;
+        sent.leavesLineAtMs = (m_clock ? m_clock->nowMs() : 0) + lineTimeMs(m_port.bytesQueued());
+        sent.last = last;
+        m_events.frameSent(sent);
+    }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations as values
+
+Purpose commandPurpose(std::uint8_t code)
+{
+    switch (code) {
+    case cmd::StoreToEeprom: return Purpose::StoreToEeprom;
+    case cmd::LoadFromEeprom: return Purpose::LoadFromEeprom;
+    case cmd::FactoryReset: return Purpose::FactoryReset;
+    case cmd::ClearErrors: return Purpose::ClearErrors;
+    case cmd::EmulationIdle:
+    case cmd::EmulationLoad: return Purpose::StartEmulation;
+    case cmd::ReadConfiguration: return Purpose::ReadConfiguration;
+    case cmd::ReadDiagnostics: return Purpose::ReadDiagnostics;
+    default: return Purpose::Command;
+    }
+}
+
+std::uint64_t LinkEngine::admit(Operation op, OperationDone done)
+{
+    op.id = ++m_lastId;
+    m_ops.push_back({op, std::move(done)});
+    return op.id;
+}
+
+std::uint64_t LinkEngine::refuseNotOpen(Operation op, OperationDone done, bool say)
+{
+    if (say && m_events.notConnected)
+        m_events.notConnected();
+    OperationEnd e;
+    e.operation = op;
+    e.outcome = Outcome::NotConnected;
+    if (done)
+        done(e);
+    if (m_events.operationEnded)
+        m_events.operationEnded(e);
+    return 0;
+}
+
+const Operation* LinkEngine::find(std::uint64_t id) const
+{
+    if (id == 0)
+        return nullptr;
+    const auto it = std::find_if(m_ops.begin(), m_ops.end(), [id](const OpenOperation& o) { return o.op.id == id; });
+    return it == m_ops.end() ? nullptr : &it->op;
+}
+
+std::optional<Operation> LinkEngine::awaitedRequest() const
+{
+    if (!m_awaited || !m_awaited->open)
+        return std::nullopt;
+    if (const Operation* o = find(m_awaited->id))
+        return *o;
+    return std::nullopt;
+}
+
+void LinkEngine::end(std::uint64_t id, Outcome outcome, Refusal refusal, std::span<const std::uint8_t> reply)
+{
+    const auto it = std::find_if(m_ops.begin(), m_ops.end(), [id](const OpenOperation& o) { return o.op.id == id; });
+    if (it == m_ops.end())
+        return;
+    OpenOperation ended = std::move(*it);
+    m_ops.erase(it);
+    if (m_awaited && m_awaited->id == id) {
+        // The wire may still await the reply; it now answers nobody in particular.
+        m_awaited->open = false;
+        stopTimer(*m_replyDeadline, Tick::ReplyDeadline);
+    }
+    if (m_secondStageOp == id)
+        m_secondStageOp = 0;
+    if (m_serviceOp == id)
+        m_serviceOp = 0;
+    OperationEnd e;
+    e.operation = ended.op;
+    e.outcome = outcome;
+    e.refusal = refusal;
+    e.replyBytes = reply.size();
+    std::copy_n(reply.begin(), std::min(reply.size(), e.reply.size()), e.reply.begin());
+    if (ended.done)
+        ended.done(e);
+    if (m_events.operationEnded)
+        m_events.operationEnded(e);
+}
+
+void LinkEngine::endAll(Outcome outcome)
+{
+    while (!m_ops.empty())
+        end(m_ops.front().op.id, outcome);
+}
+
+void LinkEngine::awaitReply(std::uint64_t id)
+{
+    if (m_awaited && m_awaited->open && m_awaited->id != id)
+        end(m_awaited->id, Outcome::Superseded);
+    const Operation* op = find(id);
+    // The look-ahead for a poll reply given up on belongs to this request alone.
+    m_awaited = Awaited{id, op ? op->purpose : Purpose::ReadConfiguration, std::exchange(m_pollGivenUp, false)};
+    stopTimer(*m_replyDeadline, Tick::ReplyDeadline);
+    startAfterLine(*m_replyDeadline, replyDeadlineMs());
+}
+
+void LinkEngine::supersedeAwaited()
+{
+    if (m_awaited && m_awaited->open)
+        end(m_awaited->id, Outcome::Superseded);
+    m_awaited.reset();
+}
+
+void LinkEngine::onReplyDeadline()
+{
+    // A reply being read decides for itself (its end withdraws this tick).
+    if (m_reading) {
+        deferTick(Tick::ReplyDeadline, [this] { onReplyDeadline(); });
+        return;
+    }
+    if (m_awaited && m_awaited->open)
+        end(m_awaited->id, Outcome::Silent);
+    runDeferred();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,10 +304,11 @@ void LinkEngine::onPollTick()
         return;  // the poll resumes once the second stage is out
     ++m_stats.pollsSent;
     const auto frame = commandFrame(cmd::Poll);
-    if (!writeFrame(frame))
+    if (!writeFrame(frame, FrameRole::Poll, 0))
         return;
     m_replyMode = ReplyMode::Poll;
     m_pollOutstanding = true;
+    m_pollGivenUp = false;
     m_pollGuard->start();  // a guard already running keeps its time: a silent unit holds nothing up
 }
 
@@ -180,8 +318,11 @@ void LinkEngine::onPollGuard()
         deferTick(Tick::PollGuard, [this] { onPollGuard(); });
         return;
     }
+    // The poll's reply is given up on; it may still come, alone or right before the reply of the
+    // next request. That request takes the look-ahead with it; the poll's own reply, or the next
+    // poll, ends it.
     if (m_pollOutstanding)
-        m_pollReplyGivenUp = true;
+        m_pollGivenUp = true;
     m_pollOutstanding = false;
     runDeferred();
 }
@@ -194,10 +335,16 @@ void LinkEngine::onSecondStage()
     }
     m_zpozdeni->stop();
     if (m_secondStage) {
-        const auto frame = std::move(*m_secondStage);
+        SecondStage stage = std::move(*m_secondStage);
         m_secondStage.reset();
-        if (!writeFrame(frame))
+        const std::uint64_t op = std::exchange(m_secondStageOp, 0);
+        if (stage.block) {
+            const model::ConfigBytes block = stage.block();
+            stage.frame.assign(block.begin(), block.end());
+        }
+        if (!writeFrame(stage.frame, stage.role, op))
             return;
+        end(op, Outcome::Sent);
     }
     if (m_state == LinkState::Open)
         startPollTimer();
@@ -214,13 +361,14 @@ void LinkEngine::onServiceTick()
     m_zpozServis->stop();
     const auto& f = m_serviceFields[static_cast<std::size_t>(m_serviceStep)];
     const auto frame = serviceWriteFrame(f.code, f.value);
-    if (!writeFrame(frame))
+    if (!writeFrame(frame, FrameRole::ServiceField, m_serviceOp, m_serviceStep == 6))
         return;
     if (m_serviceStep < 6) {
         startAfterLine(*m_zpozServis, kServiceStepMs);
         ++m_serviceStep;
     } else {
         m_serviceStep = 0;
+        end(m_serviceOp, Outcome::Sent);
         startPollTimer();
         // A configuration block held back by the record goes now.
         if (operationWaiting())
@@ -292,109 +440,144 @@ void LinkEngine::runDeferred()
         beginReceive();
 }
 
-void LinkEngine::readConfiguration()
+std::uint64_t LinkEngine::readConfiguration(Purpose purpose, OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
-    performRequest([this] {
-        m_replyMode = ReplyMode::Configuration;
-        stopTimer(*m_obeznik, Tick::Poll);
-        writeFrame(commandFrame(cmd::ReadConfiguration));
-    });
-}
-
-void LinkEngine::readConfigurationAfterEmulation()
-{
+    Operation op;
+    op.purpose = purpose == Purpose::CompareRead ? Purpose::CompareRead : Purpose::ReadConfiguration;
+    op.code = cmd::ReadConfiguration;
     if (m_state != LinkState::Open)
-        return;
-    performRequest([this] {
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
+    performRequest([this, id] {
         m_replyMode = ReplyMode::Configuration;
         stopTimer(*m_obeznik, Tick::Poll);
-        if (writeFrame(commandFrame(cmd::ReadConfiguration)))
-            startAfterLine(*m_zpozdeni, kSecondStageMs);
+        if (writeFrame(commandFrame(cmd::ReadConfiguration), FrameRole::Command, id))
+            awaitReply(id);
     });
+    return id;
 }
 
-void LinkEngine::readDiagnostics()
+std::uint64_t LinkEngine::readConfigurationAfterEmulation(OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
-    performRequest([this] {
+    Operation op;
+    op.purpose = Purpose::ReadBack;
+    op.code = cmd::ReadConfiguration;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done), /*say=*/false);
+    const std::uint64_t id = admit(op, std::move(done));
+    performRequest([this, id] {
+        m_replyMode = ReplyMode::Configuration;
+        stopTimer(*m_obeznik, Tick::Poll);
+        if (writeFrame(commandFrame(cmd::ReadConfiguration), FrameRole::Command, id)) {
+            awaitReply(id);
+            startAfterLine(*m_zpozdeni, kSecondStageMs);
+        }
+    });
+    return id;
+}
+
+std::uint64_t LinkEngine::readDiagnostics(OperationDone done)
+{
+    Operation op;
+    op.purpose = Purpose::ReadDiagnostics;
+    op.code = cmd::ReadDiagnostics;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
+    performRequest([this, id] {
         m_replyMode = ReplyMode::Diagnostics;
         stopTimer(*m_obeznik, Tick::Poll);
-        writeFrame(commandFrame(cmd::ReadDiagnostics));
+        if (writeFrame(commandFrame(cmd::ReadDiagnostics), FrameRole::Command, id))
+            awaitReply(id);
     });
+    return id;
 }
 
-void LinkEngine::queueRegisterWrite(int registerNumber, std::uint8_t value)
+std::uint64_t LinkEngine::queueRegisterWrite(int registerNumber, std::uint8_t value, OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
+    Operation op;
+    op.purpose = Purpose::WriteRegister;
+    op.registerNumber = registerNumber;
+    op.value = value;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
     const auto frame = registerWriteFrame(model::RegisterCode(registerNumber), value);
-    perform([this, frame] {
+    perform([this, frame, id] {
         stopTimer(*m_obeznik, Tick::Poll);
+        supersedeAwaited();
         m_replyMode = ReplyMode::RegisterWritePending;
-        m_secondStage.emplace(frame.begin(), frame.end());
+        m_secondStage.emplace(SecondStage{{frame.begin(), frame.end()}, {}, FrameRole::RegisterWrite});
+        m_secondStageOp = id;
         // A full 50 ms from now, even if the timer was armed by an ending emulation.
         stopTimer(*m_zpozdeni, Tick::SecondStage);
         startAfterLine(*m_zpozdeni, kSecondStageMs);
     });
+    return id;
 }
 
-void LinkEngine::sendConfiguration(const model::ConfigBytes& block)
+std::uint64_t LinkEngine::sendConfiguration(const model::ConfigBytes& block, OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
+    return sendConfiguration([block] { return block; }, std::move(done));
+}
+
+std::uint64_t LinkEngine::sendConfiguration(std::function<model::ConfigBytes()> blockWhenSent, OperationDone done,
+                                            Purpose purpose)
+{
+    Operation op;
+    op.purpose = purpose == Purpose::SaveBehaviour ? Purpose::SaveBehaviour : Purpose::SendBlock;
+    op.code = cmd::ConfigurationFollows;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
     perform(
-        [this, block] {
+        [this, blockWhenSent = std::move(blockWhenSent), id] {
             stopTimer(*m_obeznik, Tick::Poll);
-            if (!writeFrame(commandFrame(cmd::ConfigurationFollows)))
+            if (!writeFrame(commandFrame(cmd::ConfigurationFollows), FrameRole::Command, id, /*last=*/false))
                 return;
+            supersedeAwaited();
             m_replyMode = ReplyMode::BlockPending;
-            m_secondStage.emplace(block.begin(), block.end());
+            m_secondStage.emplace(SecondStage{{}, blockWhenSent, FrameRole::Block});
+            m_secondStageOp = id;
             stopTimer(*m_zpozdeni, Tick::SecondStage);
             startAfterLine(*m_zpozdeni, kSecondStageMs);
         },
         /*request=*/false, /*afterServiceRecord=*/true);
+    return id;
 }
 
-void LinkEngine::sendCommand(std::uint8_t code)
+std::uint64_t LinkEngine::sendCommand(std::uint8_t code, OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
-    perform([this, code] {
+    Operation op;
+    op.purpose = commandPurpose(code);
+    if (expectsReply(op.purpose))
+        op.purpose = Purpose::Command;  // sent as a bare command: no reply is awaited
+    op.code = code;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
+    perform([this, code, id] {
         stopTimer(*m_obeznik, Tick::Poll);
-        if (writeFrame(commandFrame(code)))
+        if (writeFrame(commandFrame(code), FrameRole::Command, id)) {
+            end(id, Outcome::Sent);
             startPollTimer();
+        }
     });
+    return id;
 }
 
-void LinkEngine::startEmulation(std::uint8_t command)
+std::uint64_t LinkEngine::startEmulation(std::uint8_t command, OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
+    Operation op;
+    op.purpose = Purpose::StartEmulation;
+    op.code = command;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
     m_emulationStarting = true;
-    performRequest([this, command] {
+    performRequest([this, command, id] {
         stopTimer(*m_obeznik, Tick::Poll);
-        if (!writeFrame(commandFrame(command))) {
+        if (!writeFrame(commandFrame(command), FrameRole::Command, id)) {
             m_emulationStarting = false;
             return;
         }
@@ -402,8 +585,10 @@ void LinkEngine::startEmulation(std::uint8_t command)
         // technician clicked start first), but nothing is read as an emulation state.
         m_emulationActive = m_emulationStarting;
         m_emulationStarting = false;
+        end(id, Outcome::Sent);
         startPollTimer();
     });
+    return id;
 }
 
 void LinkEngine::stopEmulation()
@@ -412,37 +597,49 @@ void LinkEngine::stopEmulation()
     m_emulationStarting = false;
 }
 
-void LinkEngine::storeToEeprom(std::uint8_t stavj)
+std::uint64_t LinkEngine::storeToEeprom(std::uint8_t stavj, OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
-    perform([this, stavj] {
-        if (!writeFrame(registerWriteFrame(model::RegisterCode(model::reg::STAVJ), stavj)))
+    Operation op;
+    op.purpose = Purpose::StoreToEeprom;
+    op.code = cmd::StoreToEeprom;
+    op.registerNumber = model::reg::STAVJ;
+    op.value = stavj;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
+    perform([this, stavj, id] {
+        if (!writeFrame(registerWriteFrame(model::RegisterCode(model::reg::STAVJ), stavj), FrameRole::RegisterWrite,
+                        id, /*last=*/false))
             return;
         stopTimer(*m_obeznik, Tick::Poll);
-        if (writeFrame(commandFrame(cmd::StoreToEeprom)))
+        if (writeFrame(commandFrame(cmd::StoreToEeprom), FrameRole::Command, id)) {
+            end(id, Outcome::Sent);
             startPollTimer();
+        }
     });
+    return id;
 }
 
-void LinkEngine::writeServiceRecord(const std::array<ServiceField, 7>& fields)
+std::uint64_t LinkEngine::writeServiceRecord(const std::array<ServiceField, 7>& fields, OperationDone done)
 {
-    if (m_state != LinkState::Open) {
-        if (m_events.notConnected)
-            m_events.notConnected();
-        return;
-    }
-    perform([this, fields] {
+    Operation op;
+    op.purpose = Purpose::ServiceRecord;
+    op.code = cmd::ServiceWrite;
+    if (m_state != LinkState::Open)
+        return refuseNotOpen(op, std::move(done));
+    const std::uint64_t id = admit(op, std::move(done));
+    perform([this, fields, id] {
         stopTimer(*m_obeznik, Tick::Poll);
         stopTimer(*m_zpozdeni, Tick::SecondStage);
+        // A record asked for again while one runs starts over at the next tick.
+        if (m_serviceOp != 0 && m_serviceOp != id)
+            end(m_serviceOp, Outcome::Superseded);
+        m_serviceOp = id;
         m_serviceFields = fields;
         m_serviceStep = 0;
-        // A record asked for again while one runs starts over at the next tick.
         startAfterLine(*m_zpozServis, kServiceStepMs);
     });
+    return id;
 }
 
 bool LinkEngine::serviceRecordRunning() const { return m_zpozServis->isActive(); }
@@ -525,7 +722,7 @@ bool LinkEngine::mayBeBehindPollReply() const
     // a request's 34 bytes begin like a poll reply after a poll's reply was given up on, the read
     // goes on: 40 bytes are the poll reply and the request's reply; 34 and then silence are the
     // request's reply alone.
-    return m_pollReplyGivenUp && m_readMode != ReplyMode::Poll && m_readWanted == kBlockReplySize
+    return m_awaited && m_awaited->lookAhead && m_readMode != ReplyMode::Poll && m_readWanted == kBlockReplySize
         && m_readBuf[0] == kStx && m_readBuf[kPollReplySize - 1] == kEtx;
 }
 
@@ -542,6 +739,7 @@ void LinkEngine::finishRead()
     if (m_readMode == ReplyMode::Poll) {
         // The poll's reply (or what came in its place) has been read: requests may go.
         m_pollOutstanding = false;
+        m_pollGivenUp = false;
         stopTimer(*m_pollGuard, Tick::PollGuard);
     }
     std::size_t from = 0;
@@ -549,7 +747,6 @@ void LinkEngine::finishRead()
     m_readCount = 0;
     if (m_readMode != ReplyMode::Poll) {
         // The unit has answered the request: a poll reply given up on came before, or not at all.
-        m_pollReplyGivenUp = false;
         if (n == kPollReplySize + kBlockReplySize)
             from = kPollReplySize;  // a reading that late is let go; the rest is the request's reply
     }
@@ -596,23 +793,42 @@ void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
     case ReplyMode::Configuration:
     case ReplyMode::Diagnostics: {
         const std::uint8_t lead = mode == ReplyMode::Configuration ? kSoh : kStx;
-        const bool valid = data.size() == kBlockReplySize && data[0] == lead && data[33] == kEtx;
+        Refusal refusal = Refusal::None;
+        if (data.size() != kBlockReplySize)
+            refusal = Refusal::WrongLength;
+        else if (data[0] != lead)
+            refusal = Refusal::WrongLead;
+        else if (data[33] != kEtx)
+            refusal = Refusal::WrongTrail;
         // Valid or not, the poll resumes and the next bytes are a poll reply.
         m_replyMode = ReplyMode::Poll;
         if (m_state == LinkState::Open)
             startPollTimer();
-        if (!valid) {
+        // The request this reply answers; none when it has ended as silent meanwhile.
+        const std::optional<Awaited> awaited = std::exchange(m_awaited, std::nullopt);
+        const Operation* op = awaited && awaited->open ? find(awaited->id) : nullptr;
+        const Purpose purpose = awaited ? awaited->purpose
+            : mode == ReplyMode::Configuration ? Purpose::ReadConfiguration
+                                               : Purpose::ReadDiagnostics;
+        if (refusal != Refusal::None) {
             refused();
+            if (op)
+                end(op->id, Outcome::Refused, refusal, data);
             break;
         }
         std::array<std::uint8_t, 34> block{};
         std::copy(data.begin(), data.end(), block.begin());
-        if (mode == ReplyMode::Configuration) {
+        if (mode == ReplyMode::Configuration)
             ++m_stats.configRepliesAccepted;
-            if (m_events.configuration)
+        else
+            ++m_stats.diagRepliesAccepted;
+        if (op)
+            end(op->id, Outcome::Answered, Refusal::None, data);
+        if (mode == ReplyMode::Configuration) {
+            // A read for comparing goes to its asker alone.
+            if (purpose != Purpose::CompareRead && m_events.configuration)
                 m_events.configuration(block);
         } else {
-            ++m_stats.diagRepliesAccepted;
             if (m_events.diagnostics)
                 m_events.diagnostics(block);
         }

@@ -6,7 +6,9 @@
 // One expectation at a time: the tool sends, at most one reply is outstanding, and what that reply
 // is comes from ReplyMode, not from the reply.
 
+#include "link/Clock.h"
 #include "link/Frames.h"
+#include "link/Operation.h"
 #include "link/Port.h"
 #include "link/Timer.h"
 #include "model/ConfigBlock.h"
@@ -60,9 +62,11 @@ struct LinkEvents {
     std::function<void()> replyRefused;
     // An operation was asked for while the port is not open; nothing was sent.
     std::function<void()> notConnected;
-    // A frame went out whole (polls included), for a recording or a notice of what was sent;
-    // optional. The bytes are valid only during the call.
-    std::function<void(std::span<const std::uint8_t> frame)> frameWritten;
+    // A frame went out whole (polls included): the operation it belongs to, what it is, its
+    // bytes and when its last byte leaves the line; optional.
+    std::function<void(const SentFrame& frame)> frameSent;
+    // An operation ended (after its asker has been told); optional.
+    std::function<void(const OperationEnd& end)> operationEnded;
 };
 
 class LinkEngine {
@@ -74,6 +78,12 @@ public:
     // How long a request waits for the reply to the poll just sent before it goes out anyway. Six
     // bytes take 6.25 ms on the line; a unit that has not begun by then is taken to be silent.
     static constexpr int kPollReplyGuardMs = 60;
+    // A request gives up on its reply when none has come this long after the reply's own line
+    // time, counted from when the request left the line, and ends as silent. Nothing is sent for
+    // it: the wire waits on as it always has, and a reply that still comes is handed on through
+    // LinkEvents like any other, except one for comparing, which only its asker wanted.
+    static constexpr int kReplyMarginMs = 300;
+    [[nodiscard]] static constexpr int replyDeadlineMs() { return lineTimeMs(kBlockReplySize) + kReplyMarginMs; }
 
     // Whole milliseconds the line needs to send this many bytes at 9600 baud, 8N1 (ten bit times
     // a byte), rounded up.
@@ -88,6 +98,8 @@ public:
     LinkEngine& operator=(const LinkEngine&) = delete;
 
     void setEvents(LinkEvents events) { m_events = std::move(events); }
+    // The clock that dates the frames that leave (SentFrame::leavesLineAtMs); optional.
+    void setClock(const Clock* clock) { m_clock = clock; }
 
     // Opens the port and raises DTR. On failure the reason is returned and the state stays Closed.
     [[nodiscard]] bool open(const std::string& portName, std::string& error);
@@ -107,7 +119,7 @@ public:
     // with the other operations and after the reply to a poll still on its way: poll replies read
     // before the command has gone are live values, those after it emulation states. Stopping
     // sends nothing and leaves the poll as it is.
-    void startEmulation(std::uint8_t command);
+    std::uint64_t startEmulation(std::uint8_t command, OperationDone done = {});
     void stopEmulation();
     // For a tool that takes over a line on which an emulation runs (and for tests).
     void setEmulationActive(bool active) { m_emulationActive = active; }
@@ -120,23 +132,30 @@ public:
     [[nodiscard]] bool emulationRunning() const { return m_emulationActive || m_emulationStarting; }
 
     // (a) request with a reply: the poll stops until the reply has been handled or refused.
-    void readConfiguration();
-    void readDiagnostics();
+    // Every operation returns its id (0 when the port was not open) and ends once, through done
+    // and LinkEvents::operationEnded. A configuration read for comparing is handed to its asker
+    // alone, never through LinkEvents::configuration.
+    std::uint64_t readConfiguration(Purpose purpose = Purpose::ReadConfiguration, OperationDone done = {});
+    std::uint64_t readDiagnostics(OperationDone done = {});
     // (a) with 0xFF, also arming the second-stage timer, which then finds nothing to send and
     // restarts the poll: used when an emulation ends.
-    void readConfigurationAfterEmulation();
+    std::uint64_t readConfigurationAfterEmulation(OperationDone done = {});
 
     // (b) two-stage sends: the second stage goes out 50 ms later, then polling resumes.
-    void queueRegisterWrite(int registerNumber, std::uint8_t value);
-    void sendConfiguration(const model::ConfigBytes& block);
+    std::uint64_t queueRegisterWrite(int registerNumber, std::uint8_t value, OperationDone done = {});
+    std::uint64_t sendConfiguration(const model::ConfigBytes& block, OperationDone done = {});
+    // The block as it stands when its second stage leaves, not when it was asked for.
+    // purpose: SendBlock, or SaveBehaviour for the lambda/TPS page's choices.
+    std::uint64_t sendConfiguration(std::function<model::ConfigBytes()> blockWhenSent, OperationDone done = {},
+                                    Purpose purpose = Purpose::SendBlock);
 
     // (c) a command without a reply: poll stopped, command written, poll started (fresh interval).
-    void sendCommand(std::uint8_t code);
+    std::uint64_t sendCommand(std::uint8_t code, OperationDone done = {});
     // The STAVJ register frame at once, then the store command as (c): eight bytes back to back.
-    void storeToEeprom(std::uint8_t stavj);
+    std::uint64_t storeToEeprom(std::uint8_t stavj, OperationDone done = {});
 
     // (d) the service record: seven frames 50 ms apart, polling resumes after the seventh.
-    void writeServiceRecord(const std::array<ServiceField, 7>& fields);
+    std::uint64_t writeServiceRecord(const std::array<ServiceField, 7>& fields, OperationDone done = {});
     [[nodiscard]] bool serviceRecordRunning() const;
 
     [[nodiscard]] ReplyMode replyMode() const { return m_replyMode; }
@@ -150,10 +169,14 @@ public:
     // A poll went out and its reply has not been read yet (for at most kPollReplyGuardMs).
     [[nodiscard]] bool pollReplyOutstanding() const { return m_pollOutstanding; }
     [[nodiscard]] const LinkStats& stats() const { return m_stats; }
+    // Operations asked for that have not ended yet.
+    [[nodiscard]] std::size_t operationsOpen() const { return m_ops.size(); }
+    // The request whose reply is awaited, if any.
+    [[nodiscard]] std::optional<Operation> awaitedRequest() const;
 
 private:
     using Action = std::function<void()>;
-    enum class Tick { None, Poll, SecondStage, Service, PollGuard };
+    enum class Tick { None, Poll, SecondStage, Service, PollGuard, ReplyDeadline };
 
     // Runs an operation now, or queues it behind an open read, a waiting second stage or operations
     // already waiting; operations never overtake each other. A request that expects a reply also
@@ -165,7 +188,20 @@ private:
     [[nodiscard]] bool operationWaiting() const;
     [[nodiscard]] bool mayRunNow(bool request, bool afterServiceRecord) const;
     void onPollGuard();
+    void onReplyDeadline();
     void runDeferred();
+
+    // Operations: admitted when asked for, ended once.
+    std::uint64_t admit(Operation op, OperationDone done);
+    std::uint64_t refuseNotOpen(Operation op, OperationDone done, bool say = true);
+    [[nodiscard]] const Operation* find(std::uint64_t id) const;
+    void end(std::uint64_t id, Outcome outcome, Refusal refusal = Refusal::None,
+             std::span<const std::uint8_t> reply = {});
+    void endAll(Outcome outcome);
+    // The request just written now owns the reply; one that still waited is superseded.
+    void awaitReply(std::uint64_t id);
+    // The reply expectation is replaced by a second stage: a request still waiting is superseded.
+    void supersedeAwaited();
 
     void onPollTick();
     void onSecondStage();
@@ -186,7 +222,7 @@ private:
     // Starts a second-stage or pacing timer so that its interval counts from when everything
     // written so far has left the line, not from when it was queued.
     void startAfterLine(Timer& timer, int ms);
-    bool writeFrame(std::span<const std::uint8_t> frame);
+    bool writeFrame(std::span<const std::uint8_t> frame, FrameRole role, std::uint64_t op, bool last = true);
     void loseLink(const std::string& reason);
     void stopAllTimers();
 
@@ -197,10 +233,30 @@ private:
     std::unique_ptr<Timer> m_silence;      // ends a read after 200 ms without a byte
     std::unique_ptr<Timer> m_zpozServis;   // paces the service record
     std::unique_ptr<Timer> m_pollGuard;    // how long a request waits for a poll reply on its way
+    std::unique_ptr<Timer> m_replyDeadline;  // how long a request waits for its reply
     bool m_pollOutstanding = false;
-    // A request stopped waiting for a poll's reply, which may still come, right before the
-    // request's own reply; until a request's reply has been read.
-    bool m_pollReplyGivenUp = false;
+    // The guard gave up on a poll's reply, which has not come since. The next request written takes
+    // it as its look-ahead; the poll's own reply or the next poll ends it.
+    bool m_pollGivenUp = false;
+    const Clock* m_clock = nullptr;
+
+    struct OpenOperation {
+        Operation op;
+        OperationDone done;
+    };
+    std::vector<OpenOperation> m_ops;
+    std::uint64_t m_lastId = 0;
+    // The reply the wire awaits: the request it answers (open until that request has ended),
+    // what it is for, and whether a poll reply given up on may come before it.
+    struct Awaited {
+        std::uint64_t id = 0;
+        Purpose purpose = Purpose::ReadConfiguration;
+        bool lookAhead = false;
+        bool open = true;
+    };
+    std::optional<Awaited> m_awaited;
+    std::uint64_t m_secondStageOp = 0;  // the operation the second stage ends
+    std::uint64_t m_serviceOp = 0;      // the service record being sent
 
     LinkState m_state = LinkState::Closed;
     ReplyMode m_replyMode = ReplyMode::Poll;
@@ -227,11 +283,17 @@ private:
     };
     std::deque<Deferred> m_deferred;
     // A tick waits at most once; stopping its timer withdraws it.
-    bool m_tickWaiting[5] = {false, false, false, false, false};
+    bool m_tickWaiting[6] = {false, false, false, false, false, false};
     bool m_runningDeferred = false;
 
-    // The frame the second-stage timer will send (its own copy, so nothing can overwrite it).
-    std::optional<std::vector<std::uint8_t>> m_secondStage;
+    // The frame the second-stage timer will send (its own copy, so nothing can overwrite it), or
+    // for the block, where it is taken from when it goes.
+    struct SecondStage {
+        std::vector<std::uint8_t> frame;
+        std::function<model::ConfigBytes()> block;
+        FrameRole role = FrameRole::RegisterWrite;
+    };
+    std::optional<SecondStage> m_secondStage;
 
     std::array<ServiceField, 7> m_serviceFields{};
     int m_serviceStep = 0;

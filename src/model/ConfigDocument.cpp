@@ -34,8 +34,10 @@ bool ConfigDocument::takeBlock(std::span<const std::uint8_t> candidate, Source s
     }
     emit changed(RegisterSet::all());
     emit syncChanged();
-    if (source == Source::Unit)
+    if (source == Source::Unit) {
         emit readFromUnit();
+        emit unitRead(m_block.bytes());
+    }
     return true;
 }
 
@@ -96,6 +98,26 @@ void ConfigDocument::forgetUnit()
 {
     m_unit.forgetUnit();
     emit syncChanged();
+}
+
+bool ConfigDocument::unitObserved(std::span<const std::uint8_t> block)
+{
+    if (!isAcceptableBlock(block))
+        return false;
+    ConfigBytes bytes{};
+    std::copy(block.begin(), block.end(), bytes.begin());
+    m_unit.observed(bytes);
+    emit syncChanged();
+    emit unitRead(bytes);
+    return true;
+}
+
+void ConfigDocument::lineChanged(bool open)
+{
+    if (open)
+        forgetUnit();
+    else
+        markLiveStale();
 }
 
 void ConfigDocument::setLive(const LiveValues& values)

@@ -65,6 +65,14 @@ public:
     void unitReloaded();
     // The line to the unit was opened again: it may be another unit.
     void forgetUnit();
+    // The unit sent its configuration for comparing: what it holds is known now (and kept in the
+    // history like any other read); the tool's block and its editors stay as they are. False when
+    // the bytes are no block.
+    bool unitObserved(std::span<const std::uint8_t> block);
+    // The line opened (nothing of the unit's content is known: it may be another vehicle's unit,
+    // and nobody is to send one car's settings to the next believing they match), or closed or
+    // was lost (the last live reading is no longer the unit's present state).
+    void lineChanged(bool open);
 
     // The unit's last live reading; all 0 until the first.
     [[nodiscard]] const LiveValues& live() const { return m_live; }
@@ -81,6 +89,8 @@ signals:
     void aboutToTakeBlock(const vorn::model::ConfigBytes& incoming, vorn::model::ConfigDocument::Source source);
     // A whole block came from the unit (after changed()).
     void readFromUnit();
+    // The unit's block, read into the tool's or only for comparing (after syncChanged()).
+    void unitRead(const vorn::model::ConfigBytes& block);
     // A block or a register went out to the unit (after syncChanged()).
     void sentToUnit();
     // A live reading came.

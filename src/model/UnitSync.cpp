@@ -11,7 +11,21 @@ void UnitSync::read(const ConfigBytes& block)
     m_settled = block;
 }
 
+void UnitSync::observed(const ConfigBytes& block)
+{
+    for (int n = 1; n <= kRegisterCount; ++n)
+        m_unit[static_cast<std::size_t>(n)] = block[static_cast<std::size_t>(n)];
+}
+
 void UnitSync::loaded(const ConfigBytes& block) { m_settled = block; }
+
+int UnitSync::differing(const ConfigBlock& tool) const
+{
+    int count = 0;
+    for (int n = 1; n <= kRegisterCount; ++n)
+        count += mark(n, tool.reg(n)) == RegisterMark::Differs ? 1 : 0;
+    return count;
+}
 
 void UnitSync::sentBlock(const ConfigBytes& block)
 {
@@ -73,6 +87,15 @@ int UnitSync::editsNeverSent(const ConfigBlock& tool) const
     for (int n = 1; n <= kRegisterCount; ++n)
         count += tool.reg(n) != m_settled[static_cast<std::size_t>(n)] ? 1 : 0;
     return count;
+}
+
+std::vector<int> UnitSync::editedRegisters(const ConfigBytes& block) const
+{
+    std::vector<int> edited;
+    for (int n = 1; n <= kRegisterCount; ++n)
+        if (block[static_cast<std::size_t>(n)] != m_settled[static_cast<std::size_t>(n)])
+            edited.push_back(n);
+    return edited;
 }
 
 SyncSummary UnitSync::summary(const ConfigBlock& tool) const

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vorn::model {
 
@@ -36,6 +37,9 @@ public:
 
     // The unit reported its configuration.
     void read(const ConfigBytes& block);
+    // The unit reported its configuration for comparing: what it holds is known, the tool's block
+    // stays, and so does the block as it last came in or went out.
+    void observed(const ConfigBytes& block);
     // A configuration file replaced the tool's block; the unit is as it was.
     void loaded(const ConfigBytes& block);
     // The whole block went out to the unit.
@@ -59,10 +63,14 @@ public:
     [[nodiscard]] bool sentNotStored() const { return m_sentNotStored; }
     // Registers of the tool's block that were edited since the block last came in or went out.
     [[nodiscard]] int editsNeverSent(const ConfigBlock& tool) const;
+    // Their numbers, for a block about to go out.
+    [[nodiscard]] std::vector<int> editedRegisters(const ConfigBytes& block) const;
     // The block as it last came in (unit, file) or went out, with single registers sent since.
     [[nodiscard]] const ConfigBytes& settled() const { return m_settled; }
 
     [[nodiscard]] SyncSummary summary(const ConfigBlock& tool) const;
+    // Registers whose value in the unit is known and differs from the tool's.
+    [[nodiscard]] int differing(const ConfigBlock& tool) const;
     // Whether closing the tool would leave something behind: sent and not stored, or edits (or a
     // loaded file) not sent.
     [[nodiscard]] bool worthAsking(const ConfigBlock& tool) const;

@@ -218,8 +218,10 @@ QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
     case LinkState::NotConnected: text = QStringLiteral("Nepřipojeno"); break;
     case LinkState::Lost: text = QStringLiteral("Spojení ztraceno"); break;
     }
+    // A line that is up says how it is after a comma ("Připojeno, rušení: ..."); one that is not
+    // says why after a colon.
     if (!reason.isEmpty())
-        text += QStringLiteral(": ") + reason;
+        text += (state == LinkState::Connected ? QStringLiteral(", ") : QStringLiteral(": ")) + reason;
     return text;
 }
 

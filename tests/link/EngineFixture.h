@@ -32,7 +32,12 @@ public:
         ev.diagnostics = [this](const std::array<std::uint8_t, 34>& b) { diags.push_back(Bytes(b.begin(), b.end())); };
         ev.linkState = [this](link::LinkState s, const std::string& why) { states.push_back({s, why}); };
         ev.notConnected = [this] { ++notConnected; };
+        ev.operationEnded = [this](const link::OperationEnd& e) { ended.push_back(e); };
+        ev.frameSent = [this](const link::SentFrame& f) {
+            sent.push_back({f.operation, f.role, Bytes(f.bytes.begin(), f.bytes.end()), f.leavesLineAtMs, f.last});
+        };
         engine.setEvents(ev);
+        engine.setClock(&clock);
     }
 
     // Opens the port and starts polling at the given interval.
@@ -79,6 +84,15 @@ public:
     std::vector<Bytes> diags;
     std::vector<std::pair<link::LinkState, std::string>> states;
     int notConnected = 0;
+    std::vector<link::OperationEnd> ended;
+    struct Sent {
+        link::Operation operation;
+        link::FrameRole role;
+        Bytes bytes;
+        std::int64_t leavesLineAtMs;
+        bool last;
+    };
+    std::vector<Sent> sent;
 };
 
 inline const Bytes kPoll{0x02, 0x0F, 0x03};

@@ -256,9 +256,12 @@ TEST_F(ChangeTracking, AReadForTheComparePageLeavesTheEditorsAndTheNextReadFills
     run(300);
     // The same request as "Načíst z ŘJ" ...
     EXPECT_NE(std::find(port.written.begin(), port.written.end(), std::uint8_t{0xFF}), port.written.end());
-    // ... but the reply goes to the compare page only.
+    // ... but the reply leaves the editors alone; it is a read of the unit all the same, so what the
+    // unit holds is known and the edit shows as not sent.
     EXPECT_EQ(tool->document().block().bytes(), before);
-    EXPECT_EQ(state(), "nenačteno z ŘJ");
+    EXPECT_EQ(tool->document().unit().unitValue(21), unit.ram()[21]);
+    EXPECT_NE(state(), "nenačteno z ŘJ");
+    EXPECT_NE(state(), "shodné s ŘJ");
     auto* right = form->findChild<QComboBox*>(QStringLiteral("CompareRight"));
     ASSERT_NE(right, nullptr);
     EXPECT_TRUE(right->currentText().startsWith(QStringLiteral("ŘJ načteno k porovnání")));

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] bool recording() const { return m_recorder.recording(); }
     [[nodiscard]] QString filePath() const { return m_recorder.filePath(); }
 
-    // A frame went out whole (LinkEvents::frameWritten).
+    // A frame went out whole (the bytes of LinkEvents::frameSent).
     void onFrameWritten(std::span<const std::uint8_t> frame);
     // The unit reported an emulation state (a poll reply while an emulation runs).
     void onEmulationCode(std::uint8_t code);

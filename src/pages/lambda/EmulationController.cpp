@@ -1,7 +1,7 @@
 #include "pages/lambda/EmulationController.h"
 
+#include "link/EmulationSession.h"
 #include "link/Frames.h"
-#include "link/LinkEngine.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,11 +16,19 @@ const QString kRaisedStartAfterIdleStop = QStringLiteral("Spusť emulace zvyšen
 const QString kRaisedStartCaption = QStringLiteral("Spusť emulace zvýšené");
 }  // namespace
 
-EmulationController::EmulationController(LambdaView& view, link::LinkEngine& engine)
-    : m_engine(engine), m_h(view.handles())
+EmulationController::EmulationController(LambdaView& view, link::EmulationSession& session)
+    : m_session(session), m_h(view.handles())
 {
+    m_session.onState = [this](int code) { ShowEmulationCode(code); };
+    m_session.onFinished = [this](int) { ShowEmulationEnded(); };
     QObject::connect(m_h.emulationIdle, &QPushButton::clicked, &m_connections, [this] { Button27Click(); });
     QObject::connect(m_h.emulationRaised, &QPushButton::clicked, &m_connections, [this] { Button32Click(); });
+}
+
+EmulationController::~EmulationController()
+{
+    m_session.onState = nullptr;
+    m_session.onFinished = nullptr;
 }
 
 void EmulationController::Button27Click() { toggle(m_h.emulationIdle, link::cmd::EmulationIdle, kRaisedStartAfterIdleStop); }
@@ -29,38 +37,33 @@ void EmulationController::Button32Click() { toggle(m_h.emulationRaised, link::cm
 
 void EmulationController::toggle(QPushButton* clicked, std::uint8_t command, const QString& raisedCaptionOnStop)
 {
-    if (!m_engine.emulationRunning()) {
+    if (!m_session.running()) {
         // The poll stops around the command and starts again with a fresh interval; poll replies
         // count as emulation states from the command on, not from the click.
-        m_engine.startEmulation(command);
+        m_session.start(command);
         // No line, or the write failed and the line is lost: the unit was not told, so no read-out
         // runs (the engine has already reported why).
-        if (!m_engine.isOpen())
+        if (!m_session.lineOpen())
             return;
         clicked->setText(kStopCaption);
         return;
     }
     // Stopping sends nothing and leaves the poll and the last state shown as they are.
-    m_engine.stopEmulation();
+    m_session.stop();
     m_h.emulationIdle->setText(kIdleStartCaption);
     m_h.emulationRaised->setText(raisedCaptionOnStop);
 }
 
-bool EmulationController::ShowEmulationCode(std::uint8_t byte)
+void EmulationController::ShowEmulationCode(int code)
 {
-    const int code = emulationStateCode(byte);
     m_h.emulationName->setText(emulationName(code));
     m_h.emulationCode->setText(QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper());
-    if (!isFinalEmulationCode(code))
-        return true;
+}
 
+void EmulationController::ShowEmulationEnded()
+{
     m_h.emulationIdle->setText(kIdleStartCaption);
     m_h.emulationRaised->setText(kRaisedStartCaption);
-    m_engine.stopEmulation();
-    // 0xFF with the configuration awaited; the second-stage timer restarts the poll 50 ms later.
-    m_engine.readConfigurationAfterEmulation();
-    // After 7 and 10 the poll runs on at once; after 5 and 21 it waits for that timer.
-    return code == 7 || code == 10;
 }
 
 }  // namespace vorn::pages

@@ -2,8 +2,8 @@
 // The group "odczyt zachowania lambdy": Button27 starts the unit's lambda emulation at idle,
 // Button32 under raised load, and either one stops a read-out that runs. While one runs, every
 // poll reply carries the unit's emulation state, shown by name and as two hexadecimal digits.
-// A final state (5, 7, 10 or 21) ends the read-out by itself and reads the configuration back,
-// so that the editors show what the emulation left in the unit.
+// The emulation's rule (which states end it, the read-back, the poll after it) is the link's
+// EmulationSession; this page shows its states and captions.
 
 #include "pages/lambda/LambdaView.h"
 
@@ -16,22 +16,20 @@
 class QPushButton;
 
 namespace vorn::link {
-class LinkEngine;
+class EmulationSession;
 }
 
 namespace vorn::pages {
-
-// The state code of a poll reply's emulation byte: bit 7 plays no part.
-[[nodiscard]] constexpr int emulationStateCode(std::uint8_t byte) { return byte & 0x7F; }
-// The codes with which the unit ends an emulation.
-[[nodiscard]] constexpr bool isFinalEmulationCode(int code) { return code == 5 || code == 7 || code == 10 || code == 21; }
 
 class EmulationController {
 public:
     static constexpr int kNameCount = 128;
 
-    // Connects Button27 and Button32. Whether a read-out runs is the engine's to say.
-    EmulationController(LambdaView& view, link::LinkEngine& engine);
+    // Connects Button27 and Button32 and takes the session's states. Whether a read-out runs is the
+    // session's to say.
+    EmulationController(LambdaView& view, link::EmulationSession& session);
+    // The session shows nothing more once the page has gone.
+    ~EmulationController();
     EmulationController(const EmulationController&) = delete;
     EmulationController& operator=(const EmulationController&) = delete;
 
@@ -43,16 +41,15 @@ public:
     void Button27Click();
     void Button32Click();
 
-    // A poll reply's emulation byte while a read-out runs (LinkEvents::emulationCode). Shows the
-    // state; on a final state ends the read-out and asks for the configuration. Returns whether
-    // the poll timer is to run on: false for 5 and 21, which leave the restart to the second-stage
-    // timer; true for every other code.
-    bool ShowEmulationCode(std::uint8_t byte);
+    // A state of the read-out (0..127): its name and two hexadecimal digits.
+    void ShowEmulationCode(int code);
+    // The unit ended the read-out: both buttons offer a start again.
+    void ShowEmulationEnded();
 
 private:
     void toggle(QPushButton* clicked, std::uint8_t command, const QString& raisedCaptionOnStop);
 
-    link::LinkEngine& m_engine;
+    link::EmulationSession& m_session;
     const LambdaView::Handles& m_h;
     std::array<QString, kNameCount> m_names{};
     // Owns the connections to the window: they go when the read-out goes.

@@ -275,8 +275,9 @@ void LambdaController::SaveBehaviourSettings()
     m_workingTpsst = tpsst;
     // The status labels of the settings page follow the document.
     m_document.commitStatus(lamst, tpsst);
-    // No answer is awaited: the block goes out whether or not a unit listens.
-    m_engine.sendConfiguration(m_document.bytesToSend());
+    // No answer is awaited: the block goes out whether or not a unit listens, as it stands when
+    // its second stage leaves.
+    m_engine.sendConfiguration([this] { return m_document.bytesToSend(); }, {}, link::Purpose::SaveBehaviour);
 }
 
 void LambdaController::RevertBehaviourSettings()

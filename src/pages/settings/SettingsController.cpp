@@ -352,7 +352,11 @@ void SettingsController::zapiszClicked(const Editor& editor)
 
 void SettingsController::ReadConfiguration() { m_engine.readConfiguration(); }
 
-void SettingsController::SendConfiguration() { m_engine.sendConfiguration(m_document.bytesToSend()); }
+// The block goes as it stands when its second stage leaves, as the unit's timer sends it.
+void SettingsController::SendConfiguration()
+{
+    m_engine.sendConfiguration([this] { return m_document.bytesToSend(); });
+}
 
 void SettingsController::QueueRegisterWrite(int registerNumber, std::uint8_t value)
 {

@@ -2,6 +2,7 @@
 // click, the unit's walk through its states over several seconds, the final state, and the
 // configuration read back into the block.
 
+#include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
@@ -37,7 +38,7 @@ protected:
     {
         link::LinkEvents events;
         events.emulationCode = [this](std::uint8_t byte) {
-            const bool goOn = readout.ShowEmulationCode(byte);
+            const bool goOn = session.onStateByte(byte);
             const int shown = form.label("EmHex")->text().toInt(nullptr, 16);
             if (codesShown.empty() || codesShown.back() != shown)
                 codesShown.push_back(shown);
@@ -62,7 +63,8 @@ protected:
     model::ConfigDocument document;
     ui::MainWindow form;
     const pages::PageViews views = pages::addPages(form);
-    pages::EmulationController readout{*views.lambda, engine};
+    link::EmulationSession session{engine};
+    pages::EmulationController readout{*views.lambda, session};
 
     std::vector<int> codesShown;
     int configurationsShown = 0;

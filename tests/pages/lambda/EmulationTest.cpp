@@ -199,7 +199,8 @@ TEST(EmulationReadoutWithoutLine, AStartWithoutALineSendsNothingAndStartsNoReadO
     engine.setEvents(events);
     ui::MainWindow form;
     const pages::PageViews views = pages::addPages(form);
-    pages::EmulationController readout{*views.lambda, engine};
+    link::EmulationSession session{engine};
+    pages::EmulationController readout{*views.lambda, session};
 
     form.button("Button27")->click();
 

@@ -3,6 +3,7 @@
 // and the settings page's (which shows the status bytes) on one configuration document, a link
 // engine on the manual clock and a recording port, and scripted dialogs for the beep.
 
+#include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
@@ -33,7 +34,7 @@ protected:
     {
         form.setDialogs(&dialogs);
         link::LinkEvents events;
-        events.emulationCode = [this](std::uint8_t byte) { return readout.ShowEmulationCode(byte); };
+        events.emulationCode = [this](std::uint8_t byte) { return session.onStateByte(byte); };
         events.liveValues = [this](std::uint8_t, std::uint8_t, std::uint8_t) { ++liveReadings; };
         events.notConnected = [this] { ++notConnected; };
         engine.setEvents(std::move(events));
@@ -93,7 +94,8 @@ protected:
     vorn::testing::ScriptedDialogs dialogs;
     SettingsController settings{*views.settings, document, engine, form, clock};
     LambdaController page{*views.lambda, document, engine, form, clock};
-    EmulationController readout{*views.lambda, engine};
+    link::EmulationSession session{engine};
+    EmulationController readout{*views.lambda, session};
     int liveReadings = 0;
     int notConnected = 0;
 };
