@@ -208,6 +208,7 @@ void Tool::setUpOtherPages()
             registerNames[static_cast<std::size_t>(n - 1)] = name;
     }
     m_compare->setRegisterNames(registerNames);
+    m_report->setRegisterNames(registerNames);
 }
 
 void Tool::startLink()

@@ -9,6 +9,7 @@
 #include "link/QtTimers.h"
 #include "model/DiagBlock.h"
 #include "model/LoadRegime.h"
+#include "model/RegisterCaptions.h"
 #include "store/ConfigFileStore.h"
 
 #include <QDateTime>
@@ -62,11 +63,15 @@ void Program::message(const QString& text) { m_err(QStringLiteral("vornsim-cli: 
 
 RegisterNames Program::registerNames() const
 {
-    // The names of the current folder's TESTER.INI, as the window would read them there.
+    // As the window names the registers: the settings page's caption, else the name the current
+    // folder's TESTER.INI gives, else the register's own.
     const app::Settings settings = app::Settings::load(QDir::current());
     RegisterNames names;
-    for (int n = 1; n <= model::kRegisterCount; ++n)
-        names[static_cast<std::size_t>(n)] = settings.registerName(n);
+    for (int n = 1; n <= model::kRegisterCount; ++n) {
+        const QString given = settings.registerName(n);
+        names[static_cast<std::size_t>(n)] =
+            model::registerDisplayName(n, given == app::Settings::kRegisterNameDefault ? QString() : given);
+    }
     return names;
 }
 

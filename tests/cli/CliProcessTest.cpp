@@ -460,7 +460,8 @@ TEST_F(Cli, ShowAndDiffOnATableOfFiles)
         }
     }
     const auto shown = run({QStringLiteral("show"), QStringLiteral("Škoda.cfg")});
-    EXPECT_TRUE(shown.out.contains(QStringLiteral(" 8  VolRychMin     0x00  255       Volnoběž dolů\n"))) << shown.out.toStdString();
+    // As the window names them: the settings page's caption before TESTER.INI's name.
+    EXPECT_TRUE(shown.out.contains(QStringLiteral(" 8  VolRychMin     0x00  255       bieg jałowy – szybkość silnika krok. dół\n"))) << shown.out.toStdString();
     EXPECT_TRUE(shown.out.contains(QStringLiteral("30  Prom30         0x63  99        Hranice Max 1 šipka\n"))) << shown.out.toStdString();
 
     struct DiffCase {
@@ -480,6 +481,6 @@ TEST_F(Cli, ShowAndDiffOnATableOfFiles)
     EXPECT_EQ(json.exitCode, 1);
     const QJsonArray d = QJsonDocument::fromJson(json.out.toUtf8()).object()[QStringLiteral("differences")].toArray();
     ASSERT_EQ(d.size(), 2);
-    EXPECT_EQ(d[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Volnoběž dolů"));
+    EXPECT_EQ(d[0].toObject()[QStringLiteral("name")].toString(), QStringLiteral("bieg jałowy – szybkość silnika krok. dół"));
     EXPECT_EQ(d[1].toObject()[QStringLiteral("b")].toObject()[QStringLiteral("shown")].toString(), QStringLiteral("99"));
 }

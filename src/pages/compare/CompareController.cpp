@@ -1,5 +1,7 @@
 #include "pages/compare/CompareController.h"
 
+#include "model/RegisterCaptions.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -126,10 +128,8 @@ model::CompareColumn CompareController::column(const QString& key, bool* readabl
 
 QString CompareController::names(int number) const
 {
-    const QString& given = m_names[static_cast<std::size_t>(number - 1)];
-    if (!given.isEmpty())
-        return given;
-    return QString::fromUtf8(model::registerRow(number).name);
+    // As every view names it: the settings page's caption, else TESTER.INI's name, else its own.
+    return model::registerDisplayName(number, m_names[static_cast<std::size_t>(number - 1)]);
 }
 
 void CompareController::refresh()

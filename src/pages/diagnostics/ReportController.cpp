@@ -54,6 +54,7 @@ ServiceReportContent ReportController::content() const
         c.errorRows.push_back({text(row.caption), rich ? rich->text() : QString(), lean ? lean->text() : QString()});
     }
     c.block = m_document.block();
+    c.iniNames = m_iniNames;
     c.chart = m_chart(kReportChartMs);
     return c;
 }

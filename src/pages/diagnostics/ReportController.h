@@ -32,6 +32,8 @@ public:
     QString writeReport();
     // What the report would say now.
     [[nodiscard]] ServiceReportContent content() const;
+    // TESTER.INI's register names (empty where it gives none), for the register table.
+    void setRegisterNames(const std::array<QString, model::kRegisterCount>& names) { m_iniNames = names; }
 
 private:
     DiagnosticsView& m_view;
@@ -40,6 +42,7 @@ private:
     const link::Clock& m_clock;
     std::function<ui::TraceChartData(std::int64_t)> m_chart;
     QString m_dataFolder;
+    std::array<QString, model::kRegisterCount> m_iniNames;
 };
 
 }  // namespace vorn::pages

@@ -1,6 +1,7 @@
 #include "pages/diagnostics/ServiceReport.h"
 
 #include "model/DiagBlock.h"
+#include "model/RegisterCaptions.h"
 #include "model/Registers.h"
 #include "ui/Fonts.h"
 
@@ -30,7 +31,8 @@ void heading(QPainter& p, int& y, const QString& text)
 
 }  // namespace
 
-std::vector<std::array<QString, 4>> registerRows(const model::ConfigBlock& block)
+std::vector<std::array<QString, 4>> registerRows(const model::ConfigBlock& block,
+                                                 const std::array<QString, model::kRegisterCount>& iniNames)
 {
     std::vector<std::array<QString, 4>> rows;
     for (const model::RegisterRow& row : model::registers()) {
@@ -39,8 +41,7 @@ std::vector<std::array<QString, 4>> registerRows(const model::ConfigBlock& block
                                   ? QStringLiteral("%1").arg(b, 8, 2, QLatin1Char('0'))
                                   : QString::number(model::shownValue(row.encoding, b));
         rows.push_back({QString::number(row.number),
-                        row.name.empty() ? QStringLiteral("–") : QString::fromUtf8(row.name.data(),
-                                                                                  static_cast<qsizetype>(row.name.size())),
+                        model::registerDisplayName(row.number, iniNames[static_cast<std::size_t>(row.number - 1)]),
                         QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(), shown});
     }
     return rows;
@@ -104,22 +105,28 @@ bool writeServiceReport(const QString& path, const ServiceReportContent& c, QStr
     }
 
     heading(p, y, QStringLiteral("Konfigurace v nástroji (registry 1 až 32)"));
-    const auto rows = registerRows(c.block);
+    const auto rows = registerRows(c.block, c.iniNames);
     const int half = static_cast<int>((rows.size() + 1) / 2);
     const int tableWidth = kContentWidth / 2 - 10;
-    const std::array<int, 4> widths{22, 110, 40, tableWidth - 172};
-    p.setFont(ui::arialFont(9));
+    // The names are the settings page's captions: the name column is the wide one, and a name longer
+    // than it is set smaller rather than cut.
+    const std::array<int, 4> widths{16, 150, 22, tableWidth - 200};
     const int tableTop = y;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const int x0 = kMargin + (i < half ? 0 : kContentWidth / 2 + 10);
         const int ry = tableTop + (i % half) * 11;
         int x = x0;
         for (std::size_t k = 0; k < 4; ++k) {
-            p.drawText(QRect(x, ry, widths[k], 11), (k == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                       rows[static_cast<std::size_t>(i)][k]);
+            const QString& cell = rows[static_cast<std::size_t>(i)][k];
+            int size = 9;
+            p.setFont(ui::arialFont(size));
+            while (size > 6 && p.fontMetrics().horizontalAdvance(cell) > widths[k])
+                p.setFont(ui::arialFont(--size));
+            p.drawText(QRect(x, ry, widths[k], 11), (k == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cell);
             x += widths[k] + 4;
         }
     }
+    p.setFont(ui::arialFont(9));
     y = tableTop + half * 11 + 4;
 
     heading(p, y, QStringLiteral("Průběh za posledních 60 s"));

@@ -22,12 +22,15 @@ struct ServiceReportContent {
     // The error counters: regime, rich, lean.
     std::vector<std::array<QString, 3>> errorRows;
     model::ConfigBlock block;
+    // TESTER.INI's register names, empty where it gives none (model::registerDisplayName).
+    std::array<QString, model::kRegisterCount> iniNames;
     ui::TraceChartData chart;
 };
 
-// The register table's rows: number, name, the byte in hex, the value as an editor shows it (status
-// bytes as eight bits).
-[[nodiscard]] std::vector<std::array<QString, 4>> registerRows(const model::ConfigBlock& block);
+// The register table's rows: number, name (as every view names the register), the byte in hex, the
+// value as an editor shows it (status bytes as eight bits).
+[[nodiscard]] std::vector<std::array<QString, 4>> registerRows(
+    const model::ConfigBlock& block, const std::array<QString, model::kRegisterCount>& iniNames = {});
 
 // Writes the report; false with a reason when the file cannot be written.
 bool writeServiceReport(const QString& path, const ServiceReportContent& content, QString* error);

@@ -89,7 +89,8 @@ TEST_F(ComparePageTest, TwoFilesShowSideBySideAsTheEditorsShowThemWithTheDiffere
     choose(view().rightChoice(), QStringLiteral("soubor B.cfg"));
 
     EXPECT_EQ(cell(1, 0), QStringLiteral("1"));
-    EXPECT_EQ(cell(8, 1), QStringLiteral("VolRychMin"));
+    EXPECT_EQ(cell(8, 1), QStringLiteral("bieg jałowy – szybkość silnika krok. dół")) << "as the settings page captions it";
+    EXPECT_EQ(cell(29, 1), QStringLiteral("Prom29"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("00001011"));  // 11 as a status byte
     EXPECT_EQ(cell(1, 3), QStringLiteral("10000001"));
     EXPECT_EQ(cell(8, 2), QStringLiteral("238"));        // byte 18 is speed 238
@@ -145,13 +146,17 @@ TEST_F(ComparePageTest, TheUnitsConfigurationReadForComparingGoesToThePageNotThe
     EXPECT_EQ(document.block().bytes(), block(50));
 }
 
-TEST_F(ComparePageTest, NamesFromTheSettingsFileReplaceTheTablesWhereGivenAndHistoryIsOffered)
+TEST_F(ComparePageTest, NamesFromTheSettingsFileNameTheRegistersWithoutACaptionAndHistoryIsOffered)
 {
     std::array<QString, model::kRegisterCount> names{};
     names[20] = QStringLiteral("Poloha volnoběh max");
+    names[29] = QStringLiteral("Hranice Max 1");
     compare->setRegisterNames(names);
-    EXPECT_EQ(cell(21, 1), QStringLiteral("Poloha volnoběh max"));
-    EXPECT_EQ(cell(22, 1), QStringLiteral("VolDorMin"));
+    // The settings page's caption first, as in every view; TESTER.INI's name where it has none.
+    EXPECT_EQ(cell(21, 1), QStringLiteral("bieg jałowy – pozycia silnika krok. MAX"));
+    EXPECT_EQ(cell(22, 1), QStringLiteral("bieg jałowy – pozycia silnika krok. MIN"));
+    EXPECT_EQ(cell(30, 1), QStringLiteral("Hranice Max 1"));
+    EXPECT_EQ(cell(31, 1), QStringLiteral("Prom31"));
 
     const auto kept = history->keep(block(70), store::HistoryStore::Reason::Read);
     ASSERT_FALSE(kept.path.isEmpty());
