@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -17,7 +18,10 @@ namespace vorn::soak {
 
 namespace {
 
-int countLines(const QString& path, QStringList& firstLines)
+// Qt's offscreen platform says this on standard error each time a window (a message box) shows.
+const QString kOffscreenBoxLine = QStringLiteral("This plugin does not support propagateSizeHints()");
+
+int countLines(const QString& path, QStringList& firstLines, int& boxLines)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -26,6 +30,8 @@ int countLines(const QString& path, QStringList& firstLines)
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).trimmed();
         ++n;
+        if (line == kOffscreenBoxLine)
+            ++boxLines;
         if (firstLines.size() < 5 && !firstLines.contains(line))
             firstLines << line;
     }
@@ -240,7 +246,8 @@ void ProcessSoak::finish()
         }
     }
     QStringList firstStderr;
-    const int stderrLines = countLines(m_work.filePath(QStringLiteral("tool.stderr")), firstStderr);
+    int offscreenBoxLines = 0;
+    const int stderrLines = countLines(m_work.filePath(QStringLiteral("tool.stderr")), firstStderr, offscreenBoxLines);
     const int unitExit = m_unit->stop();
 
     Report r("soak, part 1: the real program (tester-vornsim, offscreen)");
@@ -328,7 +335,13 @@ void ProcessSoak::finish()
     r.add("  growth, second half", textf("%.0f kB a minute", m_samples.rssGrowthKbPerMinuteLateHalf()));
     r.add("open descriptors", fdText(m_samples.fds()));
     r.add("CPU share", textf("%.2f %% of one core", m_samples.cpuShare() * 100));
-    r.add("standard error", textf("%d lines", stderrLines));
+    // The offscreen platform's line comes once a box shown; only what is beyond those counts.
+    int boxesShown = 0;
+    for (const auto& [at, line] : m_toolLines)
+        boxesShown += line.startsWith(QLatin1String("box\t")) ? 1 : 0;
+    const int stderrOwnLines = stderrLines - std::min(offscreenBoxLines, boxesShown);
+    r.add("standard error", textf("%d lines, %d of them Qt's offscreen line for %d boxes shown", stderrLines,
+                                  std::min(offscreenBoxLines, boxesShown), boxesShown));
     for (const auto& line : firstStderr)
         r.add("  stderr", line.toStdString());
     r.add("end", endText.toStdString());
@@ -352,8 +365,9 @@ void ProcessSoak::finish()
     r.add("limits", textf("memory +%.1f MB, descriptors +%d, CPU %.0f %% of one core", m_options.rssGrowthLimitMb(),
                            m_options.fdGrowth, m_options.maxCpuShare * 100));
     checkResources(r, m_samples, m_options.rssGrowthLimitMb(), m_options.fdGrowth, m_options.maxCpuShare);
-    if (stderrLines > m_options.maxStderrLines)
-        r.fail(textf("%d lines on standard error (limit %d)", stderrLines, m_options.maxStderrLines));
+    if (stderrOwnLines > m_options.maxStderrLines)
+        r.fail(textf("%d lines on standard error beyond one offscreen line a box (limit %d)", stderrOwnLines,
+                     m_options.maxStderrLines));
     if (runningAtEnd && !endedCleanly)
         r.fail("the program " + endText.toStdString());
     if (clicked == 0 && !m_clicks.empty())
