@@ -16,6 +16,10 @@
 # The compiler cache caches precompiled headers only with sloppiness pch_defines,time_macros
 # (scripts/test sets it).
 
+# -DVORN_UNITY_TESTS=OFF compiles every test file on its own again (slower; shows which file a
+# clash in a unity source comes from).
+option(VORN_UNITY_TESTS "Build the test programs as unity builds" ON)
+
 # The standard and Qt headers nearly every source here includes.
 set(VORN_PCH_CORE <algorithm> <array> <cstdint> <functional> <memory> <optional> <string>
     <string_view> <vector> <QByteArray> <QDir> <QFile> <QObject> <QString> <QStringList>)
@@ -77,7 +81,7 @@ endfunction()
 # program on QtWidgets (and not QtNetwork).
 function(vorn_test_program target)
   cmake_parse_arguments(P "WIDGETS" "" "" ${ARGN})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VORN_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   # A fixture in an anonymous namespace is fine in a test file, but GCC warns about it once the file
   # is included into a unity source.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
