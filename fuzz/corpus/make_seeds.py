@@ -119,3 +119,26 @@ ini = {
 }
 for name, data in ini.items():
     write("ini_file", name, data)
+
+# Recordings: a first byte 0x00 reads the rest as a file; 0x01 records a session from the rest
+# (each step: a pause in ms, a flag for seconds instead, then kind % 4: 0 poll reply tps lambda
+# position regime, 1 emulation state, 2 a frame of 1 + n % 40 bytes, 3 thresholds).
+HEADER = b"cas_ms,druh,tps,lambda,poloha,tps_V,lambda_V,rezim,emulace,data\n"
+recording = {
+    "file_whole": b"\x00" + HEADER
+    + b"0,prahy,,,,,,,,6=25 17=50 18=100 19=150\n"
+    + b"120,odpoved,12,150,40,0.24,0.59,volnobeh,ne,\n"
+    + b"130,prikaz,,,,,,,,02 0F 03\n"
+    + b"900,emulace,,,,,,,0A,\n",
+    "file_last_line_cut": b"\x00" + HEADER + b"120,odpoved,12,150,40,0.24,0.59,volnobeh,ne,\n130,odp",
+    "file_no_header": b"\x00120,odpoved,12,150,40,0.24,0.59,volnobeh,ne,\n",
+    "file_value_too_large": b"\x00" + HEADER + b"120,odpoved,256,150,40,0.24,0.59,volnobeh,ne,\n",
+    "file_nine_columns": b"\x00" + HEADER + b"120,odpoved,12,150,40,0.24,0.59,volnobeh,ne\n",
+    "file_bad_frame": b"\x00" + HEADER + b"130,prikaz,,,,,,,,02 0G 03\n",
+    "file_unknown_kind": b"\x00" + HEADER + b"130,kafe,,,,,,,,\n",
+    "file_huge_time": b"\x00" + HEADER + b"99999999999999999999,odpoved,1,2,3,,,,,\n",
+    "session_mixed": bytes([1, 10, 0, 0, 12, 150, 40, 1, 50, 0, 1, 0x0A, 5, 1, 2, 2, 0x02, 0x0F, 0x03,
+                            0, 0, 3, 25, 50, 100, 150, 255, 1, 0, 255, 255, 255, 4]),
+}
+for name, data in recording.items():
+    write("recording", name, data)

@@ -16,7 +16,7 @@ using namespace vorn::app;
 
 namespace {
 
-std::string utf8(const QString& s)
+std::string settingsUtf8(const QString& s)
 {
     return s.toStdString();
 }
@@ -47,21 +47,21 @@ TEST_F(SettingsFile, WithoutAFileEveryValueIsItsDefaultAndTheCallerIsToldToShowT
     EXPECT_EQ(s.source(), SettingsSource::Missing);
     EXPECT_TRUE(s.filePath().isEmpty());
     for (int n = 1; n <= 32; ++n)
-        EXPECT_EQ(utf8(s.registerName(n)), "Bez jmena") << "register " << n;
+        EXPECT_EQ(settingsUtf8(s.registerName(n)), "Bez jmena") << "register " << n;
     for (int c = 0; c <= 99; ++c)
-        EXPECT_EQ(utf8(s.emulationName(c)), "Nedefinováno") << "code " << c;
+        EXPECT_EQ(settingsUtf8(s.emulationName(c)), "Nedefinováno") << "code " << c;
     for (int c = 100; c <= 127; ++c)
         EXPECT_TRUE(s.emulationName(c).isEmpty()) << "code " << c;
     const char* const captions[] = {"Odeslat do ŘJ", "Načíst z ŘJ", "Konec", "RAM->EEPROM",
                                     "Tovární reset", "EEPROM -> RAM"};
     for (int n = 1; n <= 6; ++n)
-        EXPECT_EQ(utf8(s.buttonCaption(n)), captions[n - 1]) << "Tl" << n;
-    EXPECT_EQ(utf8(s.portName()), "COM2");
+        EXPECT_EQ(settingsUtf8(s.buttonCaption(n)), captions[n - 1]) << "Tl" << n;
+    EXPECT_EQ(settingsUtf8(s.portName()), "COM2");
     EXPECT_EQ(s.pollIntervalMs(), 250);
     EXPECT_TRUE(s.pollingEnabled());
 
-    EXPECT_EQ(utf8(kMissingFileCaption.toString()), "Info");
-    EXPECT_EQ(utf8(kMissingFileText.toString()),
+    EXPECT_EQ(settingsUtf8(kMissingFileCaption.toString()), "Info");
+    EXPECT_EQ(settingsUtf8(kMissingFileText.toString()),
               "Pozor v pracovním adresáři není tester.ini\r\nPoužijí se defaultní hodnoty");
 }
 
@@ -89,18 +89,18 @@ TEST_F(SettingsFile, ReadsEveryKeyFromTheFileInCodePage1250)
     EXPECT_EQ(s.source(), SettingsSource::File);
     EXPECT_FALSE(s.fileMissing());
     EXPECT_EQ(s.filePath(), dir().filePath(QStringLiteral("TESTER.INI")));
-    EXPECT_EQ(utf8(s.registerName(5)), "Rychlost");
-    EXPECT_EQ(utf8(s.registerName(30)), "Řízení režimu");
-    EXPECT_EQ(utf8(s.registerName(29)), "Bez jmena");
-    EXPECT_EQ(utf8(s.registerName(4)), "Bez jmena");
-    EXPECT_EQ(utf8(s.emulationName(7)), "Oběžný stav");
-    EXPECT_EQ(utf8(s.emulationName(5)), "Nedefinováno");
-    EXPECT_EQ(utf8(s.emulationName(99)), "Konec emulace");
+    EXPECT_EQ(settingsUtf8(s.registerName(5)), "Rychlost");
+    EXPECT_EQ(settingsUtf8(s.registerName(30)), "Řízení režimu");
+    EXPECT_EQ(settingsUtf8(s.registerName(29)), "Bez jmena");
+    EXPECT_EQ(settingsUtf8(s.registerName(4)), "Bez jmena");
+    EXPECT_EQ(settingsUtf8(s.emulationName(7)), "Oběžný stav");
+    EXPECT_EQ(settingsUtf8(s.emulationName(5)), "Nedefinováno");
+    EXPECT_EQ(settingsUtf8(s.emulationName(99)), "Konec emulace");
     EXPECT_TRUE(s.emulationName(100).isEmpty());
-    EXPECT_EQ(utf8(s.buttonCaption(1)), "Pošli");
-    EXPECT_EQ(utf8(s.buttonCaption(2)), "Načíst z ŘJ");
-    EXPECT_EQ(utf8(s.buttonCaption(6)), "  EEPROM  ");
-    EXPECT_EQ(utf8(s.portName()), "/dev/ttyUSB0");
+    EXPECT_EQ(settingsUtf8(s.buttonCaption(1)), "Pošli");
+    EXPECT_EQ(settingsUtf8(s.buttonCaption(2)), "Načíst z ŘJ");
+    EXPECT_EQ(settingsUtf8(s.buttonCaption(6)), "  EEPROM  ");
+    EXPECT_EQ(settingsUtf8(s.portName()), "/dev/ttyUSB0");
     EXPECT_EQ(s.pollIntervalMs(), 500);
 }
 
@@ -128,10 +128,10 @@ TEST_F(SettingsFile, AFileWithoutTheKeysGivesTheirDefaultsWithoutTheInfo)
     write(QStringLiteral("TESTER.INI"), "[Komunikace]\nPort=COM7\n");
     const Settings s = Settings::load(dir());
     EXPECT_FALSE(s.fileMissing());
-    EXPECT_EQ(utf8(s.portName()), "COM7");
-    EXPECT_EQ(utf8(s.registerName(32)), "Bez jmena");
-    EXPECT_EQ(utf8(s.emulationName(0)), "Nedefinováno");
-    EXPECT_EQ(utf8(s.buttonCaption(3)), "Konec");
+    EXPECT_EQ(settingsUtf8(s.portName()), "COM7");
+    EXPECT_EQ(settingsUtf8(s.registerName(32)), "Bez jmena");
+    EXPECT_EQ(settingsUtf8(s.emulationName(0)), "Nedefinováno");
+    EXPECT_EQ(settingsUtf8(s.buttonCaption(3)), "Konec");
     EXPECT_EQ(s.pollIntervalMs(), 250);
 }
 
@@ -160,7 +160,7 @@ TEST_F(SettingsFile, FindsTheFileUnderAnySpellingOfItsNameAndPrefersTheExactOne)
         }
         const Settings s = Settings::load(QDir(d.path()));
         if (c.expectedPort) {
-            EXPECT_EQ(utf8(s.portName()), c.expectedPort) << c.what;
+            EXPECT_EQ(settingsUtf8(s.portName()), c.expectedPort) << c.what;
             EXPECT_FALSE(s.fileMissing()) << c.what;
         } else {
             EXPECT_TRUE(s.fileMissing()) << c.what;
@@ -174,7 +174,7 @@ TEST_F(SettingsFile, ADirectoryNamedLikeTheFileIsNoSettingsFile)
     EXPECT_TRUE(Settings::load(dir()).fileMissing());
 
     write(QStringLiteral("tester.ini"), "[Komunikace]\nPort=COM3\n");
-    EXPECT_EQ(utf8(Settings::load(dir()).portName()), "COM3");
+    EXPECT_EQ(settingsUtf8(Settings::load(dir()).portName()), "COM3");
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeReadGivesTheDefaultsAndSaysSo)
@@ -204,7 +204,7 @@ TEST_F(SettingsFile, AFileThatCannotBeReadGivesTheDefaultsAndSaysSo)
         EXPECT_EQ(s.source(), SettingsSource::Unreadable) << c.what;
         EXPECT_FALSE(s.fileMissing()) << c.what;
         EXPECT_EQ(s.filePath(), path) << c.what;
-        EXPECT_EQ(utf8(s.portName()), "COM2") << c.what;
+        EXPECT_EQ(settingsUtf8(s.portName()), "COM2") << c.what;
     }
     EXPECT_GE(tried, 1);
 }
@@ -262,8 +262,8 @@ TEST_F(SettingsFile, AFileThatHoldsNoSettingsTextGivesTheDefaultsAndSaysSo)
         EXPECT_EQ(s.filePath(), path) << c.what;
         EXPECT_EQ(s.source(), c.readable ? SettingsSource::File : SettingsSource::Unreadable) << c.what;
         if (!c.readable) {
-            EXPECT_EQ(utf8(s.portName()), "COM2") << c.what;
-            EXPECT_EQ(utf8(s.registerName(30)), "Bez jmena") << c.what;
+            EXPECT_EQ(settingsUtf8(s.portName()), "COM2") << c.what;
+            EXPECT_EQ(settingsUtf8(s.registerName(30)), "Bez jmena") << c.what;
             EXPECT_EQ(s.pollIntervalMs(), 250) << c.what;
         }
     }

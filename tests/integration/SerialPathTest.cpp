@@ -358,16 +358,28 @@ TEST(VornsimUnitProcess, DescribesItsOptionsAndRefusesUnknownOnes)
 
 TEST(VornsimUnitProcess, EndsWhenItsParentDies)
 {
-    // A shell starts the unit and is then killed outright: the unit must not be left behind.
+    // A shell starts the unit and is then killed outright: the unit must not be left behind. The
+    // shell's line with the unit's pid and the unit's line with its path share one pipe in either
+    // order, so the pid line is marked.
     QProcess shell;
     shell.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("\"$0\" --ignore-stdin & echo $!; wait"),
+                {QStringLiteral("-c"), QStringLiteral("\"$0\" --ignore-stdin & echo \"unit-pid $!\"; wait"),
                  QStringLiteral(VORNSIM_UNIT_PATH)});
     ASSERT_TRUE(shell.waitForStarted(kLimitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.canReadLine(); }, kLimitMs));
-    const pid_t unitPid = shell.readLine().trimmed().toInt();
+    pid_t unitPid = 0;
+    bool pathSeen = false;
+    const auto bothLines = [&] {
+        while (shell.canReadLine()) {
+            const QByteArray line = shell.readLine().trimmed();
+            if (line.startsWith("unit-pid "))
+                unitPid = line.mid(9).toInt();
+            else if (line.startsWith("/dev/"))
+                pathSeen = true;
+        }
+        return unitPid != 0 && pathSeen;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(bothLines, kLimitMs)) << "pid " << unitPid << ", the unit printed its path: " << pathSeen;
     ASSERT_GT(unitPid, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.canReadLine(); }, kLimitMs)) << "the unit printed its path";
     shell.kill();
     ASSERT_TRUE(shell.waitForFinished(kLimitMs));
     const auto gone = [unitPid] {

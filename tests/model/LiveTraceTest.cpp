@@ -68,8 +68,9 @@ TEST(LoopFigures, ReadTheLoopFromTheseTraces)
         EXPECT_EQ(f.switches, c.switches);
         EXPECT_NEAR(f.switchesPerSecond, c.perSecond, 1e-9);
         ASSERT_EQ(f.richShare.has_value(), c.richShare.has_value());
-        if (c.richShare)
+        if (c.richShare) {
             EXPECT_NEAR(*f.richShare, *c.richShare, 1e-9);
+        }
         EXPECT_EQ(f.lambdaMin, c.min);
         EXPECT_EQ(f.lambdaMax, c.max);
     }

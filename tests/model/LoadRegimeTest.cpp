@@ -31,7 +31,7 @@ const char* name(Regime r)
     return "none";
 }
 
-constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kRegimeRed = 0xFF0000;
 constexpr std::uint32_t kBoxGreen = 0x00FF80;  // the boxes' own colour, 8453888 as the window stores it
 
 }  // namespace
@@ -99,10 +99,10 @@ TEST(LoadRegime, MarksTheRegimesBoxAndItsPositionLimits)
         int maxLeft, minLeft;
         std::array<std::uint32_t, 4> boxes;  // GroupBox2, 10, 11, 12
     } cases[] = {
-        {10, Regime::Idle, 607, 10, {kRed, kBoxGreen, kBoxGreen, kBoxGreen}},
-        {60, Regime::Small, 310, 160, {kBoxGreen, kRed, kBoxGreen, kBoxGreen}},
-        {120, Regime::Large, 244, 478, {kBoxGreen, kBoxGreen, kRed, kBoxGreen}},
-        {200, Regime::Maximum, 12, 605, {kBoxGreen, kBoxGreen, kBoxGreen, kRed}},
+        {10, Regime::Idle, 607, 10, {kRegimeRed, kBoxGreen, kBoxGreen, kBoxGreen}},
+        {60, Regime::Small, 310, 160, {kBoxGreen, kRegimeRed, kBoxGreen, kBoxGreen}},
+        {120, Regime::Large, 244, 478, {kBoxGreen, kBoxGreen, kRegimeRed, kBoxGreen}},
+        {200, Regime::Maximum, 12, 605, {kBoxGreen, kBoxGreen, kBoxGreen, kRegimeRed}},
     };
     for (const auto& c : cases) {
         const RegimeView v = regimeView(c.tps, true, b, kPositionBar);
@@ -119,7 +119,7 @@ TEST(LoadRegime, AtStartUpMarksIdleWithBothPositionMarkersAtTheLeftEnd)
     EXPECT_EQ(v.regime, Regime::Idle);
     EXPECT_EQ(v.polohaMaxLeft, 10);
     EXPECT_EQ(v.polohaMinLeft, 10);
-    EXPECT_EQ(v.boxColours[0], kRed);
+    EXPECT_EQ(v.boxColours[0], kRegimeRed);
 }
 
 class RegimeMarkerTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vorn::testing;
@@ -334,8 +335,10 @@ TEST_F(ToolTest, AStopBeforeTheFirstFrameOpensNothingAfterIt)
                                              work.path(), vorn::app::Tool::Start::WindowFirst);
     tool->FormCreate();
     tool->stop();
+    // Connected after the tool, so the tool's handler of the first frame has run once this counts.
+    QSignalSpy firstFrame(form.get(), &vorn::ui::MainWindow::firstFrame);
     form->show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstFrame.count() > 0; }, 5000));
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(QDir(work.filePath(QStringLiteral("data"))).exists());
 }

@@ -4,34 +4,51 @@
 #include "ui/QtUserDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace vorn::ui::testing {
 namespace {
 
-// Runs action on the next modal dialog once it shows.
-void whenModalShows(std::function<void(QWidget*)> action)
+// Runs action on the next modal dialog once it shows, while the returned timer lives. The action
+// must close the box (a key, a button); a box still open after it, for instance because an
+// assertion inside it failed before the key, fails the test and is closed here, so that the test
+// ends instead of waiting for a click that never comes.
+[[nodiscard]] std::unique_ptr<QTimer> whenModalShows(std::function<void(QWidget*)> action)
 {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            action(modal);
+    auto poll = std::make_unique<QTimer>();
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        const QPointer<QWidget> box(modal);
+        action(modal);
+        if (box && box->isVisible()) {
+            ADD_FAILURE() << "the box stayed open after the answer";
+            if (auto* dialog = qobject_cast<QDialog*>(box.data()))
+                dialog->reject();
+            else
+                box->close();
         }
     });
-    poll->start(10);
+    timer->start(10);
+    return poll;
 }
 
 class QtDialogs : public ::testing::Test {
@@ -44,7 +61,7 @@ TEST_F(QtDialogs, AQuestionDefaultsToNoAndHasTheQuestionIcon)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption;
-    whenModalShows([&](QWidget* modal) {
+    const auto answer = whenModalShows([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         icon = box->icon();
@@ -59,7 +76,7 @@ TEST_F(QtDialogs, AQuestionDefaultsToNoAndHasTheQuestionIcon)
 
 TEST_F(QtDialogs, AQuestionAnsweredYesReturnsTrue)
 {
-    whenModalShows([](QWidget* modal) {
+    const auto answer = whenModalShows([](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         box->button(QMessageBox::Yes)->click();
@@ -107,7 +124,7 @@ TEST_F(QtDialogs, InformationHasOnlyOkAndNoIconWhileAnErrorShowsTheErrorIcon)
         QMessageBox::Icon icon = QMessageBox::Information;
         QString text;
         int buttons = 0;
-        whenModalShows([&](QWidget* modal) {
+        const auto answer = whenModalShows([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             icon = box->icon();
@@ -136,7 +153,7 @@ TEST_F(QtDialogs, TheSaveDialogAddsTheDefaultExtensionToATypedName)
     options.defaultSuffix = QStringLiteral("cfg");
     options.confirmOverwrite = true;
     QString title;
-    whenModalShows([&](QWidget* modal) {
+    const auto answer = whenModalShows([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
@@ -155,8 +172,20 @@ TEST_F(QtDialogs, ACancelledOpenDialogGivesNoFile)
 {
     FileDialogOptions options;
     options.title = QStringLiteral("Vyber soubor s konfigurací");
-    whenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    const auto answer = whenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_FALSE(dialogs.openFileName(options).has_value());
+}
+
+TEST_F(QtDialogs, AnAnswerThatLeavesTheBoxOpenFailsTheTestInsteadOfHangingIt)
+{
+    // An answer whose assertion failed before its key: the box must not stay open for good.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const auto answer = whenModalShows([](QWidget*) {});
+            dialogs.information(QStringLiteral("Chyba"), QStringLiteral("Poškozený konfigurační soubor!"));
+        },
+        "the box stayed open");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

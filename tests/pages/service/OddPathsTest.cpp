@@ -4,6 +4,7 @@
 // loaded back the same) or ends in a box that names the file, with the block and the title as
 // they were.
 
+#include "ServiceTexts.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
 #include "pages/service/ServiceController.h"
@@ -26,12 +27,12 @@
 
 using namespace vorn;
 using Kind = vorn::testing::ScriptedDialogs::Kind;
+using vorn::testing::service::kCannotOpen;
+using vorn::testing::service::kCannotWrite;
+using vorn::testing::service::kTitleStart;
 
 namespace {
 
-const QString kTitleStart = QStringLiteral("Tester VornSim 2.0   -->  ");
-const QString kCannotOpen = QStringLiteral("Konfigurační soubor nelze otevřít!");
-const QString kCannotWrite = QStringLiteral("Konfigurační soubor nelze uložit!");
 
 // A block with registers 1..32 set to 0x41..0x60, framed by 0x01 and 0x03, as a file holds it.
 QByteArray fileBytes()

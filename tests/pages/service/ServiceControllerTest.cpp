@@ -1,6 +1,7 @@
 // The configuration files on the real window: save and both loads through the dialog seam, the
 // title, the file list, and what a refused file leaves behind.
 
+#include "ServiceTexts.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
 #include "pages/service/ServiceController.h"
@@ -25,13 +26,13 @@
 
 using namespace vorn;
 using Kind = vorn::testing::ScriptedDialogs::Kind;
+using vorn::testing::service::kCannotOpen;
+using vorn::testing::service::kCannotWrite;
+using vorn::testing::service::kTitleStart;
 
 namespace {
 
-const QString kTitleStart = QStringLiteral("Tester VornSim 2.0   -->  ");
 const QString kDamaged = QStringLiteral("Poškozený konfigurační soubor!");
-const QString kCannotOpen = QStringLiteral("Konfigurační soubor nelze otevřít!");
-const QString kCannotWrite = QStringLiteral("Konfigurační soubor nelze uložit!");
 
 // A framed file of `size` bytes whose registers count up from 0x20.
 QByteArray framedFile(int size, int lead = 0x01, int trail = 0x03)

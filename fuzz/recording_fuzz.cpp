@@ -1,0 +1,127 @@
+// A session recording as the replay reads it ("Otevřít záznam…"): any bytes, and recordings the
+// tool's own recorder wrote from events decoded out of the input.
+//
+// The first byte chooses:
+//  - even: the rest is a file's content. The reader either accepts it or refuses it with a reason,
+//    never both and never neither; an accepted file starts with the header line, and every sample,
+//    state and frame it gives stands on a line of its own;
+//  - odd: the rest is a session (poll replies, emulation states, frames sent, thresholds, each
+//    after a pause), recorded into a real file. The reader gives back exactly what was recorded:
+//    the same samples with their times, the same states and frames in order, the last thresholds.
+
+#include "FuzzInput.h"
+
+#include "model/LiveReadings.h"
+#include "model/Registers.h"
+#include "store/SessionRecording.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vorn::fuzz {
+namespace {
+
+void checkContent(std::span<const std::uint8_t> content)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(content.data()), qsizetype(content.size()));
+    const store::RecordingReadResult read = store::parseRecording(bytes);
+    VORN_FUZZ_CHECK(read.recording.has_value() == read.error.isEmpty());
+    if (!read.recording)
+        return;
+    VORN_FUZZ_CHECK(bytes.startsWith(QByteArray(store::kRecordingHeader) + '\n'));
+    const auto& r = *read.recording;
+    const std::size_t lines = std::size_t(std::count(content.begin(), content.end(), std::uint8_t('\n')));
+    VORN_FUZZ_CHECK(r.samples.size() + r.emulation.size() + r.frames.size() <= lines - 1);
+    for (const auto& f : r.frames)
+        VORN_FUZZ_CHECK(!f.bytes.empty());
+}
+
+// The recordings live in one folder for the whole run; each input starts a new one there.
+QString recordingFolder()
+{
+    static const QTemporaryDir dir;
+    if (!dir.isValid())
+        violated("a temporary folder can be made", __FILE__, __LINE__);
+    return dir.path();
+}
+
+void checkRoundTrip(FuzzInput& in)
+{
+    const QString folder = recordingFolder();
+    // The folder holds one recording at a time: a second in the same second would get "_2".
+    for (const QString& old : QDir(folder).entryList(QDir::Files))
+        QFile::remove(QDir(folder).filePath(old));
+    store::SessionRecorder recorder(folder);
+    VORN_FUZZ_CHECK(recorder.start(QDate(2026, 12, 16), QTime(9, 30), 0));
+
+    store::Recording expected;
+    std::int64_t now = 0;
+    int steps = 0;
+    while (!in.empty() && steps++ < 200) {
+        now += in.byte() * (in.flag() ? 1000 : 1);
+        switch (in.byte() % 4) {
+        case 0: {
+            const model::LiveValues v{in.byte(), in.byte(), in.byte()};
+            const auto regime = static_cast<model::Regime>(int(in.byte() % 5) - 1);
+            VORN_FUZZ_CHECK(recorder.poll(now, v, regime));
+            expected.samples.push_back({now, v.tps, v.lambda, v.position});
+            break;
+        }
+        case 1: {
+            const std::uint8_t code = in.byte();
+            VORN_FUZZ_CHECK(recorder.emulation(now, code));
+            expected.emulation.push_back({now, code});
+            break;
+        }
+        case 2: {
+            // The tool sends frames of 3 to 34 bytes; an empty one is never sent.
+            const auto frame = in.bytes(1 + in.byte() % 40);
+            if (frame.empty())
+                break;
+            VORN_FUZZ_CHECK(recorder.command(now, frame));
+            expected.frames.push_back({now, std::vector<std::uint8_t>(frame.begin(), frame.end())});
+            break;
+        }
+        default: {
+            const store::RecordedThresholds t{in.byte(), in.byte(), in.byte(), in.byte()};
+            VORN_FUZZ_CHECK(recorder.thresholds(now, t));
+            expected.thresholds = t;
+            break;
+        }
+        }
+    }
+    const QString path = recorder.filePath();
+    recorder.stop();
+
+    const store::RecordingReadResult read = store::readRecording(path);
+    VORN_FUZZ_CHECK(read.recording.has_value());
+    VORN_FUZZ_CHECK(read.error.isEmpty());
+    VORN_FUZZ_CHECK(read.recording->samples == expected.samples);
+    VORN_FUZZ_CHECK(read.recording->emulation == expected.emulation);
+    VORN_FUZZ_CHECK(read.recording->frames == expected.frames);
+    VORN_FUZZ_CHECK(read.recording->thresholds == expected.thresholds);
+}
+
+}  // namespace
+}  // namespace vorn::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vorn::fuzz::FuzzInput in(data, size);
+    if ((in.byte() & 1) == 0) {
+        vorn::fuzz::checkContent(in.bytes(size));
+        return 0;
+    }
+    vorn::fuzz::checkRoundTrip(in);
+    return 0;
+}
