@@ -95,7 +95,7 @@ TEST_F(QtDialogs, TheCloseQuestionOffersThreeCzechChoicesAndEnterOrEscapeGoBack)
     for (const auto& [press, expected] : rows) {
         QStringList captions;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        whenModalShows([&, press = press](QWidget* modal) {
+        const auto answer = whenModalShows([&, press = press](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             icon = box->icon();
