@@ -1,5 +1,6 @@
 #include "app/Tool.h"
 
+#include "app/ClosePolicy.h"
 #include "app/StatusWords.h"
 #include "app/UnitTracking.h"
 #include "pages/lambda/LambdaView.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 #include <QStringList>
 
 namespace vorn::app {
@@ -27,7 +27,6 @@ pages::PageViews firstPage(ui::MainWindow& form)
 }
 
 const QString kNewConfigFile = QStringLiteral("Novy.cfg");
-const QString kCloseCaption = QStringLiteral("Pozor !!!");
 
 // Recordings of sessions live beside the configuration files.
 QString logsFolder(const QString& workDir) { return QDir(workDir).filePath(QStringLiteral("data/logs")); }
@@ -57,12 +56,9 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
     m_engine.setClock(&m_clock);
     wireLink();
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::showSync);
-    connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::closeIfStored);
     showSync();
-    m_closeAfterStore = timers.createTimer(kCloseAfterStoreMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
-    m_closeAfterStore->onFired = [this] {
-        abandonClosing(QStringLiteral("Změny neodešly do ŘJ včas"));
-    };
+    // Its timer comes after the link supervisor's on the manual clock.
+    m_closePolicy = std::make_unique<ClosePolicy>(m_document, m_engine, m_config, form, timers);
 
     connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     // The status bar's list of events gives each the time the tool keeps.
@@ -73,11 +69,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
     m_form.installEventFilter(this);
 }
 
-Tool::~Tool()
-{
-    m_closeAfterStore->onFired = nullptr;
-    m_form.removeEventFilter(this);
-}
+Tool::~Tool() { m_form.removeEventFilter(this); }
 
 void Tool::wireLink()
 {
@@ -104,8 +96,8 @@ void Tool::wireLink()
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
     ev.linkState = [this](link::LinkState s, const std::string& reason) {
         m_document.lineChanged(s == link::LinkState::Open);
-        if (s != link::LinkState::Open && m_closingAfterStore)
-            abandonClosing(QStringLiteral("Spojení s ŘJ se přerušilo"));
+        if (s != link::LinkState::Open)
+            m_closePolicy->lineLost();
         m_link->onLinkState(s, reason);
     };
     ev.notConnected = [this] { m_link->onNotConnected(); };
@@ -242,84 +234,6 @@ void Tool::markDiagnosticsOutdated(const link::SentFrame& frame)
         m_diagnostics->markRecordOutdated(Change::ServiceWritten);
 }
 
-bool Tool::mayClose()
-{
-    // The send and the store are on their way; the window closes by itself when they are out.
-    if (m_closingAfterStore)
-        return false;
-    const model::UnitSync& unit = m_document.unit();
-    if (!unit.worthAsking(m_document.block()) || m_askingToClose)
-        return true;
-    QStringList said;
-    const model::SyncSummary summary = m_document.syncSummary();
-    const int edits = summary.state == model::SyncState::Unsent ? summary.unsent
-                                                                : unit.editsNeverSent(m_document.block());
-    if (edits > 0)
-        said << model::syncText({model::SyncState::Unsent, edits}) + QStringLiteral(" do ŘJ.");
-    if (unit.sentNotStored())
-        said << QStringLiteral("Odeslané změny nejsou uloženy do EEPROM, ŘJ je po vypnutí zapomene.");
-    said << QStringLiteral("Odeslat konfiguraci do ŘJ a uložit ji do EEPROM, nebo zavřít bez odeslání?");
-    const QScopedValueRollback<bool> asking(m_askingToClose, true);
-    switch (m_form.dialogs().closeWithChanges(kCloseCaption, said.join(QLatin1Char('\n')))) {
-    case ui::CloseChoice::CloseWithoutSending:
-        return true;
-    case ui::CloseChoice::SendAndStore:
-        sendAndStoreBeforeClosing();
-        return false;
-    case ui::CloseChoice::Back:
-        break;
-    }
-    return false;
-}
-
-void Tool::sendAndStoreBeforeClosing()
-{
-    // A stop while the box was open has closed the line already.
-    if (m_closed)
-        return;
-    if (!m_engine.isOpen()) {
-        m_form.dialogs().error(kCloseCaption,
-                               QStringLiteral("ŘJ není připojena: změny nelze odeslat ani uložit do EEPROM.\n"
-                                              "Okno zůstává otevřené. Připojte ŘJ a zavřete okno znovu, "
-                                              "nebo zvolte „Zavřít bez odeslání“."));
-        return;
-    }
-    // The same as "Odeslat do ŘJ" and then "RAM->EEPROM" on the settings page.
-    m_config.SendConfiguration();
-    m_config.StoreToEeprom();
-    m_closingAfterStore = true;
-    m_closeAfterStore->start();
-    m_form.linkStatus()->setEventText(
-        QStringLiteral("Odesílám konfiguraci do ŘJ a ukládám do EEPROM, okno se pak zavře…"));
-}
-
-void Tool::closeIfStored()
-{
-    if (!m_closingAfterStore || m_document.unit().worthAsking(m_document.block()))
-        return;
-    m_closingAfterStore = false;
-    m_closeAfterStore->stop();
-    // Not from inside the engine's report of the written frame: closing closes the line.
-    QMetaObject::invokeMethod(&m_form, [this] { m_form.close(); }, Qt::QueuedConnection);
-}
-
-void Tool::abandonClosing(const QString& why)
-{
-    if (!m_closingAfterStore)
-        return;
-    m_closingAfterStore = false;
-    m_closeAfterStore->stop();
-    const QString text = why + QStringLiteral(": změny nemusí být v ŘJ uloženy do EEPROM.\n"
-                                              "Okno zůstává otevřené.");
-    m_form.linkStatus()->setEventText(why + QStringLiteral(", okno zůstává otevřené"));
-    // Not from inside the engine's report: the box runs an event loop of its own.
-    QMetaObject::invokeMethod(this, [this, text] {
-        if (!m_closed)
-            m_form.dialogs().error(kCloseCaption, text);
-    }, Qt::QueuedConnection);
-}
-
-
 void Tool::stop()
 {
     // A modal box runs an event loop of its own, which may be the very loop the stop came through:
@@ -338,6 +252,7 @@ void Tool::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    m_closePolicy->toolClosed();
     // Pages not built yet (a stop before the first frame) have nothing to stop.
     if (m_recording)
         m_recording->stop();
@@ -350,7 +265,7 @@ bool Tool::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_form && event->type() == QEvent::Close) {
         // A stop from outside closes without asking (it has already closed the line).
-        if (!m_closed && !mayClose()) {
+        if (!m_closed && !m_closePolicy->mayClose()) {
             event->ignore();
             return true;
         }

@@ -4,6 +4,7 @@
 // start-up and shutdown. It only wires: the behaviour is in the controllers.
 
 #include "app/HistoryKeeper.h"
+#include "app/ClosePolicy.h"
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
 #include "link/Clock.h"
@@ -98,18 +99,6 @@ private:
     void showSync();
     // Errors cleared or a service record written: the diagnostics page's record is no longer current.
     void markDiagnosticsOutdated(const link::SentFrame& frame);
-    // The window is about to close: sent and not stored, or edited and not sent, is said once,
-    // with the choice to send and store first, to close without sending, or to stay; returns
-    // whether the window may close now.
-    bool mayClose();
-    // "Odeslat a uložit do EEPROM": the block goes to the unit, then RAM->EEPROM, as with the
-    // settings page's buttons; the window closes once both have left the line. Without a line the
-    // window stays and says so.
-    void sendAndStoreBeforeClosing();
-    // The send and the store have left the line and the unit holds the tool's block: close.
-    void closeIfStored();
-    // The line went, or the frames did not leave in time: the window stays and says why.
-    void abandonClosing(const QString& why);
 
     Settings m_settings;
     link::Clock& m_clock;
@@ -146,13 +135,8 @@ private:
     std::unique_ptr<LinkSupervisor> m_link;
     bool m_closed = false;
     bool m_linkStarted = false;
-    bool m_askingToClose = false;
-    // "Odeslat a uložit do EEPROM" was chosen: the window closes when the store has gone out.
-    bool m_closingAfterStore = false;
-    // How long the send and the store may take to leave the line before the window gives up
-    // closing (the block and the store need some 100 ms at 9600 baud, behind a poll reply).
-    static constexpr int kCloseAfterStoreMs = 3000;
-    std::unique_ptr<link::Timer> m_closeAfterStore;
+    // Whether the window may close with changes the unit does not hold.
+    std::unique_ptr<ClosePolicy> m_closePolicy;
 };
 
 }  // namespace vorn::app
