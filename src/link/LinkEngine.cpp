@@ -651,6 +651,11 @@ void LinkEngine::onBytes(std::span<const std::uint8_t> bytes)
 {
     if (m_state != LinkState::Open || bytes.empty())
         return;
+    // The 200 ms of silence that end a short reply passed before these bytes came, even though
+    // the thread was too busy for the silence timer to fire first: the read ends where the line
+    // went quiet, as it would have on time, and these bytes begin the next one.
+    if (m_reading && m_clock && m_clock->nowMs() - m_lastByteAtMs >= kSilenceMs)
+        finishRead();
     m_inbox.insert(m_inbox.end(), bytes.begin(), bytes.end());
     if (m_reading) {
         takeBytes();
@@ -712,6 +717,8 @@ void LinkEngine::takeBytes()
     // Each byte restarts the 200 ms of silence that ends a short reply.
     m_silence->stop();
     m_silence->start();
+    if (m_clock)
+        m_lastByteAtMs = m_clock->nowMs();
 }
 
 bool LinkEngine::mayBeBehindPollReply() const

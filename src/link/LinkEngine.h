@@ -239,6 +239,8 @@ private:
     // it as its look-ahead; the poll's own reply or the next poll ends it.
     bool m_pollGivenUp = false;
     const Clock* m_clock = nullptr;
+    // When the read in progress last took a byte (with a clock only).
+    std::int64_t m_lastByteAtMs = 0;
 
     struct OpenOperation {
         Operation op;

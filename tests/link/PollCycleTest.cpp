@@ -138,6 +138,39 @@ TEST_F(PollCycle, BytesAfterAPauseStartTheNextReply)
     EXPECT_EQ(engine.stats().repliesRefused, 2u);
 }
 
+TEST_F(PollCycle, APauseOf200MsEndsTheReadEvenWhenTheThreadWasTooBusyForTheSilenceTimer)
+{
+    // The bytes after the pause are handed over before the overdue silence timer has run, as
+    // happens when the window's thread wakes late on a loaded machine.
+    engine.setClock(&clock);
+    openAndPoll(10000);
+    clock.advance(10000);
+    const struct {
+        const char* what;
+        int pauseMs;
+        std::size_t readingsTaken;
+    } cases[] = {
+        {"199 ms: one reply, only slow", 199, 1},
+        {"200 ms: the silence ended the read", 200, 0},
+        {"350 ms", 350, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        live.clear();
+        const auto refusedBefore = engine.stats().repliesRefused;
+        port.deliver({0x02, 1, 2});
+        clock.stall(c.pauseMs);
+        port.deliver({3, 0, 0x03});
+        clock.advance(200);
+        EXPECT_FALSE(engine.readInProgress());
+        EXPECT_EQ(live.size(), c.readingsTaken);
+        EXPECT_EQ(engine.stats().repliesRefused - refusedBefore, c.readingsTaken == 1 ? 0u : 2u);
+        clock.advance(10000);  // the next poll, and its reply, out of the way
+        port.deliver(pollReply(9, 9, 9));
+        clock.advance(200);
+    }
+}
+
 TEST_F(PollCycle, BytesBeyondSixAreTheNextReceiveEvent)
 {
     openAndPoll(10000);

@@ -32,6 +32,9 @@ public:
     // Advances virtual time by ms, firing every timer that falls due on the way, and every
     // scheduled call, in time order.
     void advance(std::int64_t ms);
+    // The window thread was busy: ms pass while no event runs. Timers that fell due fire at the
+    // next advance, after whatever the test hands the engine in between.
+    void stall(std::int64_t ms) { m_now += ms; }
     // Advances to the next due event (timer or scheduled call) and runs everything due then.
     // Returns false when nothing is due at all.
     bool advanceToNext();
