@@ -15,7 +15,7 @@ namespace {
 const QString kLinkCaption = QStringLiteral("Spojení s ŘJ");
 }  // namespace
 
-LinkSupervisor::LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock,
+LinkSupervisor::LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, model::Clock& clock,
                                ui::MainWindow& form)
     : m_engine(engine), m_clock(clock), m_form(form)
 {
@@ -181,7 +181,7 @@ void LinkSupervisor::onFrameSent(const link::SentFrame& frame, const model::Unit
     const auto what = writeNotice(frame, otherEdits);
     if (!what)
         return;
-    const link::CivilTime now = m_clock.timeOfDay();
+    const model::CivilTime now = m_clock.timeOfDay();
     m_form.linkStatus()->setEventText(QStringLiteral("odesláno do ŘJ: %1").arg(*what),
                                       QTime(now.hour, now.minute, now.second).toString(QStringLiteral("HH:mm:ss")));
 }

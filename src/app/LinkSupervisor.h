@@ -4,7 +4,7 @@
 // replies taken and refused, how long a reply has been awaited). Failures are said once, in a box
 // shown after the current event, never from inside a link callback or a timer tick.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "link/LinkEngine.h"
 #include "link/Operation.h"
 #include "link/Timer.h"
@@ -33,7 +33,7 @@ public:
     static constexpr int kStatusTickMs = 500;
     static constexpr int kNoiseWindowMs = 10000;
 
-    LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock, ui::MainWindow& form);
+    LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, model::Clock& clock, ui::MainWindow& form);
     ~LinkSupervisor() override;
 
     // Closes the line if open and opens the named port; polling resumes on success. A port that
@@ -73,7 +73,7 @@ private:
     void onRetry();
 
     link::LinkEngine& m_engine;
-    link::Clock& m_clock;
+    model::Clock& m_clock;
     ui::MainWindow& m_form;
     QString m_portName;
     std::unique_ptr<link::Timer> m_statusTick;

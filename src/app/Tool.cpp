@@ -33,7 +33,7 @@ QString logsFolder(const QString& workDir) { return QDir(workDir).filePath(QStri
 
 }  // namespace
 
-Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
+Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, model::Clock& clock,
            ui::MainWindow& form, QString workDir, Start start)
     : m_settings(std::move(settings)),
       m_clock(clock),
@@ -63,7 +63,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
     connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     // The status bar's list of events gives each the time the tool keeps.
     m_form.linkStatus()->setTimeSource([this] {
-        const link::CivilTime now = m_clock.timeOfDay();
+        const model::CivilTime now = m_clock.timeOfDay();
         return QTime(now.hour, now.minute, now.second);
     });
     m_form.installEventFilter(this);

@@ -7,7 +7,7 @@
 #include "app/ClosePolicy.h"
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
 #include "link/Port.h"
@@ -49,7 +49,7 @@ public:
     // folder.
     enum class Start { AllAtOnce, WindowFirst };
 
-    Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
+    Tool(Settings settings, link::Port& port, link::TimerFactory& timers, model::Clock& clock,
          ui::MainWindow& form, QString workDir, Start start = Start::AllAtOnce);
     ~Tool() override;
 
@@ -101,7 +101,7 @@ private:
     void markDiagnosticsOutdated(const link::SentFrame& frame);
 
     Settings m_settings;
-    link::Clock& m_clock;
+    model::Clock& m_clock;
     ui::MainWindow& m_form;
     QString m_workDir;
 

@@ -6,7 +6,7 @@
 // One expectation at a time: the tool sends, at most one reply is outstanding, and what that reply
 // is comes from ReplyMode, not from the reply.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "link/Frames.h"
 #include "link/Operation.h"
 #include "link/Port.h"
@@ -99,7 +99,7 @@ public:
 
     void setEvents(LinkEvents events) { m_events = std::move(events); }
     // The clock that dates the frames that leave (SentFrame::leavesLineAtMs); optional.
-    void setClock(const Clock* clock) { m_clock = clock; }
+    void setClock(const model::Clock* clock) { m_clock = clock; }
 
     // Opens the port and raises DTR. On failure the reason is returned and the state stays Closed.
     [[nodiscard]] bool open(const std::string& portName, std::string& error);
@@ -238,7 +238,7 @@ private:
     // The guard gave up on a poll's reply, which has not come since. The next request written takes
     // it as its look-ahead; the poll's own reply or the next poll ends it.
     bool m_pollGivenUp = false;
-    const Clock* m_clock = nullptr;
+    const model::Clock* m_clock = nullptr;
     // When the read in progress last took a byte (with a clock only).
     std::int64_t m_lastByteAtMs = 0;
 

@@ -45,7 +45,7 @@ QString lambdaRangeText(const model::LoopFigures& f)
 }
 
 ChartController::ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                                 link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder)
+                                 link::TimerFactory& timers, const model::Clock& clock, QString recordingsFolder)
     : m_view(view),
       m_h(view.handles()),
       m_document(document),

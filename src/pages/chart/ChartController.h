@@ -8,7 +8,7 @@
 // Drawing costs more than keeping a reading, so a reading only asks for a frame: at most one
 // repaint every kFrameMs, and none while the page is hidden (it is drawn when it shows again).
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "link/Timer.h"
 #include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
@@ -45,7 +45,7 @@ public:
     static constexpr std::int64_t kScrollStepMs = 100;
 
     ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                    link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder);
+                    link::TimerFactory& timers, const model::Clock& clock, QString recordingsFolder);
     ~ChartController() override;
 
     // A live reading came (the document's liveChanged).
@@ -85,7 +85,7 @@ private:
     const ChartView::Handles& m_h;
     model::ConfigDocument& m_document;
     ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    const model::Clock& m_clock;
     QString m_folder;
     std::unique_ptr<link::Timer> m_frame;
     model::LiveTrace m_trace;

@@ -12,7 +12,7 @@
 namespace vorn::pages {
 
 RecordingController::RecordingController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                                         const link::Clock& clock, QString folder)
+                                         const model::Clock& clock, QString folder)
     : m_view(view), m_document(document), m_window(window), m_clock(clock), m_recorder(std::move(folder))
 {
     connect(m_view.handles().record, &QPushButton::clicked, this, &RecordingController::recordClick);
@@ -35,8 +35,8 @@ void RecordingController::recordClick()
 
 bool RecordingController::start()
 {
-    const link::CivilDate d = m_clock.today();
-    const link::CivilTime t = m_clock.timeOfDay();
+    const model::CivilDate d = m_clock.today();
+    const model::CivilTime t = m_clock.timeOfDay();
     if (!m_recorder.start(QDate(d.year, d.month, d.day), QTime(t.hour, t.minute, t.second), m_clock.nowMs())) {
         showState();
         m_window.dialogs().error(store::errorCaption(), m_recorder.error());

@@ -4,7 +4,7 @@
 // tool, or a write that fails (which ends it with a box; the lines written before stay). The status
 // bar says while a recording runs.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "pages/chart/ChartView.h"
 #include "store/SessionRecording.h"
@@ -24,7 +24,7 @@ class RecordingController : public QObject {
     Q_OBJECT
 public:
     RecordingController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                        const link::Clock& clock, QString folder);
+                        const model::Clock& clock, QString folder);
     ~RecordingController() override;
 
     // "Nahrávat" / "Ukončit nahrávání".
@@ -49,7 +49,7 @@ private:
     ChartView& m_view;
     model::ConfigDocument& m_document;
     ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    const model::Clock& m_clock;
     store::SessionRecorder m_recorder;
 };
 

@@ -24,7 +24,7 @@ const QString kQuestionText = QStringLiteral("Czy zmienić przebieg ?");
 }  // namespace
 
 DiagnosticsController::DiagnosticsController(DiagnosticsView& view, link::LinkEngine& engine, ui::MainWindow& window,
-                                             link::TimerFactory& timers, const link::Clock& clock)
+                                             link::TimerFactory& timers, const model::Clock& clock)
     : m_view(view), m_engine(engine), m_window(window), m_clock(clock)
 {
     m_tNacDiag = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
@@ -163,7 +163,7 @@ void DiagnosticsController::Button34Click()
         m_sTacho->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const link::CivilDate today = m_clock.today();
+    const model::CivilDate today = m_clock.today();
     const model::ServiceDate date{static_cast<std::uint16_t>(today.year), static_cast<std::uint16_t>(today.month),
                                   static_cast<std::uint16_t>(today.day)};
     // The engine stops the poll and any waiting second stage, paces the seven frames with 50 ms of

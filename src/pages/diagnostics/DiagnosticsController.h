@@ -2,7 +2,7 @@
 // The page "On board diagnostics": reading the unit's on-board record into the page, clearing its
 // error counters, and writing a service record (today's date and the mileage) into it.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "link/LinkEngine.h"
 #include "link/Timer.h"
 #include "model/DiagBlock.h"
@@ -31,7 +31,7 @@ public:
     static constexpr std::int32_t kMaxMileage = 0xFFFFFF;
 
     DiagnosticsController(DiagnosticsView& view, link::LinkEngine& engine, ui::MainWindow& window,
-                          link::TimerFactory& timers, const link::Clock& clock);
+                          link::TimerFactory& timers, const model::Clock& clock);
     ~DiagnosticsController() override;
     DiagnosticsController(const DiagnosticsController&) = delete;
     DiagnosticsController& operator=(const DiagnosticsController&) = delete;
@@ -73,7 +73,7 @@ private:
     DiagnosticsView& m_view;
     link::LinkEngine& m_engine;
     ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    const model::Clock& m_clock;
     std::unique_ptr<link::Timer> m_tNacDiag;
 
     QLineEdit* m_sTacho = nullptr;

@@ -21,7 +21,7 @@ QString linesFile(const QString& dataFolder) { return QDir(dataFolder).filePath(
 }  // namespace
 
 ReportController::ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                                   const link::Clock& clock, std::function<ui::TraceChartData(std::int64_t)> chart,
+                                   const model::Clock& clock, std::function<ui::TraceChartData(std::int64_t)> chart,
                                    QString dataFolder)
     : m_view(view),
       m_document(document),
@@ -40,7 +40,7 @@ ReportController::ReportController(DiagnosticsView& view, const model::ConfigDoc
 ServiceReportContent ReportController::content() const
 {
     ServiceReportContent c;
-    const link::CivilDate d = m_clock.today();
+    const model::CivilDate d = m_clock.today();
     c.date = QStringLiteral("%1.%2.%3").arg(d.day).arg(d.month).arg(d.year);
     c.workshop = m_view.workshop()->text();
     c.vehicle = m_view.vehicle()->text();
@@ -71,8 +71,8 @@ QString ReportController::writeReport()
     // Remembered for the next report; a failure here does not stop this one.
     store::saveReportLines(linesFile(m_dataFolder), lines);
 
-    const link::CivilDate d = m_clock.today();
-    const link::CivilTime t = m_clock.timeOfDay();
+    const model::CivilDate d = m_clock.today();
+    const model::CivilTime t = m_clock.timeOfDay();
     const QString base = QStringLiteral("protokol_%1-%2-%3_%4-%5-%6")
                              .arg(d.year, 4, 10, QLatin1Char('0')).arg(d.month, 2, 10, QLatin1Char('0'))
                              .arg(d.day, 2, 10, QLatin1Char('0')).arg(t.hour, 2, 10, QLatin1Char('0'))

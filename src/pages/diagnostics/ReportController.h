@@ -4,7 +4,7 @@
 // the last 60 s of the live chart. The workshop's and vehicle's lines are remembered in
 // data/servisni-protokol.txt, read at start and written with each report.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/diagnostics/ServiceReport.h"
@@ -25,7 +25,7 @@ class ReportController : public QObject {
 public:
     // chart gives the last span of the live readings (the chart page's keeping).
     ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                     const link::Clock& clock, std::function<ui::TraceChartData(std::int64_t spanMs)> chart,
+                     const model::Clock& clock, std::function<ui::TraceChartData(std::int64_t spanMs)> chart,
                      QString dataFolder);
 
     // The report button: writes the report; the path written, or empty after a box.
@@ -39,7 +39,7 @@ private:
     DiagnosticsView& m_view;
     const model::ConfigDocument& m_document;
     ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    const model::Clock& m_clock;
     std::function<ui::TraceChartData(std::int64_t)> m_chart;
     QString m_dataFolder;
     std::array<QString, model::kRegisterCount> m_iniNames;
