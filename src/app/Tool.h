@@ -14,6 +14,7 @@
 #include "link/Timer.h"
 #include "model/ConfigDocument.h"
 #include "pages/LiveFrames.h"
+#include "pages/PageContext.h"
 #include "pages/Pages.h"
 #include "pages/chart/ChartController.h"
 #include "pages/chart/RecordingController.h"
@@ -116,6 +117,8 @@ private:
     // is the order of their timers on the manual clock.
     link::TimerFactory& m_timers;
     Start m_start;
+    // What every page's controller is given.
+    pages::PageContext m_page;
     pages::SettingsController m_config;
     std::unique_ptr<pages::ReadoutController> m_readout;
     std::unique_ptr<pages::LambdaController> m_lambda;

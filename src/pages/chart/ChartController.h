@@ -12,6 +12,7 @@
 #include "link/Timer.h"
 #include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
+#include "pages/PageContext.h"
 #include "pages/chart/ChartView.h"
 #include "store/SessionRecording.h"
 
@@ -21,10 +22,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-
-namespace vorn::ui {
-class MainWindow;
-}
 
 namespace vorn::pages {
 
@@ -44,8 +41,7 @@ public:
     // The scroll bar of a replay moves in steps of this many milliseconds.
     static constexpr std::int64_t kScrollStepMs = 100;
 
-    ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                    link::TimerFactory& timers, const model::Clock& clock, QString recordingsFolder);
+    ChartController(ChartView& view, const PageContext& page, QString recordingsFolder);
     ~ChartController() override;
 
     // A live reading came (the document's liveChanged).
@@ -84,7 +80,7 @@ private:
     ChartView& m_view;
     const ChartView::Handles& m_h;
     model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
+    PageContext m_page;
     const model::Clock& m_clock;
     QString m_folder;
     std::unique_ptr<link::Timer> m_frame;

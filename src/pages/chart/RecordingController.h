@@ -6,6 +6,7 @@
 
 #include "model/Clock.h"
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
 #include "pages/chart/ChartView.h"
 #include "store/SessionRecording.h"
 
@@ -14,17 +15,12 @@
 #include <cstdint>
 #include <span>
 
-namespace vorn::ui {
-class MainWindow;
-}
-
 namespace vorn::pages {
 
 class RecordingController : public QObject {
     Q_OBJECT
 public:
-    RecordingController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                        const model::Clock& clock, QString folder);
+    RecordingController(ChartView& view, const PageContext& page, QString folder);
     ~RecordingController() override;
 
     // "Nahrávat" / "Ukončit nahrávání".
@@ -48,7 +44,7 @@ private:
 
     ChartView& m_view;
     model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
+    PageContext m_page;
     const model::Clock& m_clock;
     store::SessionRecorder m_recorder;
 };

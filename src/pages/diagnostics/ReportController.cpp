@@ -20,13 +20,12 @@ QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 QString linesFile(const QString& dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("servisni-protokol.txt")); }
 }  // namespace
 
-ReportController::ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                                   const model::Clock& clock, std::function<ui::TraceChartData(std::int64_t)> chart,
-                                   QString dataFolder)
+ReportController::ReportController(DiagnosticsView& view, const PageContext& page,
+                                   std::function<ui::TraceChartData(std::int64_t)> chart, QString dataFolder)
     : m_view(view),
-      m_document(document),
-      m_window(window),
-      m_clock(clock),
+      m_document(page.document),
+      m_page(page),
+      m_clock(page.clock),
       m_chart(std::move(chart)),
       m_dataFolder(std::move(dataFolder))
 {
@@ -64,7 +63,7 @@ QString ReportController::writeReport()
     const store::ReportLines lines{m_view.workshop()->text(), m_view.vehicle()->text()};
     const QString reports = QDir(m_dataFolder).filePath(QStringLiteral("reports"));
     if (!QDir().mkpath(reports)) {
-        m_window.dialogs().error(store::errorCaption(),
+        m_page.dialogs().error(store::errorCaption(),
                                  QStringLiteral("Složku pro protokoly nelze vytvořit:\n%1").arg(QDir::toNativeSeparators(reports)));
         return {};
     }
@@ -82,7 +81,7 @@ QString ReportController::writeReport()
         path = QDir(reports).filePath(QStringLiteral("%1_%2.pdf").arg(base).arg(n));
     QString why;
     if (!writeServiceReport(path, content(), &why)) {
-        m_window.dialogs().error(store::errorCaption(), QStringLiteral("Protokol nelze uložit. %1").arg(why));
+        m_page.dialogs().error(store::errorCaption(), QStringLiteral("Protokol nelze uložit. %1").arg(why));
         return {};
     }
     m_view.reportNotice()->setText(QStringLiteral("Protokol uložen: %1").arg(QFileInfo(path).fileName()));

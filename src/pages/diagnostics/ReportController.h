@@ -6,6 +6,7 @@
 
 #include "model/Clock.h"
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/diagnostics/ServiceReport.h"
 
@@ -14,19 +15,14 @@
 
 #include <functional>
 
-namespace vorn::ui {
-class MainWindow;
-}
-
 namespace vorn::pages {
 
 class ReportController : public QObject {
     Q_OBJECT
 public:
     // chart gives the last span of the live readings (the chart page's keeping).
-    ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                     const model::Clock& clock, std::function<ui::TraceChartData(std::int64_t spanMs)> chart,
-                     QString dataFolder);
+    ReportController(DiagnosticsView& view, const PageContext& page,
+                     std::function<ui::TraceChartData(std::int64_t spanMs)> chart, QString dataFolder);
 
     // The report button: writes the report; the path written, or empty after a box.
     QString writeReport();
@@ -38,7 +34,7 @@ public:
 private:
     DiagnosticsView& m_view;
     const model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
+    PageContext m_page;
     const model::Clock& m_clock;
     std::function<ui::TraceChartData(std::int64_t)> m_chart;
     QString m_dataFolder;
