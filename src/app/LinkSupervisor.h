@@ -4,10 +4,10 @@
 // replies taken and refused, how long a reply has been awaited). Failures are said once, in a box
 // shown after the current event, never from inside a link callback or a timer tick.
 
-#include "model/Clock.h"
 #include "link/LinkEngine.h"
 #include "link/Operation.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/UnitSync.h"
 
 #include <QObject>
@@ -48,7 +48,7 @@ public:
     [[nodiscard]] bool closed() const { return m_closed; }
 
     // The engine's link-state and not-connected events.
-    void onLinkState(link::LinkState state, const std::string& reason);
+    void onLinkState(model::LinkState state, const std::string& reason);
     void onNotConnected();
 
     // What went out ("HH:mm:ss odesláno do ŘJ: ..."), an operation that ended without what it was

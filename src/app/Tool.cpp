@@ -95,9 +95,9 @@ void Tool::wireLink()
     };
     ev.operationEnded = [this](const link::OperationEnd& end) { m_link->onOperationEnded(end); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
-    ev.linkState = [this](link::LinkState s, const std::string& reason) {
-        m_document.lineChanged(s == link::LinkState::Open);
-        if (s != link::LinkState::Open)
+    ev.linkState = [this](model::LinkState s, const std::string& reason) {
+        m_document.lineChanged(s == model::LinkState::Open);
+        if (s != model::LinkState::Open)
             m_closePolicy->lineLost();
         m_link->onLinkState(s, reason);
     };

@@ -3,15 +3,15 @@
 // page's controllers, builds the pages into the window, routes the engine's events, and runs
 // start-up and shutdown. It only wires: the behaviour is in the controllers.
 
-#include "app/HistoryKeeper.h"
 #include "app/ClosePolicy.h"
+#include "app/HistoryKeeper.h"
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
-#include "model/Clock.h"
 #include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
 #include "link/Port.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "pages/LiveFrames.h"
 #include "pages/PageContext.h"

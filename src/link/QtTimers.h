@@ -2,8 +2,8 @@
 // Timers of the tool on QTimer. QTimer::start() restarts a running timer; ours must not, so the
 // adapter only starts a timer that is stopped.
 
-#include "model/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 
 #include <QElapsedTimer>
 

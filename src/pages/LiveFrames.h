@@ -6,8 +6,8 @@
 // frame, together with whatever came after it, so what is on screen is never more than a frame
 // behind the unit.
 
-#include "model/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 
 #include <QObject>

@@ -2,8 +2,8 @@
 // Virtual time for tests: timers fire only when the test advances the clock, in the order of their
 // due times (creation order breaks ties), so a test can say "nothing at 49 ms, the frame at 50 ms".
 
-#include "model/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,8 +8,8 @@
 // Drawing costs more than keeping a reading, so a reading only asks for a frame: at most one
 // repaint every kFrameMs, and none while the page is hidden (it is drawn when it shows again).
 
-#include "model/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
 #include "pages/PageContext.h"
