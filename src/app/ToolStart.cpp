@@ -11,6 +11,7 @@
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelCacheStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +63,8 @@ int runTool(QApplication& app, const ToolStartOptions& options)
     auto settings = Settings::load(QDir(workDir));
     stepDone("lock-and-settings");
 
+    // The frames of line edits and group boxes, drawn on every new value or colour, are drawn once.
+    ui::useCachedPanels();
     link::QtSerialLine line;
     link::QtTimerFactory timers;
     link::QtClock clock;

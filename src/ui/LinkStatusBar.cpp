@@ -192,15 +192,6 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     addWidget(lines, 1);
     m_recording->hide();
 
-    m_eventsPopup = new QFrame(this, Qt::Popup);
-    m_eventsPopup->setObjectName(QStringLiteral("EventHistory"));
-    m_eventsPopup->setFrameShape(QFrame::Box);
-    auto* popupLayout = new QVBoxLayout(m_eventsPopup);
-    popupLayout->setContentsMargins(1, 1, 1, 1);
-    m_eventsList = new QListWidget(m_eventsPopup);
-    m_eventsList->setObjectName(QStringLiteral("EventHistoryList"));
-    popupLayout->addWidget(m_eventsList);
-
     setLinkStatus(model::LinkState::Closed);
     setReplyCounts(0, 0);
     clearWaiting();
@@ -341,8 +332,23 @@ QString LinkStatusBar::eventText() const { return m_event->text(); }
 
 QStringList LinkStatusBar::lastEvents() const { return QStringList(m_events.begin(), m_events.end()); }
 
+void LinkStatusBar::makeEventsPopup()
+{
+    // Made on the first click: a list view is costly to make, and the window is to come up at once.
+    m_eventsPopup = new QFrame(this, Qt::Popup);
+    m_eventsPopup->setObjectName(QStringLiteral("EventHistory"));
+    m_eventsPopup->setFrameShape(QFrame::Box);
+    auto* popupLayout = new QVBoxLayout(m_eventsPopup);
+    popupLayout->setContentsMargins(1, 1, 1, 1);
+    m_eventsList = new QListWidget(m_eventsPopup);
+    m_eventsList->setObjectName(QStringLiteral("EventHistoryList"));
+    popupLayout->addWidget(m_eventsList);
+}
+
 void LinkStatusBar::showLastEvents()
 {
+    if (!m_eventsPopup)
+        makeEventsPopup();
     m_eventsList->clear();
     if (m_events.empty())
         m_eventsList->addItem(QStringLiteral("Zatím žádné události"));

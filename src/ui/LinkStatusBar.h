@@ -83,6 +83,7 @@ signals:
 
 private:
     void showPortChoicePending();
+    void makeEventsPopup();
 
     QComboBox* m_portChoice = nullptr;
     QString m_portInUse;
@@ -94,6 +95,7 @@ private:
     QLabel* m_recording = nullptr;
     QLabel* m_sync = nullptr;
     QLabel* m_event = nullptr;
+    // The list of the last events, made when first asked for.
     QFrame* m_eventsPopup = nullptr;
     QListWidget* m_eventsList = nullptr;
     std::deque<QString> m_events;

@@ -14,13 +14,30 @@ Marker::Marker(Shape shape, const QColor& color, QWidget* parent)
 
 void Marker::setColor(const QColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
+    m_picture = QPixmap();
     update();
 }
 
 void Marker::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
+    // A marker sits over a bar that moves with every reading and is repainted with it: the shape
+    // is drawn once (anti-aliased paths are costly) and copied from then on.
+    const qreal dpr = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size()) || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QPixmap(size() * dpr);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter into(&m_picture);
+        drawShape(into);
+    }
+    QPainter(this).drawPixmap(0, 0, m_picture);
+}
+
+void Marker::drawShape(QPainter& painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;

@@ -6,7 +6,10 @@
 // or editor it is drawn over.
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 
 namespace vorn::ui {
 
@@ -25,8 +28,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawShape(QPainter& painter) const;
+
     Shape m_shape;
     QColor m_color;
+    // The shape as last drawn, for this size and colour.
+    QPixmap m_picture;
 };
 
 }  // namespace vorn::ui
