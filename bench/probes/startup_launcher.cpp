@@ -1,13 +1,14 @@
-// Starts two programs in turn, many times, and compares them: the time from just before fork()
+// Starts two or more programs in turn, many times, and compares the first with each other: the time from just before fork()
 // to the first frame each program stamps ("frame <ns>" on its standard output, CLOCK_MONOTONIC),
 // the time to its exit, and its peak resident size (ru_maxrss from wait4).
 //
-//   bench_startup RUNS WARMUP NAME PROGRAM NAME PROGRAM
+//   bench_startup RUNS WARMUP NAME PROGRAM NAME PROGRAM [NAME PROGRAM ...]
 //
-// The runs alternate between the two programs, and the order within a round flips every round,
-// so a change of load on the machine falls on both alike. Programs run in the current folder with
+// The runs alternate between the programs, and the order within a round turns round every round,
+// so a change of load on the machine falls on all alike. Programs run in the current folder with
 // the current environment; their standard error goes to ours. Prints a table with medians, and one
-// line "ratio time=<x> rss=<y>" (first program over second). With VORN_BENCH_PHASES set, the
+// line "ratio time=<x> rss=<y>" (first program over second), and for a third program and on one
+// line "ratio_<name> time=<x> rss=<y>" (first over that one). With VORN_BENCH_PHASES set, the
 // programs mark their start-up steps on standard error, each run's marks preceded by
 // "phase fork <ns> <name>".
 
@@ -131,21 +132,24 @@ template <typename F>
 int main(int argc, char** argv)
 {
     using namespace vorn::bench;
-    if (argc != 7) {
-        std::fputs("usage: bench_startup RUNS WARMUP NAME PROGRAM NAME PROGRAM\n", stderr);
+    if (argc < 7 || argc % 2 == 0) {
+        std::fputs("usage: bench_startup RUNS WARMUP NAME PROGRAM NAME PROGRAM [NAME PROGRAM ...]\n", stderr);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
     const int warmup = std::atoi(argv[2]);
-    std::vector<Program> programs{{argv[3], argv[4], {}}, {argv[5], argv[6], {}}};
+    std::vector<Program> programs;
+    for (int a = 3; a + 1 < argc; a += 2)
+        programs.push_back({argv[a], argv[a + 1], {}});
+    const std::size_t count = programs.size();
     if (runs < 1 || warmup < 0) {
         std::fputs("bench_startup: RUNS must be at least 1, WARMUP at least 0\n", stderr);
         return 2;
     }
 
     for (int round = 0; round < warmup + runs; ++round) {
-        for (int k = 0; k < 2; ++k) {
-            Program& p = programs[static_cast<std::size_t>(round % 2 ? 1 - k : k)];
+        for (std::size_t k = 0; k < count; ++k) {
+            Program& p = programs[round % 2 ? count - 1 - k : k];
             Run r;
             std::string error;
             if (!runOnce(p, r, error)) {
@@ -167,7 +171,9 @@ int main(int argc, char** argv)
         std::printf("%-10s %6zu %14.1f %12.1f %14.1f %14.0f %16.0f\n", p.name.c_str(), p.runs.size(),
                     median(p.runs, frame), least(p.runs, frame), median(p.runs, exitT), median(p.runs, rss),
                     median(p.runs, hwm));
-    std::printf("ratio time=%.2f rss=%.2f\n", median(programs[0].runs, frame) / median(programs[1].runs, frame),
-                median(programs[0].runs, rss) / median(programs[1].runs, rss));
+    for (std::size_t k = 1; k < count; ++k)
+        std::printf("%s%s time=%.2f rss=%.2f\n", k == 1 ? "ratio" : "ratio_", k == 1 ? "" : programs[k].name.c_str(),
+                    median(programs[0].runs, frame) / median(programs[k].runs, frame),
+                    median(programs[0].runs, rss) / median(programs[k].runs, rss));
     return 0;
 }

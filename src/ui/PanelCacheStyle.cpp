@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyleOption>
 
+#include <array>
 #include <cmath>
 
 namespace vorn::ui {
@@ -22,70 +23,89 @@ bool copiesExactly(const QPainter* painter)
         && painter->device() != nullptr;
 }
 
-QString colourKey(const QPalette& palette, std::initializer_list<QPalette::ColorRole> roles)
-{
-    QString key;
-    for (const QPalette::ColorRole role : roles)
-        key += QString::number(palette.color(role).rgba(), 16) + QLatin1Char(',');
-    return key;
-}
-
 constexpr QStyle::State kStateThatShows = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Sunken
     | QStyle::State_ReadOnly | QStyle::State_MouseOver | QStyle::State_Active;
 
-// What the drawing depends on; empty when this element is not kept.
-QString keyFor(QStyle::PrimitiveElement element, const QStyleOption* option, const QWidget* widget, qreal dpr)
+// The colours the two frames are drawn from (their outline is the window's colour darkened).
+constexpr std::array<QPalette::ColorRole, 9> kRoles{QPalette::Base,  QPalette::Window, QPalette::Highlight,
+                                                    QPalette::Shadow, QPalette::Dark,  QPalette::Light,
+                                                    QPalette::Button, QPalette::Mid,   QPalette::Midlight};
+
+// What a frame's drawing depends on.
+struct PanelKey {
+    int element = 0;
+    int width = 0;
+    int height = 0;
+    int dprPercent = 0;
+    int state = 0;
+    int lineWidth = 0;
+    int midLineWidth = 0;
+    int titleHeight = 0;  // group boxes: the frame starts below the title's line
+    std::array<QRgb, kRoles.size()> colours{};
+
+    bool operator==(const PanelKey&) const = default;
+};
+
+size_t qHash(const PanelKey& k, size_t seed = 0)
+{
+    seed = qHashMulti(seed, k.element, k.width, k.height, k.dprPercent, k.state, k.lineWidth, k.midLineWidth,
+                      k.titleHeight);
+    for (const QRgb c : k.colours)
+        seed = qHashMulti(seed, c);
+    return seed;
+}
+
+bool keyFor(QStyle::PrimitiveElement element, const QStyleOption* option, const QWidget* widget, qreal dpr,
+            PanelKey& key)
 {
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     if (!frame)
-        return {};
-    const QString common = QStringLiteral("%1x%2@%3/%4/%5/%6/")
-                               .arg(option->rect.width())
-                               .arg(option->rect.height())
-                               .arg(dpr)
-                               .arg(static_cast<int>(option->state & kStateThatShows), 0, 16)
-                               .arg(frame->lineWidth)
-                               .arg(frame->midLineWidth);
-    switch (element) {
-    case QStyle::PE_PanelLineEdit:
-        return QStringLiteral("vorn-lineedit/") + common
-            + colourKey(option->palette, {QPalette::Base, QPalette::Window, QPalette::Highlight, QPalette::Shadow,
-                                          QPalette::Dark, QPalette::Light, QPalette::Button, QPalette::Mid});
-    case QStyle::PE_FrameGroupBox: {
-        // The frame starts below the title's line, whose height the font and the title decide.
+        return false;
+    key.element = element;
+    key.width = option->rect.width();
+    key.height = option->rect.height();
+    key.dprPercent = qRound(dpr * 100);
+    key.state = static_cast<int>(option->state & kStateThatShows);
+    key.lineWidth = frame->lineWidth;
+    key.midLineWidth = frame->midLineWidth;
+    if (element == QStyle::PE_FrameGroupBox) {
         const auto* box = qobject_cast<const QGroupBox*>(widget);
         const bool titled = !box || box->isCheckable() || !box->title().isEmpty();
-        return QStringLiteral("vorn-groupframe/") + common + QString::number(option->fontMetrics.height())
-            + (titled ? QStringLiteral("/t/") : QStringLiteral("/u/"))
-            + colourKey(option->palette, {QPalette::Window, QPalette::Shadow, QPalette::Dark, QPalette::Light,
-                                          QPalette::Mid});
+        key.titleHeight = titled ? option->fontMetrics.height() : -1;
     }
-    default:
-        return {};
-    }
+    for (std::size_t i = 0; i < kRoles.size(); ++i)
+        key.colours[i] = option->palette.color(kRoles[i]).rgba();
+    return true;
 }
+
+// Sizes times states times colours stay a few dozen in this window; the bound only keeps a window
+// that keeps inventing new ones from growing without end.
+constexpr qsizetype kPicturesKept = 256;
 
 }  // namespace
 
-PanelCacheStyle::PanelCacheStyle(QStyle* base) : QProxyStyle(base) {}
+struct PanelCacheStyle::Pictures {
+    QHash<PanelKey, QPixmap> kept;
+};
+
+PanelCacheStyle::PanelCacheStyle(QStyle* base) : QProxyStyle(base), m_pictures(std::make_unique<Pictures>()) {}
+
+PanelCacheStyle::~PanelCacheStyle() = default;
 
 void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const
 {
+    PanelKey key;
     if ((element != PE_PanelLineEdit && element != PE_FrameGroupBox) || option->rect.isEmpty()
-        || !copiesExactly(painter)) {
+        || !copiesExactly(painter) || !keyFor(element, option, widget, painter->device()->devicePixelRatio(), key)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const qreal dpr = painter->device()->devicePixelRatio();
-    const QString key = keyFor(element, option, widget, dpr);
-    if (key.isEmpty()) {
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        return;
-    }
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap(option->rect.size() * dpr);
+    auto& kept = m_pictures->kept;
+    auto found = kept.constFind(key);
+    if (found == kept.constEnd()) {
+        const qreal dpr = painter->device()->devicePixelRatio();
+        QPixmap picture(option->rect.size() * dpr);
         picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
         QPainter into(&picture);
@@ -93,9 +113,11 @@ void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         into.translate(-option->rect.topLeft());
         QProxyStyle::drawPrimitive(element, option, &into, widget);
         into.end();
-        QPixmapCache::insert(key, picture);
+        if (kept.size() >= kPicturesKept)
+            kept.clear();
+        found = kept.insert(key, picture);
     }
-    painter->drawPixmap(option->rect.topLeft(), picture);
+    painter->drawPixmap(option->rect.topLeft(), *found);
 }
 
 void useCachedPanels()

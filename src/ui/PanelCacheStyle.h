@@ -3,11 +3,13 @@
 // edit's panel (its rounded, anti-aliased base and outline) and a group box's frame are drawn
 // once per size, state and colours into a picture, and every later paint of the same copies it.
 // Everything else, and any painter that is scaled or rotated, goes to the style underneath as it
-// is. The pictures live in Qt's picture cache under keys made of the drawing's inputs (never a
-// palette's serial number), so a palette set anew finds the same picture and the cache stays a
-// handful of entries.
+// is. The pictures are kept under keys made of the drawing's inputs (size, state, line widths and
+// colours, never a palette's serial number), so a palette set anew finds the same picture and they
+// stay a handful.
 
 #include <QProxyStyle>
+
+#include <memory>
 
 namespace vorn::ui {
 
@@ -16,9 +18,14 @@ class PanelCacheStyle : public QProxyStyle {
 public:
     // Takes over `base`; without one, the style the application would have had.
     explicit PanelCacheStyle(QStyle* base = nullptr);
+    ~PanelCacheStyle() override;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+
+private:
+    struct Pictures;
+    std::unique_ptr<Pictures> m_pictures;
 };
 
 // Puts a PanelCacheStyle over the application's style, before any widget is made.
