@@ -26,10 +26,8 @@ bool copiesExactly(const QPainter* painter)
 constexpr QStyle::State kStateThatShows = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Sunken
     | QStyle::State_ReadOnly | QStyle::State_MouseOver | QStyle::State_Active;
 
-// The colours the two frames are drawn from (their outline is the window's colour darkened).
-constexpr std::array<QPalette::ColorRole, 9> kRoles{QPalette::Base,  QPalette::Window, QPalette::Highlight,
-                                                    QPalette::Shadow, QPalette::Dark,  QPalette::Light,
-                                                    QPalette::Button, QPalette::Mid,   QPalette::Midlight};
+// Every colour of the palette's group in use: the style derives outlines and shadows from several.
+constexpr int kRoleCount = QPalette::NColorRoles;
 
 // What a frame's drawing depends on.
 struct PanelKey {
@@ -41,7 +39,14 @@ struct PanelKey {
     int lineWidth = 0;
     int midLineWidth = 0;
     int titleHeight = 0;  // group boxes: the frame starts below the title's line
-    std::array<QRgb, kRoles.size()> colours{};
+    // Spin boxes: which parts, which of them under the mouse, which arrows may step, the arrows'
+    // kind, whether framed, and the direction.
+    int subControls = 0;
+    int activeSubControls = 0;
+    int stepEnabled = 0;
+    int buttonSymbols = 0;
+    int direction = 0;
+    std::array<QRgb, kRoleCount> colours{};
 
     bool operator==(const PanelKey&) const = default;
 };
@@ -49,10 +54,17 @@ struct PanelKey {
 size_t qHash(const PanelKey& k, size_t seed = 0)
 {
     seed = qHashMulti(seed, k.element, k.width, k.height, k.dprPercent, k.state, k.lineWidth, k.midLineWidth,
-                      k.titleHeight);
+                      k.titleHeight, k.subControls, k.activeSubControls, k.stepEnabled, k.buttonSymbols, k.direction);
     for (const QRgb c : k.colours)
         seed = qHashMulti(seed, c);
     return seed;
+}
+
+void keepColours(const QStyleOption* option, PanelKey& key)
+{
+    for (int role = 0; role < kRoleCount; ++role)
+        key.colours[static_cast<std::size_t>(role)] =
+            option->palette.color(static_cast<QPalette::ColorRole>(role)).rgba();
 }
 
 bool keyFor(QStyle::PrimitiveElement element, const QStyleOption* option, const QWidget* widget, qreal dpr,
@@ -68,13 +80,37 @@ bool keyFor(QStyle::PrimitiveElement element, const QStyleOption* option, const 
     key.state = static_cast<int>(option->state & kStateThatShows);
     key.lineWidth = frame->lineWidth;
     key.midLineWidth = frame->midLineWidth;
+    key.direction = option->direction;
     if (element == QStyle::PE_FrameGroupBox) {
         const auto* box = qobject_cast<const QGroupBox*>(widget);
         const bool titled = !box || box->isCheckable() || !box->title().isEmpty();
         key.titleHeight = titled ? option->fontMetrics.height() : -1;
     }
-    for (std::size_t i = 0; i < kRoles.size(); ++i)
-        key.colours[i] = option->palette.color(kRoles[i]).rgba();
+    keepColours(option, key);
+    return true;
+}
+
+// A spin box's frame, field and arrows (its digits are its line edit's). The style keeps pictures
+// of these itself, but under the palette's serial number, which every spin box with a palette of
+// its own has apart: so each drew its own the first time it showed a look, even one its
+// neighbours had shown already.
+bool keyFor(const QStyleOptionComplex* option, qreal dpr, PanelKey& key)
+{
+    const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+    if (!spin)
+        return false;
+    key.element = -1 - QStyle::CC_SpinBox;
+    key.width = option->rect.width();
+    key.height = option->rect.height();
+    key.dprPercent = qRound(dpr * 100);
+    key.state = static_cast<int>(option->state);
+    key.lineWidth = spin->frame ? 1 : 0;
+    key.subControls = static_cast<int>(spin->subControls);
+    key.activeSubControls = static_cast<int>(spin->activeSubControls);
+    key.stepEnabled = static_cast<int>(spin->stepEnabled);
+    key.buttonSymbols = spin->buttonSymbols;
+    key.direction = option->direction;
+    keepColours(option, key);
     return true;
 }
 
@@ -92,6 +128,35 @@ PanelCacheStyle::PanelCacheStyle(QStyle* base) : QProxyStyle(base), m_pictures(s
 
 PanelCacheStyle::~PanelCacheStyle() = default;
 
+namespace {
+
+// The picture under `key`, drawn by `draw` (into a transparent picture the size of the option's
+// rectangle) when there is none yet.
+template <typename Draw>
+const QPixmap& pictureFor(QHash<PanelKey, QPixmap>& kept, const PanelKey& key, const QStyleOption* option,
+                          const QPainter* painter, Draw draw)
+{
+    auto found = kept.constFind(key);
+    if (found == kept.constEnd()) {
+        const qreal dpr = painter->device()->devicePixelRatio();
+        QPixmap drawn(option->rect.size() * dpr);
+        drawn.setDevicePixelRatio(dpr);
+        drawn.fill(Qt::transparent);
+        QPainter into(&drawn);
+        into.setFont(painter->font());
+        into.setRenderHints(painter->renderHints());
+        into.translate(-option->rect.topLeft());
+        draw(&into);
+        into.end();
+        if (kept.size() >= kPicturesKept)
+            kept.clear();
+        found = kept.insert(key, drawn);
+    }
+    return *found;
+}
+
+}  // namespace
+
 void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const
 {
@@ -101,23 +166,23 @@ void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    auto& kept = m_pictures->kept;
-    auto found = kept.constFind(key);
-    if (found == kept.constEnd()) {
-        const qreal dpr = painter->device()->devicePixelRatio();
-        QPixmap picture(option->rect.size() * dpr);
-        picture.setDevicePixelRatio(dpr);
-        picture.fill(Qt::transparent);
-        QPainter into(&picture);
-        into.setFont(painter->font());
-        into.translate(-option->rect.topLeft());
-        QProxyStyle::drawPrimitive(element, option, &into, widget);
-        into.end();
-        if (kept.size() >= kPicturesKept)
-            kept.clear();
-        found = kept.insert(key, picture);
+    painter->drawPixmap(option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
+                            QProxyStyle::drawPrimitive(element, option, into, widget);
+                        }));
+}
+
+void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                         QPainter* painter, const QWidget* widget) const
+{
+    PanelKey key;
+    if (control != CC_SpinBox || option->rect.isEmpty() || !copiesExactly(painter)
+        || !keyFor(option, painter->device()->devicePixelRatio(), key)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
     }
-    painter->drawPixmap(option->rect.topLeft(), *found);
+    painter->drawPixmap(option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
+                            QProxyStyle::drawComplexControl(control, option, into, widget);
+                        }));
 }
 
 void useCachedPanels()

@@ -1,7 +1,8 @@
 #pragma once
 // The window's style with a memory for the frames it draws again and again unchanged: a line
-// edit's panel (its rounded, anti-aliased base and outline) and a group box's frame are drawn
-// once per size, state and colours into a picture, and every later paint of the same copies it.
+// edit's panel (its rounded, anti-aliased base and outline), a group box's frame and a spin box's
+// frame and arrows are drawn once per size, state and colours into a picture, and every later
+// paint of the same copies it.
 // Everything else, and any painter that is scaled or rotated, goes to the style underneath as it
 // is. The pictures are kept under keys made of the drawing's inputs (size, state, line widths and
 // colours, never a palette's serial number), so a palette set anew finds the same picture and they
@@ -22,6 +23,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 
 private:
     struct Pictures;
