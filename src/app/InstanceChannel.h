@@ -2,11 +2,13 @@
 // How a second copy of the tool reaches the first: the copy that holds the instance lock listens on
 // a local socket; a copy that finds the lock taken asks it to show its window and then ends. A
 // technician who clicks the menu entry again gets the running window in front instead of nothing.
+// A Unix domain socket made directly: Qt's local socket would bring its network library, and with
+// it a dozen more, into every start of the program.
 
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace vorn::app {
 
@@ -35,7 +37,8 @@ private:
     void onConnection();
 
     QString m_name;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier* m_incoming = nullptr;
 };
 
 }  // namespace vorn::app
