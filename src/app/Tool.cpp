@@ -183,9 +183,11 @@ void Tool::setUpOtherPages()
     for (int c = 0; c < kEmulationNameCount && c < pages::EmulationController::kNameCount; ++c)
         emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
     m_emulation->setEmulationNames(emulationNames);
-    // The names of registers 29..32 label the emulation limit edits.
-    m_lambda->setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
-                             m_settings.registerName(32)});
+    // TESTER.INI's register names (its default where it gives none) label the emulation limit edits.
+    std::array<QString, model::kRegisterCount> limitNames{};
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        limitNames[static_cast<std::size_t>(n - 1)] = m_settings.registerName(n);
+    m_lambda->setLimitNames(limitNames);
     // The captions of the buttons on these pages.
     for (int n = 1; n <= kButtonCaptionCount; ++n)
         m_form.setButtonCaption(n, m_settings.buttonCaption(n));

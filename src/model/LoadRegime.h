@@ -13,8 +13,6 @@
 
 namespace vorn::model {
 
-
-
 // 0xRRGGBB: the current regime's box is red, the others keep the boxes' own spring green.
 inline constexpr std::uint32_t kCurrentRegimeColour = 0xFF0000;
 inline constexpr std::uint32_t kOtherRegimeColour = 0x00FF80;
@@ -38,15 +36,10 @@ inline constexpr std::uint32_t kOtherRegimeColour = 0x00FF80;
 // The same with the boundaries of registers 17, 18 and 19.
 [[nodiscard]] Regime loadRegime(int tps, bool tpsRising, const model::ConfigBlock& block);
 
-// Registers holding a regime's motor-position limits: Max 21/23/25/27, Min 22/24/26/28.
-[[nodiscard]] constexpr int positionMaxRegister(Regime regime)
-{
-    return model::reg::VolDorMax + 2 * static_cast<int>(regime);
-}
-[[nodiscard]] constexpr int positionMinRegister(Regime regime)
-{
-    return model::reg::VolDorMin + 2 * static_cast<int>(regime);
-}
+// Registers holding a regime's motor-position limits (Max 21/23/25/27, Min 22/24/26/28), as the
+// register table gives them.
+[[nodiscard]] constexpr int positionMaxRegister(Regime regime) { return regimeRegister(regime, Role::PositionMax); }
+[[nodiscard]] constexpr int positionMinRegister(Regime regime) { return regimeRegister(regime, Role::PositionMin); }
 
 // Everything ShowLoadRegime puts on the window, by control.
 struct RegimeView {
