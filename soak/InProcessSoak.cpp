@@ -155,7 +155,7 @@ void InProcessSoak::afterEvent()
     if (seen(st.diagRepliesAccepted, m_seenDiags))
         m_seen.diags.push_back({++m_seq, now(), diagPage()});
     if (seen(st.pollRepliesAccepted, m_seenPolls) && !engine.emulationActive()) {
-        const model::LiveValues& live = document.live();
+        const model::Reading& live = document.live();
         m_seen.polls.push_back({++m_seq, now(), {live.tps, live.lambda, live.position}});
     }
 }

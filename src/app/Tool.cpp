@@ -75,7 +75,8 @@ void Tool::wireLink()
 {
     link::LinkEvents ev;
     ev.liveValues = [this](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
-        m_document.setLive({tps, lambda, position});
+        // Stamped once, here, by the tool's clock; every page reads the document's reading.
+        m_document.takeReading(m_clock.nowMs(), {tps, lambda, position});
     };
     // Every page shows a configuration from the unit from the document.
     ev.configuration = [this](const model::ConfigBytes& block) {
@@ -129,10 +130,8 @@ void Tool::buildOtherPages()
     });
     // A copy written after the document's notice (in the background) is listed once it is there.
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
-    m_report = std::make_unique<pages::ReportController>(
-        *m_views.diagnostics, m_document, m_form, m_clock,
-        [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
-        QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report = std::make_unique<pages::ReportController>(*m_views.diagnostics, m_document, m_form, m_clock,
+                                                         QDir(m_workDir).filePath(QStringLiteral("data")));
 }
 
 void Tool::FormCreate()

@@ -200,12 +200,12 @@ QString monitorLine(const MonitorSample& s)
 {
     return QStringLiteral("%1  TPS %2 (%3)  lambda %4 (%5)  poloha %6  %7\n")
         .arg(s.at.toString(QStringLiteral("HH:mm:ss.zzz")))
-        .arg(s.tps, 3)
-        .arg(model::voltsText(s.tps))
-        .arg(s.lambda, 3)
-        .arg(model::voltsText(s.lambda))
-        .arg(s.position, 3)
-        .arg(regimeName(s.regime));
+        .arg(s.reading.tps, 3)
+        .arg(model::voltsText(s.reading.tps))
+        .arg(s.reading.lambda, 3)
+        .arg(model::voltsText(s.reading.lambda))
+        .arg(s.reading.position, 3)
+        .arg(regimeName(s.reading.regime));
 }
 
 QString monitorCsvHeader(const model::ConfigBlock& block)
@@ -217,7 +217,7 @@ QString monitorCsvHeader(const model::ConfigBlock& block)
 
 QString monitorCsvLine(const MonitorSample& s)
 {
-    return QString::fromUtf8(store::recordingPollLine(s.sinceStartMs, {s.tps, s.lambda, s.position}, s.regime) + '\n');
+    return QString::fromUtf8(store::recordingPollLine(s.reading.timeMs, s.reading) + '\n');
 }
 
 }  // namespace vorn::cli

@@ -5,6 +5,7 @@
 
 #include "model/ConfigBlock.h"
 #include "model/LiveReadings.h"
+#include "model/LiveTrace.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,11 @@ inline constexpr std::uint32_t kOtherRegimeColour = 0x00FF80;
 // The same with the boundaries of registers 17, 18 and 19.
 [[nodiscard]] Regime loadRegime(int tps, bool tpsRising, const model::ConfigBlock& block);
 
+// A poll reply becomes a reading here, once: stamped with its time and the load regime its TPS falls
+// in under the block's boundaries and the TPS direction in force.
+[[nodiscard]] Reading stampReading(std::int64_t timeMs, const LiveValues& values, const model::ConfigBlock& block,
+                                   bool tpsRising);
+
 // Registers holding a regime's motor-position limits (Max 21/23/25/27, Min 22/24/26/28), as the
 // register table gives them.
 [[nodiscard]] constexpr int positionMaxRegister(Regime regime) { return regimeRegister(regime, Role::PositionMax); }
@@ -51,9 +57,10 @@ struct RegimeView {
     bool operator==(const RegimeView&) const = default;
 };
 
-// The position markers stand over positionBar (PolohaAnalog), with its geometry as the window has it.
-[[nodiscard]] RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block,
-                                    const BarGeometry& positionBar);
+// The view of a regime (the one the last reading falls in, see ConfigDocument::regime) with the
+// block's position limits for it; the markers stand over positionBar (PolohaAnalog), with its
+// geometry as the window has it.
+[[nodiscard]] RegimeView regimeView(Regime regime, const model::ConfigBlock& block, const BarGeometry& positionBar);
 
 // Remembers what was last applied to the window, so that a poll reply that changes nothing touches
 // no control, while a change of the current regime's position limits (an edit, a received or loaded

@@ -21,13 +21,11 @@ QString linesFile(const QString& dataFolder) { return QDir(dataFolder).filePath(
 }  // namespace
 
 ReportController::ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                                   const link::Clock& clock, std::function<ui::TraceChartData(std::int64_t)> chart,
-                                   QString dataFolder)
+                                   const link::Clock& clock, QString dataFolder)
     : m_view(view),
       m_document(document),
       m_window(window),
       m_clock(clock),
-      m_chart(std::move(chart)),
       m_dataFolder(std::move(dataFolder))
 {
     const store::ReportLines lines = store::loadReportLines(linesFile(m_dataFolder));
@@ -55,7 +53,8 @@ ServiceReportContent ReportController::content() const
     }
     c.block = m_document.block();
     c.iniNames = m_iniNames;
-    c.chart = m_chart(kReportChartMs);
+    // The last minute up to now, whatever the page "Graf" is showing.
+    c.chart = ui::liveChartData(m_document, m_clock.nowMs(), kReportChartMs);
     return c;
 }
 

@@ -279,8 +279,7 @@ void SettingsController::placeThresholdMarkers()
 
 void SettingsController::ShowLoadRegime()
 {
-    const model::Regime regime =
-        model::loadRegime(m_document.live().tps, m_document.tpsRising(), m_document.block());
+    const model::Regime regime = m_document.regime();
     // A poll reply that leaves the regime as it was touches no control.
     if (m_shownRegime == regime)
         return;
