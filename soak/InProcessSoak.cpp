@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/Tool.h"
 #include "model/DiagBlock.h"
+#include "pages/diagnostics/DiagnosticsLayout.h"
 #include "pages/settings/SettingsLayout.h"
 #include "ui/MainWindow.h"
 
@@ -49,8 +50,8 @@ InProcessSoak::InProcessSoak(SoakOptions options, QObject* parent)
     connect(&m_clickTimer, &QTimer::timeout, this, &InProcessSoak::click);
     connect(&m_sampleTimer, &QTimer::timeout, this, &InProcessSoak::sample);
     m_clickTimer.setSingleShot(true);
-    for (const auto& f : model::diagFieldTexts(model::DiagRecord{}))
-        m_diagControls.emplace_back(f.control);
+    for (const std::string_view control : pages::kDiagControls)
+        m_diagControls.emplace_back(control);
 }
 
 InProcessSoak::~InProcessSoak()

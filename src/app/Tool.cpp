@@ -112,8 +112,8 @@ void Tool::buildOtherPages()
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_document, m_engine, m_form, m_timers);
     m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_document, m_store, m_form);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
-    m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_engine, m_form, m_timers,
-                                                                   m_clock);
+    m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_document, m_engine, m_form,
+                                                                   m_timers, m_clock);
     m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_document, m_form, m_timers, m_clock,
                                                        logsFolder(m_workDir));
     m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_document, m_form, m_clock,

@@ -3,6 +3,7 @@
 #include "cli/RegisterText.h"
 #include "model/LiveReadings.h"
 #include "model/Registers.h"
+#include "pages/diagnostics/DiagnosticsLayout.h"  // the page's control names, constants only
 #include "store/SessionRecording.h"
 
 #include <QJsonArray>
@@ -140,48 +141,44 @@ QByteArray diffJson(const QString& fileA, const model::ConfigBytes& a, const QSt
 
 namespace {
 
-// The page's text of a field, by its control name.
-QString fieldText(const std::array<model::DiagFieldText, model::kDiagFieldCount>& texts, std::string_view control)
+// The page's text of a field.
+QString fieldText(const model::DiagRecord& record, model::DiagField field)
 {
-    for (const auto& t : texts)
-        if (t.control == control)
-            return QString::fromStdString(t.text);
-    return {};
+    return QString::fromStdString(model::diagFieldText(record, field));
 }
 
 }  // namespace
 
 QString diagText(const model::DiagRecord& record)
 {
-    const auto texts = model::diagFieldTexts(record);
     std::vector<QStringList> fields;
     for (const auto& f : model::kDiagFieldCaptions)
-        fields.push_back({fromView(f.caption), fieldText(texts, f.control)});
+        fields.push_back({fromView(f.caption), fieldText(record, f.field)});
     QString out = table(fields, {});
     out += u'\n';
     std::vector<QStringList> errors{
         {fromView(model::kDiagErrorGroupCaption).trimmed(), fromView(model::kDiagRichCaption),
          fromView(model::kDiagLeanCaption)}};
     for (const auto& row : model::kDiagErrorRowCaptions)
-        errors.push_back({fromView(row.caption), fieldText(texts, row.richControl), fieldText(texts, row.leanControl)});
+        errors.push_back({fromView(row.caption), fieldText(record, model::counterField(row.rich)),
+                          fieldText(record, model::counterField(row.lean))});
     return out + table(errors, {false, true, true});
 }
 
 QByteArray diagJson(const model::DiagRecord& record, const std::array<std::uint8_t, 34>& reply)
 {
-    const auto texts = model::diagFieldTexts(record);
     QJsonArray fields;
     for (const auto& f : model::kDiagFieldCaptions)
-        fields.append(QJsonObject{{QStringLiteral("control"), fromView(f.control)},
+        fields.append(QJsonObject{{QStringLiteral("control"), fromView(pages::diagControl(f.field))},
                                   {QStringLiteral("caption"), fromView(f.caption)},
-                                  {QStringLiteral("text"), fieldText(texts, f.control)}});
+                                  {QStringLiteral("text"), fieldText(record, f.field)}});
     QJsonArray errors;
     for (const auto& row : model::kDiagErrorRowCaptions)
         errors.append(QJsonObject{{QStringLiteral("regime"), fromView(row.caption)},
                                   {QStringLiteral("rich"), int{record.counter(row.rich)}},
                                   {QStringLiteral("lean"), int{record.counter(row.lean)}},
-                                  {QStringLiteral("richControl"), fromView(row.richControl)},
-                                  {QStringLiteral("leanControl"), fromView(row.leanControl)}});
+                                  {QStringLiteral("richControl"), fromView(pages::diagControl(model::counterField(row.rich)))},
+                                  {QStringLiteral("leanControl"), fromView(pages::diagControl(model::counterField(row.lean)))}});
     const QByteArray raw(reinterpret_cast<const char*>(reply.data()), static_cast<qsizetype>(reply.size()));
     return document({{QStringLiteral("fields"), fields},
                      {QStringLiteral("errors"), errors},

@@ -151,4 +151,8 @@ void ConfigDocument::markLiveStale()
     emit liveStaleChanged(true);
 }
 
+void ConfigDocument::takeDiagRecord(const DiagRecord& record) { m_diagnostics = {record, std::nullopt}; }
+
+void ConfigDocument::diagRecordOutdated(DiagRecordChange change) { m_diagnostics.outdatedBy = change; }
+
 }  // namespace vorn::model

@@ -6,6 +6,7 @@
 // changed; no page writes another page's controls.
 
 #include "model/ConfigBlock.h"
+#include "model/DiagBlock.h"
 #include "model/LiveReadings.h"
 #include "model/LiveTrace.h"
 #include "model/UnitSync.h"
@@ -92,6 +93,12 @@ public:
     void markLiveStale();
     [[nodiscard]] bool liveStale() const { return m_liveStale; }
 
+    // The unit's on-board record as last read, and what changed it in the unit since: the
+    // diagnostics page shows it, the service report prints it.
+    [[nodiscard]] const LastDiagRecord& diagnostics() const { return m_diagnostics; }
+    void takeDiagRecord(const DiagRecord& record);
+    void diagRecordOutdated(DiagRecordChange change);
+
 signals:
     // Registers whose values may have changed; all of them for a whole block.
     void changed(vorn::model::RegisterSet registers);
@@ -123,6 +130,7 @@ private:
     Reading m_live;
     Regime m_regime = Regime::Idle;
     LiveTrace m_trace;
+    LastDiagRecord m_diagnostics;
     UnitSync m_unit;
 };
 
