@@ -1,9 +1,9 @@
 #pragma once
 // The tool's configuration as every page sees it: the block the editors stand for, the committed
-// status bytes and TPS direction that go with it, and the unit's live readings (the last one, the
-// load regime it falls in and the trace of the last minutes). One instance,
-// owned by the application object. A page changes it here and shows itself again when it says what
-// changed; no page writes another page's controls.
+// status bytes and TPS direction that go with it, the unit's live readings (the last one, the load
+// regime it falls in and the trace of the last minutes) and its last diagnostics record. One
+// instance, owned by the application object. A page changes it here and shows itself again when it
+// says what changed; no page writes another page's controls.
 
 #include "model/ConfigBlock.h"
 #include "model/DiagBlock.h"
