@@ -1,8 +1,10 @@
 // Opening a recording on "Graf": a generated 30-minute recording read from the disk (every poll
 // reply and every poll frame, as the recorder writes them), and the page's first frame of it (the
 // figures of the shown span and the chart painted into an image of the page's size).
-//   BM_ReadRecording/<poll ms>      the file read and parsed into readings
-//   BM_OpenAndDrawFirstFrame/<ms>   the same, then the figures and one paint of the first 60 s
+//   BM_ReadRecording/<poll ms>/<markers>         the file read and parsed into readings
+//   BM_OpenAndDrawFirstFrame/<poll ms>/<markers> the same, then the figures and one paint of the
+//                                                first 60 s
+// <markers> 1: a marker every five minutes (a file the reader of before refused).
 
 #include "model/LiveTrace.h"
 #include "store/SessionRecording.h"
@@ -111,8 +113,8 @@ void BM_OpenAndDrawFirstFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ReadRecording)->ArgsProduct({{250, 10}, {0}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenAndDrawFirstFrame)->ArgsProduct({{250, 10}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecording)->ArgsProduct({{250, 10}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndDrawFirstFrame)->ArgsProduct({{250, 10}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

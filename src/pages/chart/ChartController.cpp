@@ -345,7 +345,9 @@ void ChartController::markerClick()
 void ChartController::jumpToMarker(bool forward)
 {
     const auto list = markers();
-    const std::int64_t from = m_cursorA ? *m_cursorA : (m_shownFrom + m_shownTo) / 2;
+    // From the cursor; without one from the middle of what is shown, or, live, from the present.
+    const bool running = !m_replay && !m_frozen;
+    const std::int64_t from = m_cursorA ? *m_cursorA : (running ? m_clock.nowMs() + 1 : (m_shownFrom + m_shownTo) / 2);
     const auto found = forward ? model::nextMarker(list, from) : model::previousMarker(list, from);
     if (!found)
         return;

@@ -90,7 +90,8 @@ public:
     void markerClick();
     // Markers of what is shown (the live session's or the recording's), in time order.
     [[nodiscard]] std::span<const model::TraceMarker> markers() const;
-    // The previous or next marker from the cursor (or the middle of the shown span): the span moves
+    // The previous or next marker from the cursor (without one from the middle of the shown span,
+    // or live from the present): the span moves
     // to show it in its middle and the cursor stands on it. Live, the picture freezes for it.
     void jumpToMarker(bool forward);
 
