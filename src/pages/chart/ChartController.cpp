@@ -231,10 +231,16 @@ void ChartController::refresh()
         m_h.richShare->setText(QStringLiteral("Bohatá směs: %1").arg(kNothing));
     }
     m_h.lambdaRange->setText(lambdaRangeText(m_figures));
-    for (std::size_t i = 0; i < m_regimes.size(); ++i) {
-        const QString text = regimeFiguresText(m_regimes[i], d.thresholdsKnown);
-        if (m_h.regimes[i]->text() != text)
-            m_h.regimes[i]->setText(text);
+    // Live and running, the regimes' figures of a whole span move slowly: their four labels are
+    // written once a second, not with every frame, so that the page repaints no more than before.
+    const bool running = !m_replay && !m_frozen;
+    if (!running || m_clock.nowMs() - m_regimesShownAtMs >= kRegimesEveryMs) {
+        m_regimesShownAtMs = m_clock.nowMs();
+        for (std::size_t i = 0; i < m_regimes.size(); ++i) {
+            const QString text = regimeFiguresText(m_regimes[i], d.thresholdsKnown);
+            if (m_h.regimes[i]->text() != text)
+                m_h.regimes[i]->setText(text);
+        }
     }
     if (!m_replay) {
         const QString source = d.thresholdsKnown ? kLiveSource : kLiveSourceNoThreshold;
@@ -375,10 +381,12 @@ void ChartController::showSource()
 {
     if (!m_replay)
         return;
-    QString text = QStringLiteral("Záznam: %1").arg(m_replayName);
-    if (m_replay->startedAt)
-        text += QStringLiteral(", začátek %1").arg(m_replay->startedAt->toString(QStringLiteral("d. M. yyyy HH:mm:ss")));
-    text += QStringLiteral(", délka %1").arg(lengthText(m_replay->lengthMs()));
+    // The start and the length first: a long file name is what the label cuts (its tip has it all).
+    QString text = m_replay->startedAt
+                       ? QStringLiteral("Záznam %1, %2 min: %3")
+                             .arg(m_replay->startedAt->toString(QStringLiteral("d. M. yyyy HH:mm:ss")),
+                                  lengthText(m_replay->lengthMs()), m_replayName)
+                       : QStringLiteral("Záznam, %1 min: %2").arg(lengthText(m_replay->lengthMs()), m_replayName);
     if (m_overlay)
         text += QStringLiteral("; přes něj %1 (oranžově)").arg(m_overlayName);
     m_h.source->setText(text);

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,8 @@ public:
     static constexpr std::array<std::int64_t, 3> kSpansMs{10'000, 60'000, 300'000};
     // The scroll bar of a replay moves in steps of this many milliseconds.
     static constexpr std::int64_t kScrollStepMs = 100;
+    // Live, the figures per load regime are written at most this often.
+    static constexpr std::int64_t kRegimesEveryMs = 1000;
 
     ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
                     link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder);
@@ -149,6 +152,7 @@ private:
     std::optional<std::int64_t> m_cursorB;
     bool m_cursorBFixed = false;
     std::array<model::RegimeFigures, model::kRegimeCount> m_regimes{};
+    std::int64_t m_regimesShownAtMs = std::numeric_limits<std::int64_t>::min() / 2;
     std::int64_t m_shownFrom = 0;
     std::int64_t m_shownTo = 0;
     model::LoopFigures m_figures;

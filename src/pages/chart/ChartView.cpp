@@ -93,6 +93,7 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     auto* alignLabel = named(new QLabel(QStringLiteral("Zarovnat:"), this), "ChartAlignLabel");
     h.align = named(new QComboBox(this), "ChartAlign");
     h.align->addItem(QStringLiteral("začátky"));
+    h.align->setMinimumContentsLength(8);  // "značka 12" whole
     h.align->setEnabled(false);
     h.exportSpan = named(new QPushButton(QStringLiteral("Export…"), this), "ChartExport");
     h.exportSpan->setToolTip(QStringLiteral("Zobrazený úsek jako obrázek PNG nebo tabulka CSV"));
@@ -115,11 +116,11 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
     h.switching = named(new QLabel(this), "ChartSwitching");
     h.richShare = named(new QLabel(this), "ChartRichShare");
     h.lambdaRange = named(new QLabel(this), "ChartLambdaRange");
-    figures->addSpacing(12);
+    figures->addSpacing(8);
     figures->addWidget(h.switching);
-    figures->addSpacing(12);
+    figures->addSpacing(8);
     figures->addWidget(h.richShare);
-    figures->addSpacing(12);
+    figures->addSpacing(8);
     figures->addWidget(h.lambdaRange);
 
     h.cursor = named(new SourceLabel(this), "ChartCursor");
@@ -132,6 +133,7 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent)
 
     h.chart = new ui::TraceChart(this);
     h.chart->setObjectName(QStringLiteral("ChartPlot"));
+    h.chart->setFocusPolicy(Qt::ClickFocus);  // a click on the chart, then M: the note field lets go
     h.scroll = new QScrollBar(Qt::Horizontal, this);
     h.scroll->setObjectName(QStringLiteral("ChartScroll"));
     h.scroll->setEnabled(false);

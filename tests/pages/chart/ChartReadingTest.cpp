@@ -84,7 +84,7 @@ TEST_F(ChartReading, TheCursorReadsTheTimeOfDayAndTheValuesUnderTheMouse)
 {
     openReplay(makeRecording(QStringLiteral("zaznam_2026-12-14_10-00-00.csv")));
     EXPECT_EQ(text("ChartSource"),
-              QStringLiteral("Záznam: zaznam_2026-12-14_10-00-00.csv, začátek 14. 12. 2026 10:00:00, délka 1:00"));
+              QStringLiteral("Záznam 14. 12. 2026 10:00:00, 1:00 min: zaznam_2026-12-14_10-00-00.csv"));
     EXPECT_TRUE(chart()->data().timeOfDayAxis);
 
     const int x = columnFor(4050);
