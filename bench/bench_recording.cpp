@@ -4,9 +4,11 @@
 //   BM_ReadRecording/<poll ms>/<markers>         the file read and parsed into readings
 //   BM_OpenAndDrawFirstFrame/<poll ms>/<markers> the same, then the figures and one paint of the
 //                                                first 60 s
-// <markers> 1: a marker every five minutes (a file the reader of before refused).
+// <markers> 1: the start's line and a marker every five minutes (a file the reader of before
+// refused); 0: the file as the recorder wrote it before either existed.
 
 #include "model/LiveTrace.h"
+#include "model/SpanFigures.h"
 #include "store/SessionRecording.h"
 #include "ui/TraceChart.h"
 
@@ -37,6 +39,8 @@ QString makeRecording(const QString& folder, int pollMs, bool withMarkers)
     if (!f.open(QIODevice::WriteOnly))
         return {};
     QByteArray out = QByteArray(store::kRecordingHeader) + '\n';
+    if (withMarkers)
+        out += "0,zacatek,,,,,,,,2026-12-19 09:12:40\n";
     out += store::recordingThresholdsLine(0, {25, 50, 100, 150}) + '\n';
     for (std::int64_t t = 0; t <= kThirtyMinutesMs; t += pollMs) {
         out += QByteArray::number(t) + ",prikaz,,,,,,,,02 0F 03\n";
@@ -104,8 +108,14 @@ void BM_OpenAndDrawFirstFrame(benchmark::State& state)
         d.tps1 = r.thresholds.tps1;
         d.tps2 = r.thresholds.tps2;
         d.tps3 = r.thresholds.tps3;
-        const auto figures = model::loopFigures(model::timeWindow(d.samples, d.fromMs, d.toMs), d.lambdaThreshold);
+        d.markers = r.markers;
+        d.originWallClock = r.startedAt;
+        d.timeOfDayAxis = r.startedAt.has_value();
+        const auto shown = model::timeWindow(d.samples, d.fromMs, d.toMs);
+        const auto figures = model::loopFigures(shown, d.lambdaThreshold);
+        const auto regimes = model::regimeFigures(shown, d.lambdaThreshold);
         benchmark::DoNotOptimize(figures);
+        benchmark::DoNotOptimize(regimes);
         QPainter p(&image);
         ui::paintTraceChart(p, image.rect(), d);
     }

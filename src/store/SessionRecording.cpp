@@ -120,7 +120,8 @@ bool SessionRecorder::start(QDate date, QTime time, std::int64_t nowMs)
     // Unbuffered: every line is handed to the system as it is written, so it survives a crash of
     // the tool, and a full disk shows at the line it hits.
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    // Appending: a marker a replay of this very file adds (appendMarker) is never overwritten.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         m_error = QStringLiteral("Soubor záznamu nelze vytvořit:\n%1\n%2")
                       .arg(QDir::toNativeSeparators(path), file->errorString());
         return false;
@@ -145,7 +146,7 @@ bool SessionRecorder::writeRaw(const QByteArray& bytes)
 {
     if (!m_file)
         return false;
-    const qint64 before = m_file->pos();
+    const qint64 before = m_file->size();
     const qint64 written = m_file->write(bytes);
     if (written == bytes.size())
         return true;

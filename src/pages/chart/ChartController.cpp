@@ -220,7 +220,6 @@ void ChartController::refresh()
     m_shownTo = d.toMs;
     const auto shown = model::timeWindow(d.samples, d.fromMs, d.toMs);
     m_figures = model::loopFigures(shown, d.lambdaThreshold);
-    m_regimes = model::regimeFigures(shown, d.lambdaThreshold);
     if (d.thresholdsKnown) {
         m_h.switching->setText(switchingText(m_figures));
         m_h.richShare->setText(richShareText(m_figures));
@@ -236,6 +235,7 @@ void ChartController::refresh()
     const bool running = !m_replay && !m_frozen;
     if (!running || m_clock.nowMs() - m_regimesShownAtMs >= kRegimesEveryMs) {
         m_regimesShownAtMs = m_clock.nowMs();
+        m_regimes = model::regimeFigures(shown, d.lambdaThreshold);
         for (std::size_t i = 0; i < m_regimes.size(); ++i) {
             const QString text = regimeFiguresText(m_regimes[i], d.thresholdsKnown);
             if (m_h.regimes[i]->text() != text)

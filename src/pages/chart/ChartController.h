@@ -111,6 +111,7 @@ public:
     // False (after a box) when the file cannot be written.
     bool exportPng(const QString& path);
     bool exportCsv(const QString& path);
+    // The figures per load regime as last written (live, at most once every kRegimesEveryMs).
     [[nodiscard]] const std::array<model::RegimeFigures, model::kRegimeCount>& shownRegimes() const { return m_regimes; }
 
     // The span drawn last and the figures over it.

@@ -221,6 +221,27 @@ TEST_F(ChartReading, AMarkerInAReplayGoesAtTheCursorIntoTheFileAndTheJumpsScroll
     EXPECT_EQ(ctl().shownFromMs(), (at - 5000) / 100 * 100) << "in the middle, in the scroll bar's steps";
 }
 
+TEST_F(ChartReading, AMarkerAddedInAReplayOfTheRecordingStillRunningIsNotOverwrittenByIt)
+{
+    showChart();
+    clock.advance(300);
+    click("ChartRecord");
+    clock.advance(3000);
+    dialogs.answerOpen(tool->recording().filePath());
+    click("ChartOpen");
+    ASSERT_TRUE(ctl().replaying());
+    form->control<QLineEdit>("ChartNote")->setText(QStringLiteral("ze záznamu"));
+    click("ChartMarker");
+    clock.advance(2000);  // the recording goes on writing readings and frames
+    click("ChartRecord");
+
+    const auto read = store::readRecording(tool->recording().filePath());
+    ASSERT_TRUE(read.recording) << read.error.toStdString();
+    ASSERT_EQ(read.recording->markers.size(), 1u);
+    EXPECT_EQ(read.recording->markers[0].note, QStringLiteral("ze záznamu"));
+    EXPECT_GT(read.recording->samples.back().timeMs, 4000) << "and every line after it";
+}
+
 TEST_F(ChartReading, ADamagedMarkerLineRefusesTheRecordingWithItsReason)
 {
     const QString path = makeRecording(QStringLiteral("zaznam_2026-12-14_10-00-00.csv"), "500,znacka,,,,,,,,bez uvozovek\n");
