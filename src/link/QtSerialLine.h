@@ -35,6 +35,7 @@ private:
 
     QSerialPort m_port;
     bool m_failed = false;
+    bool m_holding = false;  // QSerialPort holds written bytes the system did not take yet
 };
 
 }  // namespace vorn::link

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <dirent.h>
@@ -338,6 +341,82 @@ TEST_F(SerialPath, ASessionOfPollsIsAnsweredReplyForReply)
     EXPECT_GT(g.repliesRefused, s.repliesRefused) << "garbage is refused";
     EXPECT_GE(g.pollRepliesAccepted - s.pollRepliesAccepted, kPolls - 4 * 2)
         << "and the engine finds its feet again after it: a garbage reply costs at most the next one";
+}
+
+namespace {
+
+// The unit logs every chunk it reads with the time it read it (--verbose): the line as the unit
+// saw it.
+class SerialPathSeenByTheUnit : public SerialPath {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        unit.setErrorLog(logPath());
+        startWith({QStringLiteral("--verbose")});
+    }
+    [[nodiscard]] QString logPath() const { return folder.filePath(QStringLiteral("unit.log")); }
+
+    struct ByteIn {
+        double atMs;
+        std::uint8_t byte;
+    };
+    // Every byte the unit received, with the unit's time for it.
+    [[nodiscard]] std::vector<ByteIn> bytesIn() const
+    {
+        QFile log(logPath());
+        std::vector<ByteIn> out;
+        if (!log.open(QIODevice::ReadOnly))
+            return out;
+        static const QRegularExpression line(QStringLiteral(R"(^\s*([0-9.]+) ms in  (.*)$)"));
+        for (const QByteArray& raw : log.readAll().split('\n')) {
+            const auto m = line.match(QString::fromLatin1(raw));
+            if (!m.hasMatch())
+                continue;
+            const double at = m.captured(1).toDouble();
+            for (const QString& hex : m.captured(2).split(u' ', Qt::SkipEmptyParts))
+                out.push_back({at, static_cast<std::uint8_t>(hex.toUInt(nullptr, 16))});
+        }
+        return out;
+    }
+
+    QTemporaryDir folder;
+};
+
+}  // namespace
+
+// QSerialPort keeps written bytes until the event loop runs. When the thread is busy right after
+// "Odeslat do ŘJ" (a repaint, a slow handler), 0xEE leaves late, and the 50 ms before the block
+// count from then. Only a lower bound is checked: how much later the block comes is the machine's.
+TEST_F(SerialPathSeenByTheUnit, TheBlockReachesTheUnitNoSoonerThan50MsAfterItsCommandEvenOnABusyThread)
+{
+    const int busyAfterTheClickMs[] = {0, 30, 80};  // 80: past the time the second stage was due
+    for (const int busyMs : busyAfterTheClickMs) {
+        Bytes sent = kFactoryBlock;
+        sent[21] = static_cast<std::uint8_t>(0x40 + busyMs);  // each send a block of its own
+        model::ConfigBytes block{};
+        std::copy(sent.begin(), sent.end(), block.begin());
+        quiesce();
+        engine->sendConfiguration(block);
+        if (busyMs > 0)
+            QThread::msleep(static_cast<unsigned long>(busyMs));  // no event runs meanwhile
+        ASSERT_TRUE(waitFor([this] { return !engine->secondStagePending(); })) << busyMs;
+        ASSERT_EQ(readConfiguration(), sent) << "the unit took the block (busy " << busyMs << " ms)";
+    }
+
+    const auto in = bytesIn();
+    int sends = 0;
+    for (std::size_t i = 0; i + 3 < in.size(); ++i) {
+        if (in[i].byte != 0x02 || in[i + 1].byte != 0xEE || in[i + 2].byte != 0x03)
+            continue;
+        ASSERT_EQ(in[i + 3].byte, 0x01) << "the block follows its command, nothing between";
+        const double gapMs = in[i + 3].atMs - in[i + 2].atMs;
+        std::cout << "send " << sends << ": the block's first byte " << gapMs << " ms after 0xEE's last\n";
+        EXPECT_GE(gapMs, 50.0) << "send " << sends << " (the thread busy for " << busyAfterTheClickMs[sends]
+                               << " ms after the click)";
+        ++sends;
+    }
+    EXPECT_EQ(sends, 3);
 }
 
 TEST(VornsimUnitProcess, DescribesItsOptionsAndRefusesUnknownOnes)
