@@ -23,8 +23,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +60,35 @@ extern "C" int tcsetattr(int fd, int action, const termios* settings)
     if (settings)
         g_askedSettings[fd].push_back(*settings);
     return real(fd, action, settings);
+}
+
+namespace {
+
+// When the bytes of the tool's line went into the pseudo-terminal, by the system's clock: the
+// moment they left the tool, whatever its engine believed. Noted for the descriptor in g_lineFd.
+struct LineWrite {
+    std::chrono::steady_clock::time_point at;
+    std::vector<std::uint8_t> bytes;
+};
+std::atomic<int> g_lineFd{-1};
+std::mutex g_lineWritesMutex;
+std::vector<LineWrite> g_lineWrites;
+
+}  // namespace
+
+// Every write() of this process (QSerialPort's included) on its way to the C library; the line's
+// are noted.
+extern "C" ssize_t write(int fd, const void* data, size_t n)
+{
+    using Real = ssize_t (*)(int, const void*, size_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "write"));
+    const ssize_t written = real(fd, data, n);
+    if (written > 0 && fd == g_lineFd.load()) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        const std::lock_guard lock(g_lineWritesMutex);
+        g_lineWrites.push_back({std::chrono::steady_clock::now(), {b, b + written}});
+    }
+    return written;
 }
 
 namespace {
@@ -386,10 +418,23 @@ protected:
 }  // namespace
 
 // QSerialPort keeps written bytes until the event loop runs. When the thread is busy right after
-// "Odeslat do ŘJ" (a repaint, a slow handler), 0xEE leaves late, and the 50 ms before the block
-// count from then. Only a lower bound is checked: how much later the block comes is the machine's.
+// "Odeslat do ŘJ" (a repaint, a slow handler), bytes left that way would go out late, the block
+// right behind them. Only lower bounds are checked: how much later the block comes is the machine's.
+//  - By the system's clock, when the tool's write() put the bytes into the pseudo-terminal (that
+//    is when they leave a pseudo-terminal's sender): the block at least 50 ms after 0xEE.
+//  - By the simulated unit's own time stamps of what it read: the same, less the unit's lateness
+//    in reading (it is a process of its own on a shared machine; seen up to 2 ms late at a load
+//    average of 10); a block that came right behind its command shows there as 0 ms.
 TEST_F(SerialPathSeenByTheUnit, TheBlockReachesTheUnitNoSoonerThan50MsAfterItsCommandEvenOnABusyThread)
 {
+    constexpr double kUnitReadingLatenessMs = 10.0;
+    const auto fd = openLineDescriptor(unit.path());
+    ASSERT_TRUE(fd.has_value());
+    {
+        const std::lock_guard lock(g_lineWritesMutex);
+        g_lineWrites.clear();
+    }
+    g_lineFd = *fd;
     const int busyAfterTheClickMs[] = {0, 30, 80};  // 80: past the time the second stage was due
     for (const int busyMs : busyAfterTheClickMs) {
         Bytes sent = kFactoryBlock;
@@ -403,17 +448,39 @@ TEST_F(SerialPathSeenByTheUnit, TheBlockReachesTheUnitNoSoonerThan50MsAfterItsCo
         ASSERT_TRUE(waitFor([this] { return !engine->secondStagePending(); })) << busyMs;
         ASSERT_EQ(readConfiguration(), sent) << "the unit took the block (busy " << busyMs << " ms)";
     }
+    g_lineFd = -1;
 
-    const auto in = bytesIn();
+    // By the system's clock: every byte written with the time of its write().
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::uint8_t>> out;
+    {
+        const std::lock_guard lock(g_lineWritesMutex);
+        for (const LineWrite& w : g_lineWrites)
+            for (const auto b : w.bytes)
+                out.emplace_back(w.at, b);
+    }
     int sends = 0;
+    for (std::size_t i = 0; i + 3 < out.size(); ++i) {
+        if (out[i].second != 0x02 || out[i + 1].second != 0xEE || out[i + 2].second != 0x03)
+            continue;
+        ASSERT_EQ(out[i + 3].second, 0x01) << "the block follows its command, nothing between";
+        const double gapMs = std::chrono::duration<double, std::milli>(out[i + 3].first - out[i + 2].first).count();
+        std::cout << "send " << sends << ", written: the block " << gapMs << " ms after 0xEE\n";
+        EXPECT_GE(gapMs, 50.0) << "the thread busy for " << busyAfterTheClickMs[sends] << " ms after the click";
+        ++sends;
+    }
+    EXPECT_EQ(sends, 3);
+
+    // By the unit's stamps.
+    const auto in = bytesIn();
+    sends = 0;
     for (std::size_t i = 0; i + 3 < in.size(); ++i) {
         if (in[i].byte != 0x02 || in[i + 1].byte != 0xEE || in[i + 2].byte != 0x03)
             continue;
         ASSERT_EQ(in[i + 3].byte, 0x01) << "the block follows its command, nothing between";
         const double gapMs = in[i + 3].atMs - in[i + 2].atMs;
-        std::cout << "send " << sends << ": the block's first byte " << gapMs << " ms after 0xEE's last\n";
-        EXPECT_GE(gapMs, 50.0) << "send " << sends << " (the thread busy for " << busyAfterTheClickMs[sends]
-                               << " ms after the click)";
+        std::cout << "send " << sends << ", read by the unit: the block " << gapMs << " ms after 0xEE\n";
+        EXPECT_GE(gapMs, 50.0 - kUnitReadingLatenessMs)
+            << "the thread busy for " << busyAfterTheClickMs[sends] << " ms after the click";
         ++sends;
     }
     EXPECT_EQ(sends, 3);
