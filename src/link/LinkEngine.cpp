@@ -277,7 +277,13 @@ void LinkEngine::onReplyDeadline()
 // ---------------------------------------------------------------------------------------------
 // Timers
 
-void LinkEngine::setPollInterval(int ms) { m_obeznik->setInterval(ms); }
+void LinkEngine::setPollInterval(int ms)
+{
+    m_obeznik->setInterval(ms);
+    // A running timer set to 0 would fire without pause (a QTimer does): no poll at all instead.
+    if (ms <= 0)
+        stopTimer(*m_obeznik, Tick::Poll);
+}
 int LinkEngine::pollInterval() const { return m_obeznik->interval(); }
 bool LinkEngine::isPolling() const { return m_obeznik->isActive(); }
 
