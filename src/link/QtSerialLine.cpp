@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 
 #if defined(Q_OS_UNIX)
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #endif
@@ -119,10 +120,23 @@ bool QtSerialLine::write(std::span<const std::uint8_t> bytes)
     // QSerialPort would keep the bytes until the event loop runs next: on a busy thread they would
     // leave late, after the 50 ms before a second stage had begun to run. Handed to the system now,
     // they leave as they are written; what it cannot take yet stays counted in bytesQueued().
-    m_port.flush();
+    // Only while the system has room: QSerialPort takes a refused write (a full buffer) for a
+    // failed port; the rest then goes from the event loop as the line drains.
+    if (systemHasRoom())
+        m_port.flush();
     if (m_port.bytesToWrite() > 0)
         m_holding = true;
     return !m_failed;  // the hand-over itself may have found the port gone
+}
+
+bool QtSerialLine::systemHasRoom() const
+{
+#if defined(Q_OS_UNIX)
+    pollfd p{static_cast<int>(m_port.handle()), POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
+#else
+    return true;
+#endif
 }
 
 std::size_t QtSerialLine::bytesQueued() const

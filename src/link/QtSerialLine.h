@@ -30,6 +30,7 @@ public:
                                               const QString& systemText = {});
 
 private:
+    [[nodiscard]] bool systemHasRoom() const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -484,6 +485,64 @@ TEST_F(SerialPathSeenByTheUnit, TheBlockReachesTheUnitNoSoonerThan50MsAfterItsCo
         ++sends;
     }
     EXPECT_EQ(sends, 3);
+}
+
+// The queued-byte count of the real port on a pseudo-terminal whose other end reads nothing yet:
+// what the system could not take stays in QSerialPort, and the count sees it. A pseudo-terminal's
+// driver reports none of what it holds itself, so the count is a lower bound of what has not
+// reached the other end: more than 0, at most what was written less what already waits there.
+// Once the other end reads, the port says its bytes moved on, and everything arrives in order.
+TEST(RealPortQueue, CountsWhatTheSystemCouldNotTakeYetAsALowerBound)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    char name[128] = {};
+    ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(master, &t), 0);
+    ::cfmakeraw(&t);
+    ASSERT_EQ(::tcsetattr(master, TCSANOW, &t), 0);
+
+    link::QtSerialLine line;
+    int moved = 0;
+    line.onQueueMoved = [&moved] { ++moved; };
+    std::string error;
+    ASSERT_TRUE(line.open(name, error)) << error;
+    EXPECT_EQ(line.bytesQueued(), 0u);
+
+    // 64 KiB in blocks of 34, far more than a pseudo-terminal holds.
+    Bytes sent;
+    for (int i = 0; i < 2000; ++i) {
+        Bytes frame(34, static_cast<std::uint8_t>(i));
+        frame.front() = 0x01;
+        frame.back() = 0x03;
+        ASSERT_TRUE(line.write(frame));
+        sent.insert(sent.end(), frame.begin(), frame.end());
+    }
+    int waiting = 0;
+    ASSERT_EQ(::ioctl(master, FIONREAD, &waiting), 0);
+    const std::size_t queued = line.bytesQueued();
+    std::cout << "written " << sent.size() << ", waiting at the other end " << waiting << ", counted as queued "
+              << queued << "\n";
+    EXPECT_GT(queued, 0u) << "QSerialPort holds what the system would not take";
+    EXPECT_LE(queued, sent.size() - static_cast<std::size_t>(waiting));
+
+    // The other end reads; the port hands on the rest as the event loop runs.
+    Bytes got;
+    const auto drain = [&] {
+        std::uint8_t buf[4096];
+        ssize_t n;
+        while ((n = ::read(master, buf, sizeof buf)) > 0)
+            got.insert(got.end(), buf, buf + n);
+        return got.size() >= sent.size() && line.bytesQueued() == 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(drain, kLimitMs)) << got.size() << " of " << sent.size();
+    EXPECT_EQ(got, sent);
+    EXPECT_GT(moved, 0) << "the port said its held bytes moved on";
+    line.close();
+    ::close(master);
 }
 
 TEST(VornsimUnitProcess, DescribesItsOptionsAndRefusesUnknownOnes)
