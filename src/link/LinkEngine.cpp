@@ -27,12 +27,14 @@ LinkEngine::LinkEngine(Port& port, TimerFactory& timers, LinkEvents events)
 
     m_port.onBytes = [this](std::span<const std::uint8_t> bytes) { onBytes(bytes); };
     m_port.onFailure = [this](const std::string& reason) { onPortFailure(reason); };
+    m_port.onQueueMoved = [this] { onQueueMoved(); };
 }
 
 LinkEngine::~LinkEngine()
 {
     m_port.onBytes = nullptr;
     m_port.onFailure = nullptr;
+    m_port.onQueueMoved = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -46,9 +48,9 @@ bool LinkEngine::open(const std::string& portName, std::string& error)
         return false;
     m_port.setDtr(true);
     m_replyMode = ReplyMode::Poll;
-    m_state = LinkState::Open;
+    m_state = model::LinkState::Open;
     if (m_events.linkState)
-        m_events.linkState(LinkState::Open, {});
+        m_events.linkState(model::LinkState::Open, {});
     return true;
 }
 
@@ -60,11 +62,11 @@ void LinkEngine::close()
         m_port.setDtr(false);
         m_port.close();
     }
-    const bool report = m_state == LinkState::Open;
-    m_state = LinkState::Closed;
+    const bool report = m_state == model::LinkState::Open;
+    m_state = model::LinkState::Closed;
     endAll(Outcome::LineLost);
     if (report && m_events.linkState)
-        m_events.linkState(LinkState::Closed, {});
+        m_events.linkState(model::LinkState::Closed, {});
 }
 
 void LinkEngine::stopAllTimers()
@@ -92,23 +94,46 @@ void LinkEngine::stopAllTimers()
 
 void LinkEngine::loseLink(const std::string& reason)
 {
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return;
     // Close at once: a port that has failed keeps failing, and answering a failure with another
     // write only multiplies it.
     stopAllTimers();
     m_port.close();
-    m_state = LinkState::Lost;
+    m_state = model::LinkState::Lost;
     endAll(Outcome::LineLost);
     if (m_events.linkState)
-        m_events.linkState(LinkState::Lost, reason);
+        m_events.linkState(model::LinkState::Lost, reason);
 }
 
 void LinkEngine::onPortFailure(const std::string& reason) { loseLink(reason); }
 
+void LinkEngine::onQueueMoved()
+{
+    // Bytes the port held back (the thread was busy) have only now begun to leave: the 50 ms
+    // before a second stage or the next service field count from when they are on the line, not
+    // from when they were written.
+    if (m_state != model::LinkState::Open)
+        return;
+    if (m_secondStage && m_zpozdeni->isActive())
+        restartAfterLine(*m_zpozdeni, kSecondStageMs);
+    if (m_zpozServis->isActive())
+        restartAfterLine(*m_zpozServis, kServiceStepMs);
+}
+
+bool LinkEngine::waitForLine(Timer& timer, int ms)
+{
+    if (m_port.bytesQueued() == 0)
+        return false;
+    // The timer ran from an estimate: the bytes before it are still queued (held back by the port,
+    // or a line slower than its rate). The pause begins once they have gone.
+    restartAfterLine(timer, ms);
+    return true;
+}
+
 bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame, FrameRole role, std::uint64_t op, bool last)
 {
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return false;
     if (!m_port.write(frame)) {
         loseLink("zápis na port selhal");
@@ -252,7 +277,13 @@ void LinkEngine::onReplyDeadline()
 // ---------------------------------------------------------------------------------------------
 // Timers
 
-void LinkEngine::setPollInterval(int ms) { m_obeznik->setInterval(ms); }
+void LinkEngine::setPollInterval(int ms)
+{
+    m_obeznik->setInterval(ms);
+    // A running timer set to 0 would fire without pause (a QTimer does): no poll at all instead.
+    if (ms <= 0)
+        stopTimer(*m_obeznik, Tick::Poll);
+}
 int LinkEngine::pollInterval() const { return m_obeznik->interval(); }
 bool LinkEngine::isPolling() const { return m_obeznik->isActive(); }
 
@@ -264,7 +295,7 @@ void LinkEngine::startPolling()
 void LinkEngine::startPollTimer()
 {
     // An interval of 0 means the poll timer never fires (a QTimer would fire without pause).
-    if (m_state == LinkState::Open && m_obeznik->interval() > 0)
+    if (m_state == model::LinkState::Open && m_obeznik->interval() > 0)
         m_obeznik->start();
 }
 
@@ -272,6 +303,13 @@ void LinkEngine::startAfterLine(Timer& timer, int ms)
 {
     if (timer.isActive())
         return;  // a running timer keeps its interval
+    timer.setInterval(ms + lineTimeMs(m_port.bytesQueued()));
+    timer.start();
+}
+
+void LinkEngine::restartAfterLine(Timer& timer, int ms)
+{
+    timer.stop();
     timer.setInterval(ms + lineTimeMs(m_port.bytesQueued()));
     timer.start();
 }
@@ -333,6 +371,8 @@ void LinkEngine::onSecondStage()
         deferTick(Tick::SecondStage, [this] { onSecondStage(); });
         return;
     }
+    if (m_secondStage && waitForLine(*m_zpozdeni, kSecondStageMs))
+        return;
     m_zpozdeni->stop();
     if (m_secondStage) {
         SecondStage stage = std::move(*m_secondStage);
@@ -346,7 +386,7 @@ void LinkEngine::onSecondStage()
             return;
         end(op, Outcome::Sent);
     }
-    if (m_state == LinkState::Open)
+    if (m_state == model::LinkState::Open)
         startPollTimer();
     // ReplyMode stays as it is: the next poll or receive event sets it.
     runDeferred();
@@ -358,6 +398,8 @@ void LinkEngine::onServiceTick()
         deferTick(Tick::Service, [this] { onServiceTick(); });
         return;
     }
+    if (waitForLine(*m_zpozServis, kServiceStepMs))
+        return;
     m_zpozServis->stop();
     const auto& f = m_serviceFields[static_cast<std::size_t>(m_serviceStep)];
     const auto frame = serviceWriteFrame(f.code, f.value);
@@ -436,7 +478,7 @@ void LinkEngine::runDeferred()
     }
     m_runningDeferred = false;
     // Bytes that came in behind the read make the next receive event.
-    if (!m_reading && !m_inbox.empty() && m_state == LinkState::Open)
+    if (!m_reading && !m_inbox.empty() && m_state == model::LinkState::Open)
         beginReceive();
 }
 
@@ -445,7 +487,7 @@ std::uint64_t LinkEngine::readConfiguration(Purpose purpose, OperationDone done)
     Operation op;
     op.purpose = purpose == Purpose::CompareRead ? Purpose::CompareRead : Purpose::ReadConfiguration;
     op.code = cmd::ReadConfiguration;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     performRequest([this, id] {
@@ -462,7 +504,7 @@ std::uint64_t LinkEngine::readConfigurationAfterEmulation(OperationDone done)
     Operation op;
     op.purpose = Purpose::ReadBack;
     op.code = cmd::ReadConfiguration;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done), /*say=*/false);
     const std::uint64_t id = admit(op, std::move(done));
     performRequest([this, id] {
@@ -481,7 +523,7 @@ std::uint64_t LinkEngine::readDiagnostics(OperationDone done)
     Operation op;
     op.purpose = Purpose::ReadDiagnostics;
     op.code = cmd::ReadDiagnostics;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     performRequest([this, id] {
@@ -499,7 +541,7 @@ std::uint64_t LinkEngine::queueRegisterWrite(int registerNumber, std::uint8_t va
     op.purpose = Purpose::WriteRegister;
     op.registerNumber = registerNumber;
     op.value = value;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     const auto frame = registerWriteFrame(model::RegisterCode(registerNumber), value);
@@ -527,7 +569,7 @@ std::uint64_t LinkEngine::sendConfiguration(std::function<model::ConfigBytes()> 
     Operation op;
     op.purpose = purpose == Purpose::SaveBehaviour ? Purpose::SaveBehaviour : Purpose::SendBlock;
     op.code = cmd::ConfigurationFollows;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform(
@@ -553,7 +595,7 @@ std::uint64_t LinkEngine::sendCommand(std::uint8_t code, OperationDone done)
     if (expectsReply(op.purpose))
         op.purpose = Purpose::Command;  // sent as a bare command: no reply is awaited
     op.code = code;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform([this, code, id] {
@@ -571,7 +613,7 @@ std::uint64_t LinkEngine::startEmulation(std::uint8_t command, OperationDone don
     Operation op;
     op.purpose = Purpose::StartEmulation;
     op.code = command;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     m_emulationStarting = true;
@@ -604,7 +646,7 @@ std::uint64_t LinkEngine::storeToEeprom(std::uint8_t stavj, OperationDone done)
     op.code = cmd::StoreToEeprom;
     op.registerNumber = model::reg::STAVJ;
     op.value = stavj;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform([this, stavj, id] {
@@ -625,7 +667,7 @@ std::uint64_t LinkEngine::writeServiceRecord(const std::array<ServiceField, 7>& 
     Operation op;
     op.purpose = Purpose::ServiceRecord;
     op.code = cmd::ServiceWrite;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform([this, fields, id] {
@@ -649,7 +691,7 @@ bool LinkEngine::serviceRecordRunning() const { return m_zpozServis->isActive();
 
 void LinkEngine::onBytes(std::span<const std::uint8_t> bytes)
 {
-    if (m_state != LinkState::Open || bytes.empty())
+    if (m_state != model::LinkState::Open || bytes.empty())
         return;
     // The 200 ms of silence that end a short reply passed before these bytes came, even though
     // the thread was too busy for the silence timer to fire first: the read ends where the line
@@ -784,7 +826,7 @@ void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
             // The emulation read-out may just have asked for the configuration (ReplyMode 1):
             // that must stand, so ReplyMode is left as the handler leaves it.
             const bool goOn = m_events.emulationCode ? m_events.emulationCode(data[4]) : true;
-            if (m_state == LinkState::Open) {
+            if (m_state == model::LinkState::Open) {
                 if (goOn)
                     startPollTimer();
                 else
@@ -809,7 +851,7 @@ void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
             refusal = Refusal::WrongTrail;
         // Valid or not, the poll resumes and the next bytes are a poll reply.
         m_replyMode = ReplyMode::Poll;
-        if (m_state == LinkState::Open)
+        if (m_state == model::LinkState::Open)
             startPollTimer();
         // The request this reply answers; none when it has ended as silent meanwhile.
         const std::optional<Awaited> awaited = std::exchange(m_awaited, std::nullopt);

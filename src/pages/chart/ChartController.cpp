@@ -117,15 +117,14 @@ QString lengthText(std::int64_t ms)
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-ChartController::ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                                 link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder)
+ChartController::ChartController(ChartView& view, const PageContext& page, QString recordingsFolder)
     : m_view(view),
       m_h(view.handles()),
-      m_document(document),
-      m_window(window),
-      m_clock(clock),
+      m_document(page.document),
+      m_page(page),
+      m_clock(page.clock),
       m_folder(std::move(recordingsFolder)),
-      m_frame(timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse))
+      m_frame(page.timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse))
 {
     // A frame asked for just before the page was left is not drawn: showing the page draws it.
     m_frame->onFired = [this] {
@@ -258,8 +257,8 @@ void ChartController::refresh()
 
 std::optional<QDateTime> ChartController::wallClockAtNow() const
 {
-    const link::CivilDate day = m_clock.today();
-    const link::CivilTime time = m_clock.timeOfDay();
+    const model::CivilDate day = m_clock.today();
+    const model::CivilTime time = m_clock.timeOfDay();
     const QDateTime wall(QDate(day.year, day.month, day.day), QTime(time.hour, time.minute, time.second), Qt::UTC);
     if (!wall.isValid())
         return std::nullopt;
@@ -333,7 +332,7 @@ void ChartController::markerClick()
         const std::int64_t at = m_cursorB ? *m_cursorB : (m_cursorA ? *m_cursorA : (m_shownFrom + m_shownTo) / 2);
         const QString failed = store::appendMarker(m_replayPath, at, note);
         if (!failed.isEmpty()) {
-            m_window.dialogs().error(store::errorCaption(), failed);
+            m_page.dialogs().error(store::errorCaption(), failed);
             return;
         }
         auto& list = m_replay->markers;
@@ -404,7 +403,7 @@ void ChartController::overlayClick()
     options.directory = m_folder;
     options.filter = QStringLiteral("*.csv");
     options.mustExist = true;
-    if (const auto chosen = m_window.dialogs().openFileName(options))
+    if (const auto chosen = m_page.dialogs().openFileName(options))
         openOverlay(*chosen);
 }
 
@@ -414,7 +413,7 @@ bool ChartController::openOverlay(const QString& path)
         return false;
     store::RecordingReadResult read = store::readRecording(path);
     if (!read.recording) {
-        m_window.dialogs().error(store::errorCaption(), read.error);
+        m_page.dialogs().error(store::errorCaption(), read.error);
         return false;
     }
     m_overlay = std::move(read.recording);
@@ -479,7 +478,7 @@ void ChartController::exportClick()
     options.defaultSuffix = QStringLiteral("png");
     options.confirmOverwrite = true;
     QDir().mkpath(m_folder);
-    const auto chosen = m_window.dialogs().saveFileName(options);
+    const auto chosen = m_page.dialogs().saveFileName(options);
     if (!chosen)
         return;
     if (chosen->endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
@@ -504,7 +503,7 @@ bool ChartController::exportPng(const QString& path)
     image.save(&buffer, "PNG");
     const QString failed = writeWhole(path, png);
     if (!failed.isEmpty()) {
-        m_window.dialogs().error(store::errorCaption(), failed);
+        m_page.dialogs().error(store::errorCaption(), failed);
         return false;
     }
     return true;
@@ -526,7 +525,7 @@ bool ChartController::exportCsv(const QString& path)
             out += store::recordingMarkerLine(m.timeMs - d.fromMs, m.note) + '\n';
     const QString failed = writeWhole(path, out);
     if (!failed.isEmpty()) {
-        m_window.dialogs().error(store::errorCaption(), failed);
+        m_page.dialogs().error(store::errorCaption(), failed);
         return false;
     }
     return true;
@@ -571,7 +570,7 @@ void ChartController::openRecordingClick()
     options.directory = m_folder;
     options.filter = QStringLiteral("*.csv");
     options.mustExist = true;
-    if (const auto chosen = m_window.dialogs().openFileName(options))
+    if (const auto chosen = m_page.dialogs().openFileName(options))
         openRecording(*chosen);
 }
 
@@ -579,7 +578,7 @@ bool ChartController::openRecording(const QString& path)
 {
     store::RecordingReadResult read = store::readRecording(path);
     if (!read.recording) {
-        m_window.dialogs().error(store::errorCaption(), read.error);
+        m_page.dialogs().error(store::errorCaption(), read.error);
         return false;
     }
     m_replay = std::move(read.recording);

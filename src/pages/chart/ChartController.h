@@ -8,11 +8,12 @@
 // Drawing costs more than keeping a reading, so a reading only asks for a frame: at most one
 // repaint every kFrameMs, and none while the page is hidden (it is drawn when it shows again).
 
-#include "link/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
 #include "model/SpanFigures.h"
+#include "pages/PageContext.h"
 #include "pages/chart/ChartView.h"
 #include "store/SessionRecording.h"
 
@@ -23,10 +24,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-
-namespace vorn::ui {
-class MainWindow;
-}
 
 namespace vorn::pages {
 
@@ -57,8 +54,7 @@ public:
     // Live, the figures per load regime are written at most this often.
     static constexpr std::int64_t kRegimesEveryMs = 1000;
 
-    ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                    link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder);
+    ChartController(ChartView& view, const PageContext& page, QString recordingsFolder);
     ~ChartController() override;
 
     // A live reading came (the document's liveChanged): a frame is asked for.
@@ -136,8 +132,8 @@ private:
     ChartView& m_view;
     const ChartView::Handles& m_h;
     model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    PageContext m_page;
+    const model::Clock& m_clock;
     QString m_folder;
     std::unique_ptr<link::Timer> m_frame;
     std::int64_t m_spanMs = kSpansMs[1];
