@@ -87,10 +87,20 @@ QString markerNote(const QString& typed)
 {
     QString note;
     note.reserve(typed.size());
-    for (const QChar c : typed)
-        note += (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-                    ? QChar(u' ')
-                    : c;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        if (c.isHighSurrogate() && i + 1 < typed.size() && typed.at(i + 1).isLowSurrogate()) {
+            note += c;
+            note += typed.at(++i);
+        } else if (c.isSurrogate()) {
+            // Half a character (a paste cut in two) has no UTF-8 form: the file would hold another note.
+            note += QChar::ReplacementCharacter;
+        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            note += QChar(u' ');
+        } else {
+            note += c;
+        }
+    }
     note = note.trimmed();
     if (note.size() > kMarkerNoteLength) {
         qsizetype cut = kMarkerNoteLength;

@@ -65,8 +65,9 @@ struct TraceMarker {
 
 // A note is one short line: at most this many characters.
 inline constexpr int kMarkerNoteLength = 40;
-// The note as it is kept: control characters become blanks, blanks at the ends go, and it is cut
-// to kMarkerNoteLength characters (never inside a character).
+// The note as it is kept: control characters become blanks, half a character (a lone UTF-16
+// surrogate) U+FFFD, blanks at the ends go, and it is cut to kMarkerNoteLength characters (never
+// inside a character).
 [[nodiscard]] QString markerNote(const QString& typed);
 
 // The first marker after fromMs, and the last one before it, in time-ordered markers; nothing

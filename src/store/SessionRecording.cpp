@@ -48,7 +48,8 @@ std::optional<QString> quotedNote(QByteArrayView field)
         }
         raw += field[i];
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A note that starts with U+FEFF keeps it: no byte-order mark is taken off a field.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString note = utf8(raw);
     if (utf8.hasError() || note != model::markerNote(note))
         return std::nullopt;

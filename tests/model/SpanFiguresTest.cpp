@@ -168,6 +168,10 @@ TEST(MarkerNotes, AreOneShortLine)
     // Cut before a character that two UTF-16 units make, never inside it.
     const QString emoji = QString(39, u'x') + QString::fromUtf8("\xF0\x9F\x94\xA5");
     EXPECT_EQ(markerNote(emoji), QString(39, u'x'));
+    // Half a character has no UTF-8 form: kept as U+FFFD, so the file reads back the note as kept.
+    const QString half = QStringLiteral("a") + QChar(char16_t(0xD83D)) + QStringLiteral("b") + QChar(char16_t(0xDD25));
+    EXPECT_EQ(markerNote(half), QStringLiteral("a\uFFFDb\uFFFD"));
+    EXPECT_EQ(markerNote(half).toUtf8(), QByteArray("a\xEF\xBF\xBD" "b\xEF\xBF\xBD"));
 }
 
 TEST(MarkerJumps, GoToTheNearestMarkerThatWayAndStopAtTheEnds)

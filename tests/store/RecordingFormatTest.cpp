@@ -114,6 +114,10 @@ TEST(RecordingStartAndMarkers, DamagedLinesAreRefusedWithTheLineAndTheReason)
     const auto fine = parseRecording(kHeader + "500,znacka,,,,,,,,\"a,b \"\"c\"\" 1234567890123456789012345678901\"\n");
     ASSERT_TRUE(fine.recording) << fine.error.toStdString();
     EXPECT_EQ(fine.recording->markers.at(0).note, QStringLiteral("a,b \"c\" 1234567890123456789012345678901"));
+    // An invisible U+FEFF at the start of a note is part of it, not a byte-order mark to drop.
+    const auto bom = parseRecording(kHeader + "500,znacka,,,,,,,,\"\xEF\xBB\xBFx\"\n");
+    ASSERT_TRUE(bom.recording) << bom.error.toStdString();
+    EXPECT_EQ(bom.recording->markers.at(0).note, QStringLiteral("\uFEFFx"));
 }
 
 TEST(RecordingStartAndMarkers, AMarkerAddedToAReplayedFileStandsOnALineOfItsOwnAndReadsInTimeOrder)
