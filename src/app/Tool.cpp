@@ -46,8 +46,11 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_start(start),
       m_config(*m_views.settings, m_document, m_engine, form, timers, &m_liveFrames),
       m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
+      m_vehicleStore(QDir(m_workDir).filePath(QStringLiteral("data/vozidla"))),
       m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
-      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); })
+      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); }),
+      m_historyList(m_history.folder()),
+      m_vehicleHistoryList(QString())
 {
     if (m_start == Start::AllAtOnce)
         buildOtherPages();
@@ -93,7 +96,10 @@ void Tool::wireLink()
         markDiagnosticsOutdated(frame);
     };
     ev.operationEnded = [this](const link::OperationEnd& end) { m_link->onOperationEnded(end); };
-    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
+    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) {
+        m_diagnostics->onDiagnosticsReply(reply);
+        m_vehicles->onDiagnostics(reply);
+    };
     ev.linkState = [this](link::LinkState s, const std::string& reason) {
         m_document.lineChanged(s == link::LinkState::Open);
         if (s != link::LinkState::Open)
@@ -110,6 +116,7 @@ void Tool::buildOtherPages()
     m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_document, &m_liveFrames);
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_document, m_engine, m_form, m_timers);
     m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_document, m_store, m_form);
+    m_vehicles = std::make_unique<pages::VehicleController>(*m_views.service, m_vehicleStore, m_form, m_clock);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
     m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_engine, m_form, m_timers,
                                                                    m_clock);
@@ -119,7 +126,7 @@ void Tool::buildOtherPages()
                                                                logsFolder(m_workDir));
     // A read for comparing is a read of the unit: what the unit holds and the history follow it,
     // the editors stay, the page shows it and the status bar says whether the unit differs.
-    m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_history, [this] {
+    m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_historyList, [this] {
         m_engine.readConfiguration(link::Purpose::CompareRead, [this](const link::OperationEnd& end) {
             if (end.outcome != link::Outcome::Answered || !m_document.unitObserved(end.reply))
                 return;
@@ -133,6 +140,23 @@ void Tool::buildOtherPages()
         *m_views.diagnostics, m_document, m_form, m_clock,
         [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
         QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report->setVisitSource([this] { return m_vehicles->visit(); });
+    connect(m_vehicles.get(), &pages::VehicleController::currentChanged, this, &Tool::followVehicle);
+}
+
+void Tool::followVehicle()
+{
+    using Vehicles = store::VehicleStore;
+    const QDir data(QDir(m_workDir).filePath(QStringLiteral("data")));
+    const QString logs = m_vehicles->folderFor(Vehicles::kLogs, logsFolder(m_workDir));
+    m_historyKeeper.setFolder(m_vehicles->folderFor(Vehicles::kHistory, m_historyList.folder()));
+    m_recording->setFolder(logs);
+    m_chart->setRecordingsFolder(logs);
+    m_report->setVehicle(m_vehicles->current(),
+                         m_vehicles->folderFor(Vehicles::kReports, data.filePath(QStringLiteral("reports"))));
+    m_vehicleHistoryList.setFolder(m_vehicles->folderFor(Vehicles::kHistory, {}));
+    m_compare->setVehicleHistory(m_vehicles->current() ? &m_vehicleHistoryList : nullptr,
+                                 m_vehicles->current() ? m_vehicles->current()->registration : QString());
 }
 
 void Tool::FormCreate()

@@ -77,7 +77,14 @@ public:
 
     [[nodiscard]] static QString linkStatusText(LinkState state, const QString& reason);
 
+    // The current vehicle, at the start of the second line ("Vozidlo: 1AB 2345"); a click on it
+    // raises vehicleClicked(), whose answer is a choice of vehicles beside it.
+    void setVehicle(const QString& text, const QString& tip = {});
+    [[nodiscard]] QString vehicle() const;
+    [[nodiscard]] QPushButton* vehicleButton() const { return m_vehicle; }
+
 signals:
+    void vehicleClicked();
     // The technician asked to (re)connect to this port.
     void connectRequested(const QString& port);
 
@@ -93,6 +100,7 @@ private:
     QLabel* m_notice = nullptr;
     QLabel* m_recording = nullptr;
     QLabel* m_sync = nullptr;
+    QPushButton* m_vehicle = nullptr;
     QLabel* m_event = nullptr;
     QFrame* m_eventsPopup = nullptr;
     QListWidget* m_eventsList = nullptr;
