@@ -21,7 +21,7 @@ bool reservedOnWindows(const QString& name)
     return kReserved.match(name).hasMatch();
 }
 
-bool keptAsIs(QChar c) { return c == u' ' || c.isLetterOrNumber(); }
+bool keptAsIs(QChar c) { return c == u' ' || c == u'-' || c == u'_' || c.isLetterOrNumber(); }
 
 QString percentOf(const QString& characters)
 {
@@ -103,7 +103,8 @@ RegistrationError checkRegistration(const QString& typed)
     const QString r = normalizedRegistration(typed);
     if (r.isEmpty())
         return RegistrationError::Empty;
-    if (r.size() > kMaxRegistrationLength)
+    // Characters, not UTF-16 units: a sign outside the basic plane is one.
+    if (r.toUcs4().size() > kMaxRegistrationLength)
         return RegistrationError::TooLong;
     return RegistrationError::None;
 }

@@ -5,7 +5,7 @@
 //
 // A registration is what a technician types, so it may hold anything: the folder's name is an
 // encoding of it that is reversible and always one plain name inside data/vozidla. Letters and
-// digits of any script stay as they are (diacritics included), a blank stays a blank, everything
+// digits of any script stay as they are (diacritics included), so do a blank, '-' and '_'; everything
 // else is written as %XX of its UTF-8 bytes ('%' itself too), and a name Windows reserves (CON,
 // NUL, COM1 ...) gets its first letter written that way. The details file holds the registration
 // as well.

@@ -214,19 +214,22 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     clearWaiting();
     setNotice({});
     setEventText({});
-    setVehicle(QStringLiteral("Vozidlo: žádné"));
+    setVehicle(QStringLiteral("SPZ –"));
     // The link's state stays readable however long the other remarks are.
     m_link->setMinimumWidth(m_link->fontMetrics().horizontalAdvance(QStringLiteral("Spojení ztraceno")) + 4);
 }
 
 void LinkStatusBar::setVehicle(const QString& text, const QString& tip)
 {
-    m_vehicle->setText(text);
-    m_vehicle->setToolTip(tip.isEmpty() ? QStringLiteral("Vybrat vozidlo") : tip);
-    m_vehicle->setFixedWidth(m_vehicle->fontMetrics().horizontalAdvance(text) + 12);
+    // The registration alone: the second line is narrow, and the tip says the rest.
+    const QString shown = m_vehicle->fontMetrics().elidedText(text, Qt::ElideRight, kVehicleWidth);
+    m_vehicle->setText(shown);
+    m_vehicle->setToolTip(tip.isEmpty() ? QStringLiteral("Bez vozidla. Klepnutím vyberete vozidlo.") : tip);
+    m_vehicle->setFixedWidth(m_vehicle->fontMetrics().horizontalAdvance(shown) + 10);
+    m_vehicleText = text;
 }
 
-QString LinkStatusBar::vehicle() const { return m_vehicle->text(); }
+QString LinkStatusBar::vehicle() const { return m_vehicleText; }
 
 QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
 {

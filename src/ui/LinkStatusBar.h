@@ -77,8 +77,9 @@ public:
 
     [[nodiscard]] static QString linkStatusText(LinkState state, const QString& reason);
 
-    // The current vehicle, at the start of the second line ("Vozidlo: 1AB 2345"); a click on it
-    // raises vehicleClicked(), whose answer is a choice of vehicles beside it.
+    // The current vehicle, at the start of the second line (its registration, "SPZ –" with none);
+    // a click on it raises vehicleClicked(), whose answer is a choice of vehicles beside it.
+    static constexpr int kVehicleWidth = 90;
     void setVehicle(const QString& text, const QString& tip = {});
     [[nodiscard]] QString vehicle() const;
     [[nodiscard]] QPushButton* vehicleButton() const { return m_vehicle; }
@@ -101,6 +102,7 @@ private:
     QLabel* m_recording = nullptr;
     QLabel* m_sync = nullptr;
     QPushButton* m_vehicle = nullptr;
+    QString m_vehicleText;
     QLabel* m_event = nullptr;
     QFrame* m_eventsPopup = nullptr;
     QListWidget* m_eventsList = nullptr;

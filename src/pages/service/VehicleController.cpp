@@ -103,9 +103,9 @@ void VehicleController::showCurrent()
         if (!d.customer.isEmpty())
             tip << QStringLiteral("Zákazník: %1").arg(d.customer);
         tip << QStringLiteral("Složka: %1").arg(QDir::toNativeSeparators(folder()));
-        m_window.linkStatus()->setVehicle(QStringLiteral("Vozidlo: %1").arg(d.registration), tip.join(u'\n'));
+        m_window.linkStatus()->setVehicle(d.registration, tip.join(u'\n'));
     } else {
-        m_window.linkStatus()->setVehicle(QStringLiteral("Vozidlo: žádné"));
+        m_window.linkStatus()->setVehicle(QStringLiteral("SPZ –"));
     }
 }
 
