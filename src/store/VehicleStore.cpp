@@ -95,7 +95,10 @@ bool saveAtomically(const QString& path, const QByteArray& bytes)
 
 QString normalizedRegistration(const QString& typed)
 {
-    return typed.normalized(QString::NormalizationForm_C).simplified().toUpper();
+    // Through UCS-4 first: a lone surrogate (a broken paste) becomes U+FFFD like any bad character,
+    // so the folder's name always decodes to the same text.
+    const QList<uint> ucs4 = typed.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), ucs4.size()).toUpper().normalized(QString::NormalizationForm_C).simplified();
 }
 
 RegistrationError checkRegistration(const QString& typed)
