@@ -328,6 +328,12 @@ TEST_F(VehicleSitting, AVehiclesFolderThatCannotBeMadeIsSaidAndNothingChanges)
     EXPECT_EQ(form->linkStatus()->vehicle(), QStringLiteral("SPZ –"));
     click("Button2");
     EXPECT_EQ(files(data(QStringLiteral("history"))).size(), 1);
+    // What was typed is offered again once the folder can be made.
+    QFile::remove(data(QStringLiteral("vozidla")));
+    dialogs.answerVehicle(octavia());
+    click("VehicleNew");
+    EXPECT_EQ(dialogs.last(ScriptedDialogs::Kind::VehicleForm)->form.customer, QStringLiteral("Jan Dvořák"));
+    EXPECT_EQ(form->linkStatus()->vehicle(), QStringLiteral("1AB 2345"));
 }
 
 TEST_F(VehicleSitting, AReportTheViewerCannotOpenIsSaid)

@@ -144,7 +144,8 @@ void VehicleController::createVehicle()
     store::VehicleDetails start;
     // What was searched for and not found is most likely the new car's registration.
     start.registration = store::normalizedRegistration(m_view.vehicleSearch()->text());
-    std::optional<ui::VehicleForm> form = m_window.dialogs().editVehicle(QStringLiteral("Nové vozidlo"), formOf(start, false));
+    std::optional<ui::VehicleForm> form = m_window.dialogs().editVehicle(
+        QStringLiteral("Nové vozidlo"), m_unsaved.value_or(formOf(start, false)));
     while (form) {
         const store::RegistrationError refused = store::checkRegistration(form->registration);
         if (refused == store::RegistrationError::None)
@@ -164,10 +165,15 @@ void VehicleController::createVehicle()
         return;
     }
     if (m_store.save(details) != store::FileError::None) {
-        m_window.dialogs().error(store::errorCaption(), QStringLiteral("Vozidlo nelze uložit do složky:\n%1")
-                                                            .arg(QDir::toNativeSeparators(m_store.root())));
+        // Nothing typed is lost: the next "Nové vozidlo…" offers it again.
+        m_unsaved = form;
+        m_window.dialogs().error(store::errorCaption(),
+                                 QStringLiteral("Vozidlo nelze uložit do složky:\n%1\nZadané údaje zůstávají připravené pro "
+                                                "další „Nové vozidlo…“.")
+                                     .arg(QDir::toNativeSeparators(m_store.root())));
         return;
     }
+    m_unsaved.reset();
     m_view.vehicleSearch()->clear();
     setCurrent(m_store.load(details.registration));
 }

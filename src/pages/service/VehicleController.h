@@ -10,6 +10,7 @@
 #include "model/Visit.h"
 #include "pages/service/ServiceView.h"
 #include "store/VehicleStore.h"
+#include "ui/UserDialogs.h"
 
 #include <QObject>
 #include <QPointer>
@@ -77,6 +78,8 @@ private:
     const link::Clock& m_clock;
     std::optional<store::VehicleDetails> m_current;
     model::VisitRecords m_visit;
+    // A new vehicle's details that could not be saved: the next "Nové vozidlo…" starts from them.
+    std::optional<ui::VehicleForm> m_unsaved;
     QPointer<QMenu> m_menu;
 };
 
