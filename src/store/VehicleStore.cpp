@@ -1,10 +1,11 @@
 #include "store/VehicleStore.h"
 
+#include "store/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -78,19 +79,6 @@ QString unescaped(const QString& value)
     return out;
 }
 
-bool saveAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // commit() can report success after a short write on a full disk: every write is checked.
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 }  // namespace
 
 QString normalizedRegistration(const QString& typed)
@@ -156,7 +144,10 @@ std::optional<QString> registrationOfFolder(const QString& folderName)
             utf8 += static_cast<char>(byte);
             i += 2;
         } else {
-            utf8 += folderName.mid(i, 1).toUtf8();
+            // A pair of surrogates is one character: converted together, never half by half.
+            const qsizetype width = folderName[i].isHighSurrogate() && i + 1 < folderName.size() ? 2 : 1;
+            utf8 += folderName.mid(i, width).toUtf8();
+            i += width - 1;
         }
     }
     const QString registration = QString::fromUtf8(utf8);
@@ -231,7 +222,7 @@ FileError VehicleStore::save(VehicleDetails details) const
         if (!QDir().mkpath(dir.filePath(QString::fromLatin1(sub))))
             return FileError::CannotWrite;
     }
-    if (!saveAtomically(dir.filePath(QString::fromLatin1(kDetailsFile)), detailsText(details)))
+    if (!saveWhole(dir.filePath(QString::fromLatin1(kDetailsFile)), detailsText(details)))
         return FileError::CannotWrite;
     return FileError::None;
 }
@@ -276,7 +267,7 @@ QString keepDiagRecord(const QString& folder, const DiagRecord& record, const QD
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir.filePath(stem + QStringLiteral("_%1.bin").arg(n));
     const QByteArray bytes(reinterpret_cast<const char*>(record.data()), kDiagRecordSize);
-    return saveAtomically(path, bytes) ? path : QString();
+    return saveWhole(path, bytes) ? path : QString();
 }
 
 std::vector<KeptDiagRecord> keptDiagRecords(const QString& folder)

@@ -49,6 +49,8 @@ std::vector<NameCase> nameCases()
         {"a reserved name with more is no reserved name", QStringLiteral("CON1"), QStringLiteral("CON1"), QStringLiteral("CON1")},
         {"characters Windows refuses", QStringLiteral("A:B*C?\"<>|"), QStringLiteral("A:B*C?\"<>|"),
          QStringLiteral("A%3AB%2AC%3F%22%3C%3E%7C")},
+        {"a letter outside the basic plane stays as it is", fromUtf8("\U00021045 1"), fromUtf8("\U00021045 1"),
+         fromUtf8("\U00021045 1")},
         {"a sign outside the basic plane", fromUtf8("AB\U0001F697"), fromUtf8("AB\U0001F697"), QStringLiteral("AB%F0%9F%9A%97")},
         {"empty", QString(), QString(), QString()},
         {"blanks only", QStringLiteral(" \t "), QString(), QString()},

@@ -3,13 +3,13 @@
 #include "model/DiagBlock.h"
 #include "model/RegisterCaptions.h"
 #include "model/Registers.h"
+#include "store/AtomicFile.h"
 #include "ui/Fonts.h"
 
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace vorn::pages {
 
@@ -265,15 +265,7 @@ bool writeServiceReport(const QString& path, const ServiceReportContent& c, QStr
             return false;
         }
     }
-    QSaveFile file(path);
-    // commit() can say yes after a short write on a full disk: the write itself is checked.
-    if (pdf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("Soubor %1 nelze zapsat.").arg(path);
-        return false;
-    }
-    if (!file.commit()) {
+    if (pdf.isEmpty() || !store::saveWhole(path, pdf)) {
         if (error)
             *error = QStringLiteral("Soubor %1 nelze zapsat.").arg(path);
         return false;
