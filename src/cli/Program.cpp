@@ -192,12 +192,6 @@ int Program::runOnUnit(const Invocation& inv)
         }
     }
 
-    if (!inv.vehicle.isEmpty()) {
-        m_vehicleFolder = vehicleFolder(inv);
-        if (m_vehicleFolder.isEmpty())
-            return code(ExitCode::BadFile);
-    }
-
     const app::Settings settings = app::Settings::load(QDir::current());
     const bool nameIsDefault = inv.port.isEmpty() && settings.fileMissing();
     m_portName = inv.port.isEmpty() ? settings.portName() : inv.port;
@@ -217,6 +211,15 @@ int Program::runOnUnit(const Invocation& inv)
         message(reason);
         message(portHint(m_portName, nameIsDefault));
         return code(ExitCode::PortUnavailable);
+    }
+    // The vehicle's folder once the port is there (a port that is not makes no folder), and before
+    // anything goes on the wire (a folder that cannot be made costs nothing there).
+    if (!inv.vehicle.isEmpty()) {
+        m_vehicleFolder = vehicleFolder(inv);
+        if (m_vehicleFolder.isEmpty()) {
+            session.close();
+            return code(ExitCode::BadFile);
+        }
     }
 
     int result = code(ExitCode::Done);
