@@ -244,6 +244,10 @@ bool writeServiceReport(const QString& path, const ServiceReportContent& c, QStr
         vehicleAndDate(p, y, c);
 
         heading(p, y, QStringLiteral("Diagnostika řídicí jednotky"));
+        if (!c.recordNote.isEmpty()) {
+            cell(p, QRect(kMargin, y, kContentWidth, kLine), c.recordNote, Qt::AlignLeft, 10, true);
+            y += kLine + 1;
+        }
         if (!c.arrivalFields.empty())
             beforeAndAfter(p, y, c);
         else

@@ -30,6 +30,8 @@ struct ServiceReportContent {
     // The error counters: regime, rich, lean; the same on arrival (empty when none).
     std::vector<std::array<QString, 3>> errorRows;
     std::vector<std::array<QString, 3>> arrivalErrorRows;
+    // Why the record is not the unit's present one (never read, or changed since); empty otherwise.
+    QString recordNote;
     model::ConfigBlock block;
     // What the tool knows the unit holds, register 1..32 at index 0..31; nothing where not known.
     std::array<std::optional<std::uint8_t>, model::kRegisterCount> unit{};
