@@ -30,9 +30,8 @@ const QString kCaption = QStringLiteral("Vozidlo");
 
 }  // namespace
 
-VehicleController::VehicleController(ServiceView& view, store::VehicleStore& store, ui::MainWindow& window,
-                                     const link::Clock& clock)
-    : m_view(view), m_store(store), m_window(window), m_clock(clock)
+VehicleController::VehicleController(ServiceView& view, const PageContext& page, store::VehicleStore& store)
+    : m_view(view), m_page(page), m_store(store), m_window(page.window), m_clock(page.clock)
 {
     connect(m_view.vehicleSearch(), &QLineEdit::textChanged, this, &VehicleController::refreshList);
     connect(m_view.vehicleSearch(), &QLineEdit::returnPressed, this, [this] {
@@ -69,7 +68,7 @@ bool VehicleController::choose(const QString& registration)
 {
     std::optional<store::VehicleDetails> details = m_store.load(registration);
     if (!details) {
-        m_window.dialogs().error(kCaption, QStringLiteral("Vozidlo %1 není v seznamu vozidel.").arg(registration));
+        m_page.dialogs().error(kCaption, QStringLiteral("Vozidlo %1 není v seznamu vozidel.").arg(registration));
         refreshList();
         return false;
     }
@@ -144,21 +143,21 @@ void VehicleController::createVehicle()
     store::VehicleDetails start;
     // What was searched for and not found is most likely the new car's registration.
     start.registration = store::normalizedRegistration(m_view.vehicleSearch()->text());
-    std::optional<ui::VehicleForm> form = m_window.dialogs().editVehicle(
+    std::optional<ui::VehicleForm> form = m_page.dialogs().editVehicle(
         QStringLiteral("Nové vozidlo"), m_unsaved.value_or(formOf(start, false)));
     while (form) {
         const store::RegistrationError refused = store::checkRegistration(form->registration);
         if (refused == store::RegistrationError::None)
             break;
         // The form comes back with what was typed: nothing is lost by a wrong registration.
-        m_window.dialogs().information(kCaption, store::registrationErrorText(refused));
-        form = m_window.dialogs().editVehicle(QStringLiteral("Nové vozidlo"), *form);
+        m_page.dialogs().information(kCaption, store::registrationErrorText(refused));
+        form = m_page.dialogs().editVehicle(QStringLiteral("Nové vozidlo"), *form);
     }
     if (!form)
         return;
     const store::VehicleDetails details = detailsOf(*form);
     if (m_store.load(details.registration)) {
-        m_window.dialogs().information(
+        m_page.dialogs().information(
             kCaption, QStringLiteral("Vozidlo %1 už v seznamu je; jeho uložené údaje zůstaly beze změny.")
                           .arg(details.registration));
         choose(details.registration);
@@ -167,7 +166,7 @@ void VehicleController::createVehicle()
     if (m_store.save(details) != store::FileError::None) {
         // Nothing typed is lost: the next "Nové vozidlo…" offers it again.
         m_unsaved = form;
-        m_window.dialogs().error(store::errorCaption(),
+        m_page.dialogs().error(store::errorCaption(),
                                  QStringLiteral("Vozidlo nelze uložit do složky:\n%1\nZadané údaje zůstávají připravené pro "
                                                 "další „Nové vozidlo…“.")
                                      .arg(QDir::toNativeSeparators(m_store.root())));
@@ -183,7 +182,7 @@ void VehicleController::editDetails()
     if (!m_current)
         return;
     const std::optional<ui::VehicleForm> form =
-        m_window.dialogs().editVehicle(QStringLiteral("Údaje vozidla %1").arg(m_current->registration),
+        m_page.dialogs().editVehicle(QStringLiteral("Údaje vozidla %1").arg(m_current->registration),
                                        formOf(*m_current, true));
     if (!form)
         return;
@@ -191,7 +190,7 @@ void VehicleController::editDetails()
     // The registration names the folder: it stays what it was.
     details.registration = m_current->registration;
     if (m_store.save(details) != store::FileError::None) {
-        m_window.dialogs().error(store::errorCaption(), QStringLiteral("Údaje vozidla nelze uložit:\n%1")
+        m_page.dialogs().error(store::errorCaption(), QStringLiteral("Údaje vozidla nelze uložit:\n%1")
                                                             .arg(QDir::toNativeSeparators(folder())));
         return;
     }
@@ -206,8 +205,8 @@ void VehicleController::onDiagnostics(const model::DiagBytes& reply)
     m_visit.recordRead(reply);
     if (!m_current)
         return;
-    const link::CivilDate d = m_clock.today();
-    const link::CivilTime t = m_clock.timeOfDay();
+    const model::CivilDate d = m_clock.today();
+    const model::CivilTime t = m_clock.timeOfDay();
     const QDateTime at(QDate(d.year, d.month, d.day), QTime(t.hour, t.minute, t.second));
     const QString diagnostics = folderFor(store::VehicleStore::kDiagnostics, {});
     // The record stays on the page and in the visit; only its copy on the disk is missing.

@@ -6,8 +6,8 @@
 // and every diagnostics record read is kept there, dated. With none, the tool keeps its files
 // where it always has.
 
-#include "link/Clock.h"
 #include "model/Visit.h"
+#include "pages/PageContext.h"
 #include "pages/service/ServiceView.h"
 #include "store/VehicleStore.h"
 #include "ui/UserDialogs.h"
@@ -32,8 +32,7 @@ public:
     // How many vehicles the status bar's choice offers (the latest visits).
     static constexpr int kMenuVehicles = 8;
 
-    VehicleController(ServiceView& view, store::VehicleStore& store, ui::MainWindow& window,
-                      const link::Clock& clock);
+    VehicleController(ServiceView& view, const PageContext& page, store::VehicleStore& store);
 
     [[nodiscard]] const std::optional<store::VehicleDetails>& current() const { return m_current; }
     // The current vehicle's folder; empty with none.
@@ -73,9 +72,10 @@ private:
     [[nodiscard]] static QString summary(const store::VehicleDetails& d);
 
     ServiceView& m_view;
+    PageContext m_page;
     store::VehicleStore& m_store;
     ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    const model::Clock& m_clock;
     std::optional<store::VehicleDetails> m_current;
     model::VisitRecords m_visit;
     // A new vehicle's details that could not be saved: the next "Nové vozidlo…" starts from them.
