@@ -4,7 +4,7 @@
 #include "app/StatusWords.h"
 #include "app/UnitTracking.h"
 #include "pages/lambda/LambdaView.h"
-#include "pages/settings/SettingsView.h"
+#include "pages/registers/RegistersView.h"
 #include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
@@ -45,7 +45,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
       m_timers(timers),
       m_start(start),
       m_page{m_document, m_engine, form, timers, clock, &m_liveFrames},
-      m_config(*m_views.settings, m_page),
+      m_config(*m_views.registers, m_page),
       m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
       m_vehicleStore(QDir(m_workDir).filePath(QStringLiteral("data/vozidla"))),
       m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
@@ -64,7 +64,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
     // Its timer comes after the link supervisor's on the manual clock.
     m_closePolicy = std::make_unique<ClosePolicy>(m_document, m_engine, m_config, form, timers);
 
-    connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
+    connect(m_views.registers->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     // The status bar's list of events gives each the time the tool keeps.
     m_form.linkStatus()->setTimeSource([this] {
         const model::CivilTime now = m_clock.timeOfDay();

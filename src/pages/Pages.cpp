@@ -6,7 +6,7 @@
 #include "pages/lambda/LambdaView.h"
 #include "pages/readout/ReadoutView.h"
 #include "pages/service/ServiceView.h"
-#include "pages/settings/SettingsView.h"
+#include "pages/registers/RegistersView.h"
 #include "ui/MainWindow.h"
 
 namespace vorn::pages {
@@ -21,8 +21,8 @@ PageViews addPages(ui::MainWindow& window, model::RegisterTable registers)
 
 void addFirstPage(ui::MainWindow& window, PageViews& views, model::RegisterTable registers)
 {
-    views.settings = new SettingsView(registers);
-    window.addPage(ui::Page::Settings, views.settings);
+    views.registers = new RegistersView(registers);
+    window.addPage(ui::Page::Registers, views.registers);
 }
 
 void addOtherPages(ui::MainWindow& window, PageViews& views)

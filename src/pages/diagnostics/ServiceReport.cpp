@@ -145,7 +145,7 @@ void registerTable(QPainter& p, int& y, const ServiceReportContent& c)
     const auto rows = registerRows(c.block, c.unit, c.iniNames);
     const int half = static_cast<int>((rows.size() + 1) / 2);
     const int tableWidth = kContentWidth / 2 - 8;
-    // The names are the settings page's captions: the name column is the wide one.
+    // The names are the register page's captions: the name column is the wide one.
     const std::array<int, 5> widths{14, tableWidth - 14 - 44 - 44 - 10 - 16, 44, 44, 10};
     const std::array<QString, 5> titles{QStringLiteral("č."), QStringLiteral("registr"), QStringLiteral("v ŘJ"),
                                         QStringLiteral("nástroj"), QString()};

@@ -1,9 +1,9 @@
-// The 22 editors of the settings page write their registers into the block as they change: the
+// The 22 editors of the register page write their registers into the block as they change: the
 // numeric edits with their text rule, the TPS boundaries with markers and regime, the position
 // limits with Max >= Min, the speeds inverted. Enter moves the technician on.
 
 #include "ConfigFixture.h"
-#include "pages/settings/NumericText.h"
+#include "pages/registers/NumericText.h"
 
 namespace vorn::pages::testing {
 namespace {

@@ -1,4 +1,4 @@
-// The settings page, its editors, their "zapisz" buttons and their handlers all come from the
+// The register page, its editors, their "zapisz" buttons and their handlers all come from the
 // register table: a row removed or added there is an editor gone or added, nothing else to touch.
 
 #include "ConfigFixture.h"
@@ -10,13 +10,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The window and the settings controller built from a changed copy of the unit's register table.
+// The window and the register page controller built from a changed copy of the unit's register table.
 class RegisterTableTest : public ::testing::Test {
 protected:
     void build(std::vector<model::RegisterRow> rows)
     {
         table = std::move(rows);
-        rig = std::make_unique<SettingsRig>(engine, clock, dialogs, model::RegisterTable(table));
+        rig = std::make_unique<RegistersRig>(engine, clock, dialogs, model::RegisterTable(table));
         std::string error;
         ASSERT_TRUE(engine.open("COM2", error)) << error;
     }
@@ -38,7 +38,7 @@ protected:
     link::LinkEngine engine{port, clock};
     vorn::testing::ScriptedDialogs dialogs;
     std::vector<model::RegisterRow> table;
-    std::unique_ptr<SettingsRig> rig;
+    std::unique_ptr<RegistersRig> rig;
 };
 
 TEST_F(RegisterTableTest, ARowRemovedTakesItsEditorItsButtonAndItsRuleWithIt)

@@ -1,5 +1,5 @@
 #pragma once
-// The rule of the three numeric edits of the settings page: their text is read as a whole number,
+// The rule of the three numeric edits of the register page: their text is read as a whole number,
 // and what is not a number, or lies outside one byte, is replaced.
 
 #include "model/WholeNumber.h"

@@ -1,12 +1,12 @@
-#include "pages/settings/EditorTable.h"
+#include "pages/registers/EditorTable.h"
 
-#include "pages/settings/SettingsLayout.h"
+#include "pages/registers/RegistersLayout.h"
 
 namespace vorn::pages {
 
 std::vector<EditorSpec> editorTable(model::RegisterTable registers)
 {
-    const SettingsSlots placed = settingsSlots(registers);
+    const RegistersSlots placed = registersSlots(registers);
     std::vector<EditorSpec> table;
 
     // The numeric edits lead from one to the next, the last one to the first TPS boundary (or,

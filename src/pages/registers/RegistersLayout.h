@@ -1,5 +1,5 @@
 #pragma once
-// The settings page's shapes as data: the regime and TPS groups, the numeric edits' panels, where a
+// The register page's shapes as data: the regime and TPS groups, the numeric edits' panels, where a
 // register table's editors go, the "zapisz" buttons, the command buttons and the status groups.
 // The view builds the page from these rows and the register table. Texts are UTF-8.
 
@@ -46,7 +46,7 @@ inline constexpr std::array<TpsGroupSpec, 3> kTpsGroups{{
     {"GroupBox8", "3 granica TPSu"},
 }};
 
-// The captioned panels of the numeric edits at the top left of the settings page, top to bottom.
+// The captioned panels of the numeric edits at the top left of the register page, top to bottom.
 // A numeric register not listed here comes below them, captioned with its name.
 struct NumericEditSpec {
     std::string_view edit;
@@ -58,23 +58,23 @@ inline constexpr std::array<NumericEditSpec, 3> kNumericEdits{{
     {"VychPolMotoru", "pozycja wyjśćiowa"},
 }};
 
-// Where the registers of a register table go on the settings page. A slot without a register of
+// Where the registers of a register table go on the register page. A slot without a register of
 // its role stays empty: no editor, no button, no handler.
-struct SettingsSlots {
+struct RegistersSlots {
     std::vector<const model::RegisterRow*> numeric;                 // top to bottom
     std::array<const model::RegisterRow*, kTpsGroups.size()> tps{};  // one a TPS group
     // [group][RegimeRow]
     std::array<std::array<const model::RegisterRow*, kRegimeRows>, model::kRegimeCount> regime{};
 };
-[[nodiscard]] SettingsSlots settingsSlots(model::RegisterTable table);
+[[nodiscard]] RegistersSlots registersSlots(model::RegisterTable table);
 
-// One "zapisz" button of the settings page: the editor whose register it writes by itself.
+// One "zapisz" button of the register page: the editor whose register it writes by itself.
 struct ZapiszRow {
     std::string_view button;
     std::string_view editor;
     int registerNumber;  // block byte; the frame names it by model::RegisterCode()
 };
-// Every "zapisz" button of a table's settings page: the TPS groups, then each regime group's
+// Every "zapisz" button of a table's register page: the TPS groups, then each regime group's
 // DorMax, DorMin, RychMax, RychMin.
 [[nodiscard]] std::vector<ZapiszRow> zapiszRows(model::RegisterTable table);
 // Those of the unit's own register table.
@@ -102,7 +102,7 @@ inline constexpr std::array<CommandButtonSpec, 6> kCommandButtons{{
 inline constexpr std::array<std::string_view, 6> kCommandButtonFocusOrder{
     "Button3", "Button2", "Button1", "Button4", "Button5", "Button6"};
 
-// The status groups at the bottom of the settings page are the register table's status rows, left
+// The status groups at the bottom of the register page are the register table's status rows, left
 // to right in register order: a group named after the row's label ("STAVJ" -> "StavjGroup") holding
 // the caption (the register's name) and the value label (the row's editor), eight digits 0 and 1.
 [[nodiscard]] std::string statusGroupName(const model::RegisterRow& row);

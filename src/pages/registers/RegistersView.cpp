@@ -1,13 +1,13 @@
 // The page "Nastawienia": the configuration registers, the live values and the unit commands.
 
-#include "pages/settings/SettingsView.h"
+#include "pages/registers/RegistersView.h"
 
 #include "model/ConfigBlock.h"
 
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/Gauge.h"
-#include "pages/settings/SettingsLayout.h"
+#include "pages/registers/RegistersLayout.h"
 #include "ui/Marker.h"
 #include "ui/WidgetKit.h"
 
@@ -70,7 +70,7 @@ QFont zapiszFont() { return arialFont(15, true); }
 
 }  // namespace
 
-SettingsView::SettingsView(model::RegisterTable registers, QWidget* parent)
+RegistersView::RegistersView(model::RegisterTable registers, QWidget* parent)
     : QWidget(parent), m_registers(registers)
 {
     build();
@@ -79,15 +79,15 @@ SettingsView::SettingsView(model::RegisterTable registers, QWidget* parent)
 }
 
 template <typename T>
-T* SettingsView::named(std::string_view name) const
+T* RegistersView::named(std::string_view name) const
 {
     return name.empty() ? nullptr : findChild<T*>(text(name));
 }
 
-void SettingsView::build()
+void RegistersView::build()
 {
     QWidget* page = this;
-    const SettingsSlots placed = settingsSlots(m_registers);
+    const RegistersSlots placed = registersSlots(m_registers);
 
     // Numeric edits on their captioned panels.
     for (std::size_t i = 0; i < placed.numeric.size(); ++i) {
@@ -228,9 +228,9 @@ void SettingsView::build()
     }
 }
 
-void SettingsView::setTabOrder()
+void RegistersView::setTabOrder()
 {
-    const SettingsSlots placed = settingsSlots(m_registers);
+    const RegistersSlots placed = registersSlots(m_registers);
     std::vector<QWidget*> chain;
     const auto add = [&](QWidget* w) {
         if (w)
@@ -256,7 +256,7 @@ void SettingsView::setTabOrder()
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-void SettingsView::collectHandles()
+void RegistersView::collectHandles()
 {
     for (const EditorSpec& entry : editorTable(m_registers)) {
         Editor e;
@@ -290,7 +290,7 @@ void SettingsView::collectHandles()
     m_notice = named<QLabel>("Nacteni");
 }
 
-QLabel* SettingsView::statusLabel(int registerNumber) const
+QLabel* RegistersView::statusLabel(int registerNumber) const
 {
     const auto found = m_statusLabels.find(registerNumber);
     return found != m_statusLabels.end() ? found->second : nullptr;

@@ -1,8 +1,8 @@
-#include "pages/settings/SettingsController.h"
+#include "pages/registers/RegistersController.h"
 
 #include "link/Frames.h"
 #include "model/LiveReadings.h"
-#include "pages/settings/NumericText.h"
+#include "pages/registers/NumericText.h"
 #include "ui/Colors.h"
 #include "ui/Bars.h"
 #include "ui/Gauge.h"
@@ -32,7 +32,7 @@ template <typename T>
 T* require(T* control, std::string_view what)
 {
     if (!control)
-        throw std::logic_error("the settings page has no control for " + std::string(what));
+        throw std::logic_error("the register page has no control for " + std::string(what));
     return control;
 }
 
@@ -56,7 +56,7 @@ constexpr model::RegisterSet kStatusRegisters = model::registersWithRole(model::
 
 }  // namespace
 
-SettingsController::SettingsController(SettingsView& view, const PageContext& page)
+RegistersController::RegistersController(RegistersView& view, const PageContext& page)
     : m_view(view),
       m_document(page.document),
       m_engine(page.engine),
@@ -67,13 +67,13 @@ SettingsController::SettingsController(SettingsView& view, const PageContext& pa
 
     wireEditors();
     wireCommands();
-    connect(&m_document, &model::ConfigDocument::changed, this, &SettingsController::onChanged);
-    connect(&m_document, &model::ConfigDocument::readFromUnit, this, &SettingsController::showNotice);
+    connect(&m_document, &model::ConfigDocument::changed, this, &RegistersController::onChanged);
+    connect(&m_document, &model::ConfigDocument::readFromUnit, this, &RegistersController::showNotice);
     followWhileInFront(m_page.frames, m_document, &m_view, this, [this] { showLiveValues(); });
-    connect(&m_document, &model::ConfigDocument::syncChanged, this, &SettingsController::markEditors);
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, &RegistersController::markEditors);
     // Live values the line no longer backs are shown greyed, not as if current.
     connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {
-        const SettingsView::Live& live = m_view.live();
+        const RegistersView::Live& live = m_view.live();
         for (QWidget* w : std::initializer_list<QWidget*>{live.lambda, live.tps, live.position, live.lambdaBar, live.tpsBar})
             if (w)
                 w->setEnabled(!stale);
@@ -81,12 +81,12 @@ SettingsController::SettingsController(SettingsView& view, const PageContext& pa
     markEditors();
 }
 
-SettingsController::~SettingsController() = default;
+RegistersController::~RegistersController() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Wiring
 
-void SettingsController::wireEditors()
+void RegistersController::wireEditors()
 {
     for (const Editor& e : m_view.editors()) {
         const Editor* editor = &e;
@@ -131,7 +131,7 @@ void SettingsController::wireEditors()
     }
 }
 
-void SettingsController::wireCommands()
+void RegistersController::wireCommands()
 {
     connect(require(m_view.sendButton(), "Button1"), &QPushButton::clicked, this, [this] { SendConfiguration(); });
     connect(require(m_view.readButton(), "Button2"), &QPushButton::clicked, this, [this] { ReadConfiguration(); });
@@ -141,7 +141,7 @@ void SettingsController::wireCommands()
             [this] { LoadFromEeprom(); });
 }
 
-bool SettingsController::eventFilter(QObject* watched, QEvent* event)
+bool RegistersController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -159,7 +159,7 @@ bool SettingsController::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Showing the document
 
-void SettingsController::onChanged(model::RegisterSet registers)
+void RegistersController::onChanged(model::RegisterSet registers)
 {
     if (registers.isAll()) {
         ShowConfigBlock();
@@ -182,7 +182,7 @@ void SettingsController::onChanged(model::RegisterSet registers)
         ShowLoadRegime();
 }
 
-void SettingsController::ShowConfigBlock()
+void RegistersController::ShowConfigBlock()
 {
     // Detach the sixteen position and speed editors: a Max below its Min must be shown as it came,
     // and a speed byte 0 must stay 0 although its editor shows 255. The TPS editors and the three
@@ -211,7 +211,7 @@ void SettingsController::ShowConfigBlock()
     placeThresholdMarkers();
 }
 
-void SettingsController::showEditor(const Editor& editor)
+void RegistersController::showEditor(const Editor& editor)
 {
     // An editor that shows the value already is left alone: setting it again would repaint it, and
     // a block read again would repaint all of them for nothing.
@@ -227,7 +227,7 @@ void SettingsController::showEditor(const Editor& editor)
     }
 }
 
-bool SettingsController::editorStandsFor(const Editor& editor, std::uint8_t value) const
+bool RegistersController::editorStandsFor(const Editor& editor, std::uint8_t value) const
 {
     // An editor that already stands for the register's value is left as the technician has it: a
     // speed of 0 typed stays 0 (not the 255 its byte shows as), a typed "07" stays "07".
@@ -238,13 +238,13 @@ bool SettingsController::editorStandsFor(const Editor& editor, std::uint8_t valu
     return editor.spin && model::encodedValue(editor.entry.encoding, editor.spin->value()) == value;
 }
 
-void SettingsController::showStatusLabel(int registerNumber)
+void RegistersController::showStatusLabel(int registerNumber)
 {
     if (QLabel* label = m_view.statusLabel(registerNumber))
         label->setText(bitsText(m_document.reg(registerNumber)));
 }
 
-void SettingsController::markEditors()
+void RegistersController::markEditors()
 {
     const model::UnitSync& unit = m_document.unit();
     for (const Editor& e : m_view.editors()) {
@@ -256,10 +256,10 @@ void SettingsController::markEditors()
     }
 }
 
-void SettingsController::showLiveValues()
+void RegistersController::showLiveValues()
 {
     const model::LiveView v = model::liveView(m_document.live(), m_document.block());
-    const SettingsView::Live& live = m_view.live();
+    const RegistersView::Live& live = m_view.live();
     setText(live.lambda, v.lambdaText);
     ui::showGauge(live.lambdaBar, v.lambdaGauge);
     setText(live.tps, v.tpsText);
@@ -268,13 +268,13 @@ void SettingsController::showLiveValues()
     ShowLoadRegime();
 }
 
-void SettingsController::placeThresholdMarkers()
+void RegistersController::placeThresholdMarkers()
 {
-    const SettingsView::Live& live = m_view.live();
+    const RegistersView::Live& live = m_view.live();
     ui::placeThresholdMarkers(m_document.block(), live.lambdaBar, live.lambdaMarker, live.tpsBar, live.tpsMarkers);
 }
 
-void SettingsController::ShowLoadRegime()
+void RegistersController::ShowLoadRegime()
 {
     const model::Regime regime = m_document.regime();
     // A poll reply that leaves the regime as it was touches no control.
@@ -294,7 +294,7 @@ void SettingsController::ShowLoadRegime()
 // ---------------------------------------------------------------------------------------------
 // The editors
 
-void SettingsController::numericChanged(const Editor& editor)
+void RegistersController::numericChanged(const Editor& editor)
 {
     const NumericOutcome outcome = judgeNumericText(editor.edit->text());
     if (!outcome.isNumber) {
@@ -308,13 +308,13 @@ void SettingsController::numericChanged(const Editor& editor)
     m_document.setRegister(editor.entry.registerNumber, outcome.value);
 }
 
-void SettingsController::tpsChanged(const Editor& editor)
+void RegistersController::tpsChanged(const Editor& editor)
 {
     // No rule orders the three boundaries.
     m_document.setRegister(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, editor.spin->value()));
 }
 
-void SettingsController::positionChanged(const Editor& editor)
+void RegistersController::positionChanged(const Editor& editor)
 {
     if (m_ignoreChange)
         return;
@@ -331,14 +331,14 @@ void SettingsController::positionChanged(const Editor& editor)
     m_document.setRegister(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, own));
 }
 
-void SettingsController::speedChanged(const Editor& editor)
+void RegistersController::speedChanged(const Editor& editor)
 {
     if (m_ignoreChange)
         return;
     m_document.setRegister(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, editor.spin->value()));
 }
 
-void SettingsController::zapiszClicked(const Editor& editor)
+void RegistersController::zapiszClicked(const Editor& editor)
 {
     // The block already holds the value (the change handler put it there); the button only sends.
     QueueRegisterWrite(editor.entry.registerNumber, model::encodedValue(editor.entry.encoding, editor.spin->value()));
@@ -347,33 +347,33 @@ void SettingsController::zapiszClicked(const Editor& editor)
 // ---------------------------------------------------------------------------------------------
 // Unit commands
 
-void SettingsController::ReadConfiguration() { m_engine.readConfiguration(); }
+void RegistersController::ReadConfiguration() { m_engine.readConfiguration(); }
 
 // The block goes as it stands when its second stage leaves, as the unit's timer sends it.
-void SettingsController::SendConfiguration()
+void RegistersController::SendConfiguration()
 {
     m_engine.sendConfiguration([this] { return m_document.bytesToSend(); });
 }
 
-void SettingsController::QueueRegisterWrite(int registerNumber, std::uint8_t value)
+void RegistersController::QueueRegisterWrite(int registerNumber, std::uint8_t value)
 {
     // The engine names the register in the frame by its code, once.
     m_engine.queueRegisterWrite(registerNumber, value);
 }
 
-void SettingsController::StoreToEeprom() { m_engine.storeToEeprom(m_document.markStavjForStore()); }
+void RegistersController::StoreToEeprom() { m_engine.storeToEeprom(m_document.markStavjForStore()); }
 
-void SettingsController::FactoryReset()
+void RegistersController::FactoryReset()
 {
     if (!m_page.dialogs().question(QStringLiteral("Pozor !!!"), QStringLiteral("Opravdu provést tovární RESET ?")))
         return;
     m_engine.sendCommand(link::cmd::FactoryReset);
 }
 
-void SettingsController::LoadFromEeprom() { m_engine.sendCommand(link::cmd::LoadFromEeprom); }
+void RegistersController::LoadFromEeprom() { m_engine.sendCommand(link::cmd::LoadFromEeprom); }
 
-void SettingsController::showNotice() { m_nacteniKon.show(); }
+void RegistersController::showNotice() { m_nacteniKon.show(); }
 
-void SettingsController::NacteniKonTimer() { m_nacteniKon.expire(); }
+void RegistersController::NacteniKonTimer() { m_nacteniKon.expire(); }
 
 }  // namespace vorn::pages

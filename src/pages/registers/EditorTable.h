@@ -1,5 +1,5 @@
 #pragma once
-// The editors of the settings page as one table: which register each writes, by which rule, which
+// The editors of the register page as one table: which register each writes, by which rule, which
 // "zapisz" button writes that register alone, and where Enter sends the focus. Built from a register
 // table (the rows of the editors' roles, placed as the window places them), so no name or register
 // is repeated here.

@@ -1,4 +1,4 @@
-// The unit commands of the settings page, judged by the bytes on the line and their times.
+// The unit commands of the register page, judged by the bytes on the line and their times.
 
 #include "ConfigFixture.h"
 
@@ -302,7 +302,7 @@ TEST_F(Commands, EepromToRamSendsItsCommandAndReadsNothingBack)
 }
 
 // One slot for the second stage would let a later click silently replace a waiting write. The
-// link queues operations behind the waiting second stage instead; these tests hold the settings
+// link queues operations behind the waiting second stage instead; these tests hold the register
 // page to that.
 TEST_F(Commands, TwoQuickZapiszClicksBothReachTheUnitInOrder)
 {

@@ -5,7 +5,7 @@
 // controller gets typed handles.
 
 #include "model/Registers.h"
-#include "pages/settings/EditorTable.h"
+#include "pages/registers/EditorTable.h"
 
 #include <QWidget>
 
@@ -26,7 +26,7 @@ class Marker;
 
 namespace vorn::pages {
 
-class SettingsView : public QWidget {
+class RegistersView : public QWidget {
     Q_OBJECT
 public:
     // One register editor and what belongs to it.
@@ -51,7 +51,7 @@ public:
     };
 
     // The registers' editors come from the table, which must outlive the view.
-    explicit SettingsView(model::RegisterTable registers, QWidget* parent = nullptr);
+    explicit RegistersView(model::RegisterTable registers, QWidget* parent = nullptr);
 
     [[nodiscard]] model::RegisterTable registers() const { return m_registers; }
     [[nodiscard]] const std::vector<Editor>& editors() const { return m_editors; }

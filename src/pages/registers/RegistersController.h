@@ -12,7 +12,7 @@
 #include "pages/LiveFrames.h"
 #include "pages/PageContext.h"
 #include "pages/TimedNotice.h"
-#include "pages/settings/SettingsView.h"
+#include "pages/registers/RegistersView.h"
 
 #include <QHash>
 #include <QObject>
@@ -27,14 +27,14 @@ class MainWindow;
 
 namespace vorn::pages {
 
-class SettingsController : public QObject {
+class RegistersController : public QObject {
     Q_OBJECT
 public:
     // Connects the editors, their "zapisz" buttons and the command buttons of the view (Button3,
     // the end, is the window's to wire) and follows the document. Live readings show with the
     // frames when given, else with every reading.
-    SettingsController(SettingsView& view, const PageContext& page);
-    ~SettingsController() override;
+    RegistersController(RegistersView& view, const PageContext& page);
+    ~RegistersController() override;
 
     // Fills the editors and status labels from the document's block, and the markers and regime
     // that depend on it. Showing a block never changes it.
@@ -65,7 +65,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Editor = SettingsView::Editor;
+    using Editor = RegistersView::Editor;
 
     void wireEditors();
     void wireCommands();
@@ -90,7 +90,7 @@ private:
     void placeThresholdMarkers();
     void showNotice();
 
-    SettingsView& m_view;
+    RegistersView& m_view;
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
     PageContext m_page;

@@ -1,5 +1,5 @@
 #pragma once
-// The real window with the settings page's controller, the lambda/TPS page's and the read-out's
+// The real window with the register page's controller, the lambda/TPS page's and the read-out's
 // following one configuration document, wired to a link engine on the manual clock and a
 // recording port.
 
@@ -8,7 +8,7 @@
 #include "pages/Pages.h"
 #include "pages/lambda/LambdaController.h"
 #include "pages/readout/ReadoutController.h"
-#include "pages/settings/SettingsController.h"
+#include "pages/registers/RegistersController.h"
 #include "support/FakePort.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
@@ -51,8 +51,8 @@ inline Bytes blockWith(std::initializer_list<std::pair<int, std::uint8_t>> regis
 inline Bytes asBytes(const model::ConfigBlock& block) { return Bytes(block.bytes().begin(), block.bytes().end()); }
 
 // The window with its pages and the controllers that follow the document, on a given engine.
-struct SettingsRig {
-    SettingsRig(link::LinkEngine& engine, vorn::testing::ManualClock& clock, vorn::testing::ScriptedDialogs& dialogs,
+struct RegistersRig {
+    RegistersRig(link::LinkEngine& engine, vorn::testing::ManualClock& clock, vorn::testing::ScriptedDialogs& dialogs,
                 model::RegisterTable registers = model::registers())
     {
         form = std::make_unique<ui::MainWindow>();
@@ -60,10 +60,10 @@ struct SettingsRig {
         views = pages::addPages(*form, registers);
         const PageContext page{document, engine, *form, clock, clock};
         readout = std::make_unique<ReadoutController>(*views.readout, page);
-        controller = std::make_unique<SettingsController>(*views.settings, page);
+        controller = std::make_unique<RegistersController>(*views.registers, page);
         lambdaPage = std::make_unique<LambdaController>(*views.lambda, page);
     }
-    ~SettingsRig()
+    ~RegistersRig()
     {
         lambdaPage.reset();
         controller.reset();
@@ -75,7 +75,7 @@ struct SettingsRig {
     std::unique_ptr<ui::MainWindow> form;
     pages::PageViews views;
     std::unique_ptr<ReadoutController> readout;
-    std::unique_ptr<SettingsController> controller;
+    std::unique_ptr<RegistersController> controller;
     std::unique_ptr<LambdaController> lambdaPage;
 };
 
@@ -119,7 +119,7 @@ protected:
         EXPECT_NE(m, nullptr) << name;
         return m ? m->x() : -1;
     }
-    // The regime group shown in red on the settings page; empty when none is.
+    // The regime group shown in red on the register page; empty when none is.
     [[nodiscard]] QString regimeInRed() const
     {
         for (const char* g : {"GroupBox2", "GroupBox10", "GroupBox11", "GroupBox12"})
@@ -180,20 +180,20 @@ protected:
     vorn::testing::FakePort port{clock};
     link::LinkEngine engine{port, clock};
     vorn::testing::ScriptedDialogs dialogs;
-    std::unique_ptr<SettingsRig> rig;
+    std::unique_ptr<RegistersRig> rig;
     // Shorthands into the rig.
     model::ConfigDocument& document = rigDocument();
     std::unique_ptr<ui::MainWindow>& form = rigForm();
-    std::unique_ptr<SettingsController>& controller = rigController();
+    std::unique_ptr<RegistersController>& controller = rigController();
 
 private:
     model::ConfigDocument& rigDocument() { ensureRig(); return rig->document; }
     std::unique_ptr<ui::MainWindow>& rigForm() { ensureRig(); return rig->form; }
-    std::unique_ptr<SettingsController>& rigController() { ensureRig(); return rig->controller; }
+    std::unique_ptr<RegistersController>& rigController() { ensureRig(); return rig->controller; }
     void ensureRig()
     {
         if (!rig)
-            rig = std::make_unique<SettingsRig>(engine, clock, dialogs);
+            rig = std::make_unique<RegistersRig>(engine, clock, dialogs);
     }
 };
 

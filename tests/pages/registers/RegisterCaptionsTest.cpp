@@ -1,9 +1,9 @@
-// One name per register: the settings page's caption (as its layout tables draw it), else the name
+// One name per register: the register page's caption (as its layout tables draw it), else the name
 // TESTER.INI gives, else the register's own.
 
 #include "model/RegisterCaptions.h"
 #include "model/Registers.h"
-#include "pages/settings/SettingsLayout.h"
+#include "pages/registers/RegistersLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 QString captionFromLayout(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-TEST(RegisterCaptions, AreTheSettingsPagesOwnWordsThenTesterIniThenTheRegistersName)
+TEST(RegisterCaptions, AreTheRegisterPagesOwnWordsThenTesterIniThenTheRegistersName)
 {
     // Every position and speed editor: its regime group, its section and its row, as the page shows them.
     for (const model::RegisterRow& row : model::registers()) {
@@ -28,15 +28,15 @@ TEST(RegisterCaptions, AreTheSettingsPagesOwnWordsThenTesterIniThenTheRegistersN
         }
         SCOPED_TRACE(std::string(row.name));
         const auto& group = kRegimeGroups[static_cast<std::size_t>(row.regime)];
-        EXPECT_EQ(model::settingsCaption(row.number),
+        EXPECT_EQ(model::registerPageCaption(row.number),
                   captionFromLayout(group.caption) + QStringLiteral(" – ")
                       + captionFromLayout(r < 2 ? kPositionSection : kSpeedSection) + QLatin1Char(' ')
                       + captionFromLayout(kRegimeRowLabels[static_cast<std::size_t>(r)]));
     }
     for (std::size_t i = 0; i < kTpsGroups.size(); ++i)
-        EXPECT_EQ(model::settingsCaption(17 + static_cast<int>(i)), captionFromLayout(kTpsGroups[i].caption));
+        EXPECT_EQ(model::registerPageCaption(17 + static_cast<int>(i)), captionFromLayout(kTpsGroups[i].caption));
     for (const auto& numeric : kNumericEdits)
-        EXPECT_EQ(model::settingsCaption(model::findRegister(numeric.edit)->number), captionFromLayout(numeric.panelCaption));
+        EXPECT_EQ(model::registerPageCaption(model::findRegister(numeric.edit)->number), captionFromLayout(numeric.panelCaption));
 
     struct Case {
         int reg;

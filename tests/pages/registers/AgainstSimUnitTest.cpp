@@ -1,4 +1,4 @@
-// The settings page against the simulated unit, in memory on the manual clock: what the technician
+// The register page against the simulated unit, in memory on the manual clock: what the technician
 // changes and writes register by register is what the unit keeps, in RAM and through its EEPROM.
 
 #include "ConfigFixture.h"
@@ -23,7 +23,7 @@ class AgainstSimUnit : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rig = std::make_unique<SettingsRig>(engine, clock, dialogs);
+        rig = std::make_unique<RegistersRig>(engine, clock, dialogs);
         link::LinkEvents events;
         events.configuration = [this](const model::ConfigBytes& b) {
             ++repliesShown;
@@ -45,7 +45,7 @@ protected:
     vorn::testing::SimPort port{unit, clock};
     link::LinkEngine engine{port, clock};
     vorn::testing::ScriptedDialogs dialogs;
-    std::unique_ptr<SettingsRig> rig;
+    std::unique_ptr<RegistersRig> rig;
     int repliesShown = 0;
 };
 

@@ -3,7 +3,7 @@
 #include "ui/WindowFixture.h"
 
 #include "model/ConfigBlock.h"
-#include "pages/settings/SettingsLayout.h"
+#include "pages/registers/RegistersLayout.h"
 
 namespace vorn::pages::testing {
 namespace {
@@ -51,7 +51,7 @@ TEST_F(WindowTest, EachZapiszButtonSitsBesideItsEditorInTheSameGroup)
 
 TEST_F(WindowTest, RegimeGroupsShowPositionAboveSpeedWithMaxAboveMin)
 {
-    const SettingsSlots placed = settingsSlots(model::registers());
+    const RegistersSlots placed = registersSlots(model::registers());
     for (std::size_t g = 0; g < kRegimeGroups.size(); ++g) {
         const auto y = [&](std::size_t row) {
             const std::string_view editor = placed.regime[g][row]->editor;

@@ -1,13 +1,13 @@
-#include "pages/settings/SettingsLayout.h"
+#include "pages/registers/RegistersLayout.h"
 
 #include <algorithm>
 
 namespace vorn::pages {
 
-SettingsSlots settingsSlots(model::RegisterTable table)
+RegistersSlots registersSlots(model::RegisterTable table)
 {
     using model::Role;
-    SettingsSlots placed;
+    RegistersSlots placed;
     // The listed numeric edits first, in their order, then any other numeric register.
     for (const NumericEditSpec& entry : kNumericEdits)
         if (const model::RegisterRow* row = model::findRegister(entry.edit, table); row && row->role == Role::Numeric)
@@ -47,7 +47,7 @@ SettingsSlots settingsSlots(model::RegisterTable table)
 
 std::vector<ZapiszRow> zapiszRows(model::RegisterTable table)
 {
-    const SettingsSlots placed = settingsSlots(table);
+    const RegistersSlots placed = registersSlots(table);
     std::vector<ZapiszRow> rows;
     const auto add = [&rows](const model::RegisterRow* row) {
         if (row && !row->button.empty())

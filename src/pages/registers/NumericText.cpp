@@ -1,4 +1,4 @@
-#include "pages/settings/NumericText.h"
+#include "pages/registers/NumericText.h"
 
 
 namespace vorn::pages {
