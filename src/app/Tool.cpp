@@ -117,8 +117,8 @@ void Tool::buildOtherPages()
     pages::addOtherPages(m_form, m_views);
     m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_page);
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_page);
-    m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_page, m_store);
-    m_vehicles = std::make_unique<pages::VehicleController>(*m_views.service, m_page, m_vehicleStore);
+    m_files = std::make_unique<pages::FilesController>(*m_views.files, m_page, m_store);
+    m_vehicles = std::make_unique<pages::VehicleController>(*m_views.files, m_page, m_vehicleStore);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
     m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_page);
     m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_page, logsFolder(m_workDir));

@@ -5,7 +5,7 @@
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/readout/ReadoutView.h"
-#include "pages/service/ServiceView.h"
+#include "pages/files/FilesView.h"
 #include "pages/registers/RegistersView.h"
 #include "ui/MainWindow.h"
 
@@ -29,8 +29,8 @@ void addOtherPages(ui::MainWindow& window, PageViews& views)
 {
     views.readout = new ReadoutView;
     window.addPage(ui::Page::Readout, views.readout);
-    views.service = new ServiceView;
-    window.addPage(ui::Page::Service, views.service);
+    views.files = new FilesView;
+    window.addPage(ui::Page::Files, views.files);
     views.lambda = new LambdaView;
     window.addPage(ui::Page::LambdaTps, views.lambda);
     views.diagnostics = new DiagnosticsView;

@@ -11,7 +11,7 @@ namespace vorn::pages {
 
 class RegistersView;
 class ReadoutView;
-class ServiceView;
+class FilesView;
 class LambdaView;
 class DiagnosticsView;
 class ChartView;
@@ -20,7 +20,7 @@ class CompareView;
 struct PageViews {
     RegistersView* registers = nullptr;
     ReadoutView* readout = nullptr;
-    ServiceView* service = nullptr;
+    FilesView* files = nullptr;
     LambdaView* lambda = nullptr;
     DiagnosticsView* diagnostics = nullptr;
     ChartView* chart = nullptr;

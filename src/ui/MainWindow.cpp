@@ -133,7 +133,7 @@ void MainWindow::buildMenu()
     const Item items[] = {
         {&m_ladeni, "LADENI1", "LADENI", QKeySequence(Qt::CTRL | Qt::Key_L), Page::Registers},
         {&m_aktualni, "Aktualni", "Atkual", QKeySequence(Qt::CTRL | Qt::Key_A), Page::Readout},
-        {&m_uloz, "Uloz", "Uloz", QKeySequence(Qt::CTRL | Qt::Key_S), Page::Service},
+        {&m_uloz, "Uloz", "Uloz", QKeySequence(Qt::CTRL | Qt::Key_S), Page::Files},
     };
     for (const Item& item : items) {
         auto* action = new QAction(QString::fromLatin1(item.caption), this);

@@ -77,7 +77,7 @@ TEST_F(LiveMonitor, APollReplyShowsOnThePageInFrontAndAPageBehindShowsTheLatestA
     EXPECT_EQ(form->gauge("LaAnalog")->value(), 40);
     EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("120"));
     // ... and a page brought back that missed nothing is not drawn again.
-    form->showPage(ui::Page::Service);
+    form->showPage(ui::Page::Files);
     form->showPage(ui::Page::Readout);
     EXPECT_EQ(form->label("L3")->text(), QStringLiteral("60"));
 

@@ -43,7 +43,7 @@ struct ShortcutRow {
 TEST_F(WindowTest, HiddenMenuShortcutsShowTheirPagesWithoutRaisingThePageChange)
 {
     const ShortcutRow rows[] = {{"Aktualni", Qt::Key_A, Page::Readout},
-                                {"Uloz", Qt::Key_S, Page::Service},
+                                {"Uloz", Qt::Key_S, Page::Files},
                                 {"LADENI1", Qt::Key_L, Page::Registers}};
     ASSERT_FALSE(window->MainMenu1()->isVisible()) << "the menu shows nothing";
     QSignalSpy userChanges(window.get(), &MainWindow::pageChangedByUser);
@@ -75,15 +75,15 @@ TEST_F(WindowTest, HiddenMenuShortcutsActWhileAnEditorHasTheFocus)
     spin->setFocus();
     QTest::keyClick(spin->findChild<QLineEdit*>(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(save.count(), 1);
-    EXPECT_EQ(window->currentPage(), Page::Service);
+    EXPECT_EQ(window->currentPage(), Page::Files);
 }
 
-TEST_F(WindowTest, AHandlerOfTheSaveShortcutFindsTheServicePageAlreadyShown)
+TEST_F(WindowTest, AHandlerOfTheSaveShortcutFindsTheFilesPageAlreadyShown)
 {
     Page seen = Page::Registers;
     QObject::connect(window->Uloz(), &QAction::triggered, window.get(), [&] { seen = window->currentPage(); });
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(seen, Page::Service);
+    EXPECT_EQ(seen, Page::Files);
 }
 
 TEST_F(WindowTest, PickingATabRaisesThePageChangeButSettingThePageFromCodeDoesNot)

@@ -1,4 +1,4 @@
-#include "pages/service/ServiceController.h"
+#include "pages/files/FilesController.h"
 
 #include "ui/FileListBox.h"
 #include "ui/MainWindow.h"
@@ -13,7 +13,7 @@ using store::LoadResult;
 using store::errorCaption;
 using store::errorText;
 
-ServiceController::ServiceController(ServiceView& view, const PageContext& page, ConfigFileStore& store)
+FilesController::FilesController(FilesView& view, const PageContext& page, ConfigFileStore& store)
     : m_view(view), m_document(page.document), m_store(store), m_page(page)
 {
     QObject::connect(m_view.saveButton(), &QPushButton::clicked, &m_connections, [this] { Button24Click(); });
@@ -23,7 +23,7 @@ ServiceController::ServiceController(ServiceView& view, const PageContext& page,
     QObject::connect(m_page.window.Uloz(), &QAction::triggered, &m_connections, [this] { UlozClick(); });
 }
 
-bool ServiceController::attachFolder()
+bool FilesController::attachFolder()
 {
     const bool exists = m_store.createFolder();
     m_view.fileList()->setDirectory(m_store.folder());
@@ -32,9 +32,9 @@ bool ServiceController::attachFolder()
     return exists;
 }
 
-void ServiceController::showTitle() { m_page.window.setWindowTitle(ui::windowTitle(m_currentConfigFile)); }
+void FilesController::showTitle() { m_page.window.setWindowTitle(ui::windowTitle(m_currentConfigFile)); }
 
-void ServiceController::SaveConfigFile()
+void FilesController::SaveConfigFile()
 {
     ui::FileDialogOptions& dialog = m_page.window.SD1();
     dialog.defaultSuffix = QStringLiteral("cfg");
@@ -54,7 +54,7 @@ void ServiceController::SaveConfigFile()
     m_view.fileList()->refresh();  // a new file shows in the list at once
 }
 
-void ServiceController::LoadConfigFile()
+void FilesController::LoadConfigFile()
 {
     ui::FileDialogOptions& dialog = m_page.window.OD1();
     const std::optional<QString> chosen = m_page.dialogs().openFileName(dialog);
@@ -76,7 +76,7 @@ void ServiceController::LoadConfigFile()
     }
 }
 
-void ServiceController::LoadConfigFromList()
+void FilesController::LoadConfigFromList()
 {
     const QString entry = m_view.fileList()->fileName();
     if (entry.isEmpty()) {
@@ -105,7 +105,7 @@ void ServiceController::LoadConfigFromList()
     }
 }
 
-FileError ServiceController::readIntoBlock(const QString& path)
+FileError FilesController::readIntoBlock(const QString& path)
 {
     const LoadResult loaded = m_store.load(path);
     m_damageReason = loaded.why;
@@ -117,7 +117,7 @@ FileError ServiceController::readIntoBlock(const QString& path)
     return FileError::None;
 }
 
-void ServiceController::reportFailure(FileError error, const QString& path)
+void FilesController::reportFailure(FileError error, const QString& path)
 {
     QString text = errorText(error);
     // The damaged-file message is the tool's long-standing text; the others name the file they

@@ -1,10 +1,10 @@
 // The configuration files on the real window: save and both loads through the dialog seam, the
 // title, the file list, and what a refused file leaves behind.
 
-#include "ServiceTexts.h"
+#include "FilePageTexts.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
-#include "pages/service/ServiceController.h"
+#include "pages/files/FilesController.h"
 #include "ui/FileListBox.h"
 #include "support/FakePort.h"
 #include "support/ManualClock.h"
@@ -28,9 +28,9 @@
 
 using namespace vorn;
 using Kind = vorn::testing::ScriptedDialogs::Kind;
-using vorn::testing::service::kCannotOpen;
-using vorn::testing::service::kCannotWrite;
-using vorn::testing::service::kTitleStart;
+using vorn::testing::files::kCannotOpen;
+using vorn::testing::files::kCannotWrite;
+using vorn::testing::files::kTitleStart;
 
 namespace {
 
@@ -59,8 +59,8 @@ protected:
             return writer ? writer(out, bytes) : store::writeToDevice(out, bytes);
         });
         form.setDialogs(&dialogs);
-        files = std::make_unique<pages::ServiceController>(
-            *views.service, pages::PageContext{document, engine, form, clock, clock}, *store);
+        files = std::make_unique<pages::FilesController>(
+            *views.files, pages::PageContext{document, engine, form, clock, clock}, *store);
         // Every whole block the document takes is shown by every page.
         QObject::connect(&document, &model::ConfigDocument::changed, [this](model::RegisterSet r) {
             if (r.isAll())
@@ -98,18 +98,18 @@ protected:
     QStringList listed() const
     {
         QStringList names;
-        for (int i = 0; i < views.service->fileList()->count(); ++i)
-            names << views.service->fileList()->item(i)->text();
+        for (int i = 0; i < views.files->fileList()->count(); ++i)
+            names << views.files->fileList()->item(i)->text();
         return names;
     }
 
     // The technician double-clicks the entry (selecting it) in the list.
     void doubleClickEntry(const QString& name)
     {
-        const auto found = views.service->fileList()->findItems(name, Qt::MatchExactly);
+        const auto found = views.files->fileList()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        views.service->fileList()->setCurrentItem(found.front());
-        emit views.service->fileList()->listDoubleClicked();
+        views.files->fileList()->setCurrentItem(found.front());
+        emit views.files->fileList()->listDoubleClicked();
     }
 
     // A block unlike the one at start-up, with both extremes among its registers.
@@ -136,7 +136,7 @@ protected:
     pages::PageViews views = pages::addPages(form);
     vorn::testing::ScriptedDialogs dialogs;
     int blocksShown = 0;
-    std::unique_ptr<pages::ServiceController> files;
+    std::unique_ptr<pages::FilesController> files;
 };
 
 }  // namespace
@@ -198,7 +198,7 @@ TEST_F(ConfigFilesTest, TheListConfirmationReadsTheEntryWhateverWasPickedInTheDi
 {
     writeFile(QStringLiteral("entry.cfg"), framedFile(34));
     writeFile(QStringLiteral("picked.cfg"), framedFile(34, 0x01, 0x03).replace(5, 1, "\x77"));
-    views.service->fileList()->refresh();
+    views.files->fileList()->refresh();
 
     dialogs.answerOpen(path(QStringLiteral("picked.cfg")));
     doubleClickEntry(QStringLiteral("entry.cfg"));
@@ -235,7 +235,7 @@ class DamagedFileTest : public ConfigFilesTest, public ::testing::WithParamInter
 TEST_P(DamagedFileTest, IsRefusedByBothLoadsWithTheBlockUnchangedAndItsNameInTheTitle)
 {
     const QString file = writeFile(QStringLiteral("bad.cfg"), GetParam().content);
-    views.service->fileList()->refresh();
+    views.files->fileList()->refresh();
     const model::ConfigBlock before = sampleBlock();
     setBlock(before);
 
@@ -332,11 +332,11 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest,
 TEST_F(ConfigFilesTest, ADoubleClickWithNoEntrySelectedSaysSoAndAsksNothing)
 {
     writeFile(QStringLiteral("golf.cfg"), framedFile(34));
-    views.service->fileList()->refresh();
-    views.service->fileList()->clearSelection();
+    views.files->fileList()->refresh();
+    views.files->fileList()->clearSelection();
     const model::ConfigBlock before = document.block();
 
-    emit views.service->fileList()->listDoubleClicked();
+    emit views.files->fileList()->listDoubleClicked();
 
     EXPECT_EQ(dialogs.count(Kind::OpenFile), 0);
     ASSERT_EQ(dialogs.count(Kind::Information), 1);
@@ -349,7 +349,7 @@ TEST_F(ConfigFilesTest, ADoubleClickWithNoEntrySelectedSaysSoAndAsksNothing)
 TEST_F(ConfigFilesTest, AListEntryThatVanishedBeforeTheConfirmationLeavesTheNamesAsTheyWere)
 {
     const QString file = writeFile(QStringLiteral("gone.cfg"), framedFile(34));
-    views.service->fileList()->refresh();
+    views.files->fileList()->refresh();
     ASSERT_TRUE(QFile::remove(file));
 
     dialogs.answerOpen(file);
@@ -385,7 +385,7 @@ TEST_F(ConfigFilesTest, AFailingSaveLeavesTheOldFileAndTheTitleAndSaysSo)
 TEST_F(ConfigFilesTest, ASaveIntoTheFolderShowsInTheListAtOnceAndOneElsewhereLeavesTheList)
 {
     writeFile(QStringLiteral("audi.cfg"), framedFile(34));
-    views.service->fileList()->refresh();
+    views.files->fileList()->refresh();
     ASSERT_EQ(listed(), QStringList{QStringLiteral("audi.cfg")});
 
     dialogs.answerSave(path(QStringLiteral("skoda.cfg")));
@@ -403,7 +403,7 @@ TEST_F(ConfigFilesTest, ASaveIntoTheFolderShowsInTheListAtOnceAndOneElsewhereLea
 TEST_F(ConfigFilesTest, CancellingTheListConfirmationKeepsBlockAndTitleButTheNextSaveProposesTheEntry)
 {
     const QString file = writeFile(QStringLiteral("golf.cfg"), framedFile(34));
-    views.service->fileList()->refresh();
+    views.files->fileList()->refresh();
     const model::ConfigBlock before = document.block();
 
     dialogs.answerOpen(std::nullopt);
@@ -437,12 +437,12 @@ TEST_F(ConfigFilesTest, CtrlSShowsTheServisPageAndSavesAlthoughTheMenuIsHidden)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    ASSERT_NE(form.currentPage(), ui::Page::Service);
+    ASSERT_NE(form.currentPage(), ui::Page::Files);
     dialogs.answerSave(path(QStringLiteral("zkratka.cfg")));
 
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
 
-    EXPECT_EQ(form.currentPage(), ui::Page::Service);
+    EXPECT_EQ(form.currentPage(), ui::Page::Files);
     EXPECT_EQ(dialogs.count(Kind::SaveFile), 1);
     EXPECT_EQ(readFile(path(QStringLiteral("zkratka.cfg"))).size(), 34);
 }

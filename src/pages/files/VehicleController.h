@@ -8,7 +8,7 @@
 
 #include "model/Visit.h"
 #include "pages/PageContext.h"
-#include "pages/service/ServiceView.h"
+#include "pages/files/FilesView.h"
 #include "store/VehicleStore.h"
 #include "ui/UserDialogs.h"
 
@@ -32,7 +32,7 @@ public:
     // How many vehicles the status bar's choice offers (the latest visits).
     static constexpr int kMenuVehicles = 8;
 
-    VehicleController(ServiceView& view, const PageContext& page, store::VehicleStore& store);
+    VehicleController(FilesView& view, const PageContext& page, store::VehicleStore& store);
 
     [[nodiscard]] const std::optional<store::VehicleDetails>& current() const { return m_current; }
     // The current vehicle's folder; empty with none.
@@ -71,7 +71,7 @@ private:
     void showCurrent();
     [[nodiscard]] static QString summary(const store::VehicleDetails& d);
 
-    ServiceView& m_view;
+    FilesView& m_view;
     PageContext m_page;
     store::VehicleStore& m_store;
     ui::MainWindow& m_window;

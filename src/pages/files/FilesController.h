@@ -6,7 +6,7 @@
 
 #include "model/ConfigDocument.h"
 #include "pages/PageContext.h"
-#include "pages/service/ServiceView.h"
+#include "pages/files/FilesView.h"
 #include "store/ConfigFileStore.h"
 
 #include <QObject>
@@ -17,14 +17,14 @@ namespace vorn::pages {
 using store::ConfigFileStore;
 using store::FileError;
 
-class ServiceController {
+class FilesController {
 public:
     // Connects Button24, Button23, the list's double click and the Uloz menu item (which shows the
     // Servis page first on its own). A loaded block goes into the document, which every page
     // shows.
-    ServiceController(ServiceView& view, const PageContext& page, ConfigFileStore& store);
-    ServiceController(const ServiceController&) = delete;
-    ServiceController& operator=(const ServiceController&) = delete;
+    FilesController(FilesView& view, const PageContext& page, ConfigFileStore& store);
+    FilesController(const FilesController&) = delete;
+    FilesController& operator=(const FilesController&) = delete;
 
     // Start-up: creates the configuration folder when missing, points the file list and both file
     // dialogs at it. Returns whether the folder exists afterwards.
@@ -55,7 +55,7 @@ private:
 
     // What the last load found wrong with a damaged file (for its message).
     QString m_damageReason;
-    ServiceView& m_view;
+    FilesView& m_view;
     model::ConfigDocument& m_document;
     ConfigFileStore& m_store;
     PageContext m_page;

@@ -1,6 +1,6 @@
 // The page "Servis": the configuration files.
 
-#include "pages/service/ServiceView.h"
+#include "pages/files/FilesView.h"
 
 #include "ui/FileListBox.h"
 #include "ui/Fonts.h"
@@ -16,7 +16,7 @@ namespace vorn::pages {
 
 using namespace vorn::ui;
 
-ServiceView::ServiceView(QWidget* parent) : QWidget(parent)
+FilesView::FilesView(QWidget* parent) : QWidget(parent)
 {
     m_save = makeButton(this, "Button24", "wprowadź do databazy", QRect(4, 8, 130, 30), arialFont(12));
     m_load = makeButton(this, "Button23", "czytaj z databazy", QRect(4, 46, 130, 30), arialFont(12));

@@ -4,10 +4,10 @@
 // loaded back the same) or ends in a box that names the file, with the block and the title as
 // they were.
 
-#include "ServiceTexts.h"
+#include "FilePageTexts.h"
 #include "model/ConfigDocument.h"
 #include "pages/Pages.h"
-#include "pages/service/ServiceController.h"
+#include "pages/files/FilesController.h"
 #include "ui/FileListBox.h"
 #include "support/FakePort.h"
 #include "support/ManualClock.h"
@@ -29,9 +29,9 @@
 
 using namespace vorn;
 using Kind = vorn::testing::ScriptedDialogs::Kind;
-using vorn::testing::service::kCannotOpen;
-using vorn::testing::service::kCannotWrite;
-using vorn::testing::service::kTitleStart;
+using vorn::testing::files::kCannotOpen;
+using vorn::testing::files::kCannotWrite;
+using vorn::testing::files::kTitleStart;
 
 namespace {
 
@@ -64,8 +64,8 @@ protected:
         folder = tmp.filePath(QStringLiteral("data"));
         store = std::make_unique<store::ConfigFileStore>(folder);
         form.setDialogs(&dialogs);
-        files = std::make_unique<pages::ServiceController>(
-            *views.service, pages::PageContext{document, engine, form, clock, clock}, *store);
+        files = std::make_unique<pages::FilesController>(
+            *views.files, pages::PageContext{document, engine, form, clock, clock}, *store);
         ASSERT_TRUE(files->attachFolder());
         files->showTitle();
     }
@@ -103,15 +103,15 @@ protected:
         form.button("Button23")->click();
     }
 
-    bool listed(const QString& name) const { return !views.service->fileList()->findItems(name, Qt::MatchExactly).isEmpty(); }
+    bool listed(const QString& name) const { return !views.files->fileList()->findItems(name, Qt::MatchExactly).isEmpty(); }
 
     void loadFromList(const QString& name)
     {
-        const auto found = views.service->fileList()->findItems(name, Qt::MatchExactly);
+        const auto found = views.files->fileList()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        views.service->fileList()->setCurrentItem(found.front());
+        views.files->fileList()->setCurrentItem(found.front());
         dialogs.answerOpen(path(name));
-        emit views.service->fileList()->listDoubleClicked();
+        emit views.files->fileList()->listDoubleClicked();
     }
 
     // The last box, which must name the file it is about.
@@ -134,7 +134,7 @@ protected:
     ui::MainWindow form;
     pages::PageViews views = pages::addPages(form);
     vorn::testing::ScriptedDialogs dialogs;
-    std::unique_ptr<pages::ServiceController> files;
+    std::unique_ptr<pages::FilesController> files;
 };
 
 struct NameCase {
@@ -220,7 +220,7 @@ TEST_F(OddPaths, ALinkToAFileLoadsTheFileAndASaveThroughItUpdatesTheFileAndKeeps
     writeFile(target, old);
     const QString link = path(QStringLiteral("odkaz.cfg"));
     ASSERT_TRUE(QFile::link(target, link));
-    views.service->fileList()->refresh();
+    views.files->fileList()->refresh();
     ASSERT_TRUE(listed(QStringLiteral("odkaz.cfg")));
 
     loadFromList(QStringLiteral("odkaz.cfg"));

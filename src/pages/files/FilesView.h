@@ -16,10 +16,10 @@ class FileListBox;
 
 namespace vorn::pages {
 
-class ServiceView : public QWidget {
+class FilesView : public QWidget {
     Q_OBJECT
 public:
-    explicit ServiceView(QWidget* parent = nullptr);
+    explicit FilesView(QWidget* parent = nullptr);
 
     [[nodiscard]] QPushButton* saveButton() const { return m_save; }  // Button24
     [[nodiscard]] QPushButton* loadButton() const { return m_load; }  // Button23

@@ -1,4 +1,4 @@
-#include "pages/service/VehicleController.h"
+#include "pages/files/VehicleController.h"
 
 #include "ui/MainWindow.h"
 
@@ -30,7 +30,7 @@ const QString kCaption = QStringLiteral("Vozidlo");
 
 }  // namespace
 
-VehicleController::VehicleController(ServiceView& view, const PageContext& page, store::VehicleStore& store)
+VehicleController::VehicleController(FilesView& view, const PageContext& page, store::VehicleStore& store)
     : m_view(view), m_page(page), m_store(store), m_window(page.window), m_clock(page.clock)
 {
     connect(m_view.vehicleSearch(), &QLineEdit::textChanged, this, &VehicleController::refreshList);
@@ -241,7 +241,7 @@ QMenu* VehicleController::showMenu()
     connect(m_menu->addAction(QStringLiteral("Nové vozidlo…")), &QAction::triggered, this,
             &VehicleController::createVehicle);
     connect(m_menu->addAction(QStringLiteral("Všechna vozidla…")), &QAction::triggered, this, [this] {
-        m_window.showPage(ui::Page::Service);
+        m_window.showPage(ui::Page::Files);
         m_view.vehicleSearch()->setFocus();
     });
     // Not exec(): the window's loop goes on while the choice shows.
