@@ -1,5 +1,5 @@
 #pragma once
-// One name per register in every view (the compare page, the service report, vornsim-cli): the
+// One name per register in every view (the compare page, the customer report, vornsim-cli): the
 // caption the register page gives the register's editor, else the name TESTER.INI gives it, else
 // the register's own name.
 

@@ -1,6 +1,6 @@
 // A car at the bench, against the simulated unit: the technician makes the vehicle on the Servis
 // page, reads the configuration and the on-board record, edits, sends, clears the errors, reads
-// the record again, records a minute and prints the service report; afterwards everything of the
+// the record again, records a minute and prints the customer report; afterwards everything of the
 // sitting is in the vehicle's folder and nothing in the tool's own. With no vehicle chosen the
 // tool keeps its files where it always has.
 

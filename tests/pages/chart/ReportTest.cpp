@@ -1,4 +1,4 @@
-// The service report against the simulated unit: read the record, type the workshop and vehicle,
+// The customer report against the simulated unit: read the record, type the workshop and vehicle,
 // one click writes a one-page PDF whose texts are read back with pdftotext; the lines are
 // remembered for the next start.
 

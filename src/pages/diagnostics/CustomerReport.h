@@ -1,5 +1,5 @@
 #pragma once
-// The one-page service report for the customer, as a PDF (QPdfWriter): the date, the workshop and
+// The one-page report for the customer, as a PDF (QPdfWriter): the date, the workshop and
 // the vehicle, the unit's diagnostics record (as found on arrival beside the one after the work
 // when the visit read both), the unit's configuration as the tool knows it from the unit with the
 // registers marked where the tool's block differs or the unit's value is not known, the last
@@ -17,7 +17,7 @@
 
 namespace vorn::pages {
 
-struct ServiceReportContent {
+struct CustomerReportContent {
     QString date;      // "14.12.2026"
     QString workshop;
     // The vehicle's lines, caption and text ("SPZ:", "1AB 2345"); from its details file when a
@@ -49,6 +49,6 @@ struct ServiceReportContent {
     const std::array<QString, model::kRegisterCount>& iniNames = {});
 
 // Writes the report; false with a reason when the file cannot be written.
-bool writeServiceReport(const QString& path, const ServiceReportContent& content, QString* error);
+bool writeCustomerReport(const QString& path, const CustomerReportContent& content, QString* error);
 
 }  // namespace vorn::pages

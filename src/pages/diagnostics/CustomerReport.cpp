@@ -1,4 +1,4 @@
-#include "pages/diagnostics/ServiceReport.h"
+#include "pages/diagnostics/CustomerReport.h"
 
 #include "model/DiagBlock.h"
 #include "model/RegisterCaptions.h"
@@ -49,7 +49,7 @@ QString shownValue(const model::RegisterRow& row, std::uint8_t b)
                                                  : QString::number(model::shownValue(row.encoding, b));
 }
 
-void vehicleAndDate(QPainter& p, int& y, const ServiceReportContent& c)
+void vehicleAndDate(QPainter& p, int& y, const CustomerReportContent& c)
 {
     // Left: the date and the workshop; right: the vehicle, as many lines as it has.
     std::vector<std::array<QString, 2>> left{{QStringLiteral("Datum:"), c.date}, {QStringLiteral("Dílna:"), c.workshop}};
@@ -71,7 +71,7 @@ void vehicleAndDate(QPainter& p, int& y, const ServiceReportContent& c)
 }
 
 // One record, as the page shows it: three columns of caption and value, then the counters.
-void oneRecord(QPainter& p, int& y, const ServiceReportContent& c)
+void oneRecord(QPainter& p, int& y, const CustomerReportContent& c)
 {
     const int columnWidth = kContentWidth / 3;
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
@@ -96,7 +96,7 @@ void oneRecord(QPainter& p, int& y, const ServiceReportContent& c)
 }
 
 // The record found on arrival beside the one after the work.
-void beforeAndAfter(QPainter& p, int& y, const ServiceReportContent& c)
+void beforeAndAfter(QPainter& p, int& y, const CustomerReportContent& c)
 {
     const QString arrival = QStringLiteral("při příjezdu");
     const QString after = QStringLiteral("po práci");
@@ -140,7 +140,7 @@ void beforeAndAfter(QPainter& p, int& y, const ServiceReportContent& c)
     }
 }
 
-void registerTable(QPainter& p, int& y, const ServiceReportContent& c)
+void registerTable(QPainter& p, int& y, const CustomerReportContent& c)
 {
     const auto rows = registerRows(c.block, c.unit, c.iniNames);
     const int half = static_cast<int>((rows.size() + 1) / 2);
@@ -177,7 +177,7 @@ void registerTable(QPainter& p, int& y, const ServiceReportContent& c)
     y += kRowLine;
 }
 
-void notesAndSignatures(QPainter& p, int& y, const ServiceReportContent& c)
+void notesAndSignatures(QPainter& p, int& y, const CustomerReportContent& c)
 {
     heading(p, y, QStringLiteral("Poznámky"));
     const int boxHeight = 46;
@@ -216,7 +216,7 @@ std::vector<std::array<QString, 5>> registerRows(
     return rows;
 }
 
-bool writeServiceReport(const QString& path, const ServiceReportContent& c, QString* error)
+bool writeCustomerReport(const QString& path, const CustomerReportContent& c, QString* error)
 {
     // Drawn into memory first, then saved whole: a report that cannot be written leaves no half
     // of itself and no earlier file changed.
