@@ -1,18 +1,23 @@
 # How the build keeps a clean clone quick (scripts/test builds everything twice on two cores).
 #
-# - Precompiled headers: every library of several sources compiles the Qt and standard headers it
-#   uses once (vorn_library_pch). The test programs share three precompiled headers, each compiled
-#   once by a small program of its own (vorn_pch_*) and reused: GoogleTest and QtCore for the plain
-#   programs, the same with QtWidgets for the widget programs (vorn_test_program). A precompiled
-#   header is only used where the macros its headers test are defined the same way, so the widget
-#   header goes only to programs that link QtWidgets, and QtTest (whose headers test macros Qt
-#   defines per folder) is in none; GCC warns (-Winvalid-pch) when it refuses one and then reads
-#   the headers as text, which is slower but still right.
+# - Precompiled headers, shared (vorn_share_precompiled_headers, called last in the top-level
+#   CMakeLists.txt): GCC uses a precompiled header only where every macro on the command line and
+#   the optimisation and debug flags are exactly those it was made with, and otherwise warns
+#   (-Winvalid-pch) and reads the headers as text. So the targets are grouped by those, and each
+#   group of enough sources gets one header, made once: today one for the plain libraries, one for
+#   the serial-port ones, one for the widget libraries, one for the plain test programs and one, with
+#   QtTest, for the widget test programs. A target with definitions of its own (a path to a
+#   program, say) stands alone and reads its headers as text; a source with definitions of its own
+#   is compiled without the header (VORN_VERSION is set on the one source that prints it).
 # - Unity builds for the test programs: their sources are compiled a few at a time as one unit, so
 #   two test files of one program must not define file-local helpers of the same name (give them
 #   distinctive names inside the anonymous namespace).
+# - Fewer test programs: the page tests are one program (tests/pages), the chart tests are in
+#   test_tool; each program costs a link and a listing of its tests at build time.
 # - Automatic moc only for targets with a Q_OBJECT, Q_GADGET or Q_NAMESPACE in their sources
 #   (vorn_moc_where_needed); a test file that adds one needs a new configure (any new file does).
+# - In the sanitizer build the test programs' own code is at -O0 (vorn_sanitizer_test_code), and the
+#   ordinary build of scripts/test has line tables only (-g1; see there).
 # The compiler cache caches precompiled headers only with sloppiness pch_defines,time_macros
 # (scripts/test sets it).
 
@@ -117,6 +122,13 @@ function(_vorn_pch_key target out_key out_kinds)
       list(APPEND _queue ${_next})
     endif()
   endwhile()
+  # Of a target's own options, those a precompiled header must match (optimisation, code
+  # generation, debug information); warnings do not matter.
+  get_target_property(_opts ${target} COMPILE_OPTIONS)
+  if(_opts)
+    list(FILTER _opts INCLUDE REGEX "^-[Ofgm]")
+    list(APPEND _defs ${_opts})
+  endif()
   list(REMOVE_DUPLICATES _defs)
   list(SORT _defs)
   list(REMOVE_DUPLICATES _kinds)
@@ -205,11 +217,15 @@ function(vorn_share_precompiled_headers)
     add_library(${_holder} STATIC ${_src})
     get_target_property(_libs ${_first} LINK_LIBRARIES)
     get_target_property(_defs ${_first} COMPILE_DEFINITIONS)
+    get_target_property(_opts ${_first} COMPILE_OPTIONS)
     if(_libs)
       target_link_libraries(${_holder} PRIVATE ${_libs})
     endif()
     if(_defs)
       target_compile_definitions(${_holder} PRIVATE ${_defs})
+    endif()
+    if(_opts)
+      set_property(TARGET ${_holder} PROPERTY COMPILE_OPTIONS ${_opts})
     endif()
     set_target_properties(${_holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF POSITION_INDEPENDENT_CODE ON)
     set(_headers ${VORN_PCH_CORE})
@@ -242,11 +258,22 @@ function(vorn_share_precompiled_headers)
   endforeach()
 endfunction()
 
+# In the sanitizer build, the test programs' own code (the tests, their fixtures, tests/support) is
+# compiled at -O0 instead of -O1: with every check of both sanitizers still in it, in about half the
+# compile time. The code under test, the libraries and programs of src/, sim/ and soak/, stays at
+# -O1 as the sanitizers advise, and the ordinary build runs the same tests on it at -O2.
+function(vorn_sanitizer_test_code target)
+  if(VORN_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # A test program: a unity build (its precompiled header comes from vorn_share_precompiled_headers).
 function(vorn_test_program target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${VORN_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   # A fixture in an anonymous namespace is fine in a test file, but GCC warns about it once the file
   # is included into a unity source.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  vorn_sanitizer_test_code(${target})
   vorn_moc_where_needed(${target})
 endfunction()
