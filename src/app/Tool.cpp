@@ -4,7 +4,7 @@
 #include "app/StatusWords.h"
 #include "app/UnitTracking.h"
 #include "pages/lambda/LambdaView.h"
-#include "pages/settings/SettingsView.h"
+#include "pages/registers/RegistersView.h"
 #include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
@@ -45,10 +45,13 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
       m_timers(timers),
       m_start(start),
       m_page{m_document, m_engine, form, timers, clock, &m_liveFrames},
-      m_config(*m_views.settings, m_page),
+      m_config(*m_views.registers, m_page),
       m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
+      m_vehicleStore(QDir(m_workDir).filePath(QStringLiteral("data/vozidla"))),
       m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
-      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); })
+      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); }),
+      m_historyList(m_history.folder()),
+      m_vehicleHistoryList(QString())
 {
     if (m_start == Start::AllAtOnce)
         buildOtherPages();
@@ -61,7 +64,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
     // Its timer comes after the link supervisor's on the manual clock.
     m_closePolicy = std::make_unique<ClosePolicy>(m_document, m_engine, m_config, form, timers);
 
-    connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
+    connect(m_views.registers->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     // The status bar's list of events gives each the time the tool keeps.
     m_form.linkStatus()->setTimeSource([this] {
         const model::CivilTime now = m_clock.timeOfDay();
@@ -76,7 +79,8 @@ void Tool::wireLink()
 {
     link::LinkEvents ev;
     ev.liveValues = [this](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
-        m_document.setLive({tps, lambda, position});
+        // Stamped once, here, by the tool's clock; every page reads the document's reading.
+        m_document.takeReading(m_clock.nowMs(), {tps, lambda, position});
     };
     // Every page shows a configuration from the unit from the document.
     ev.configuration = [this](const model::ConfigBytes& block) {
@@ -94,7 +98,10 @@ void Tool::wireLink()
         markDiagnosticsOutdated(frame);
     };
     ev.operationEnded = [this](const link::OperationEnd& end) { m_link->onOperationEnded(end); };
-    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
+    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) {
+        m_diagnostics->onDiagnosticsReply(reply);
+        m_vehicles->onDiagnostics(reply);
+    };
     ev.linkState = [this](model::LinkState s, const std::string& reason) {
         m_document.lineChanged(s == model::LinkState::Open);
         if (s != model::LinkState::Open)
@@ -110,14 +117,15 @@ void Tool::buildOtherPages()
     pages::addOtherPages(m_form, m_views);
     m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_page);
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_page);
-    m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_page, m_store);
+    m_files = std::make_unique<pages::FilesController>(*m_views.files, m_page, m_store);
+    m_vehicles = std::make_unique<pages::VehicleController>(*m_views.files, m_page, m_vehicleStore);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
     m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_page);
     m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_page, logsFolder(m_workDir));
     m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_page, logsFolder(m_workDir));
     // A read for comparing is a read of the unit: what the unit holds and the history follow it,
     // the editors stay, the page shows it and the status bar says whether the unit differs.
-    m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_history, [this] {
+    m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_historyList, [this] {
         m_engine.readConfiguration(link::Purpose::CompareRead, [this](const link::OperationEnd& end) {
             if (end.outcome != link::Outcome::Answered || !m_document.unitObserved(end.reply))
                 return;
@@ -127,10 +135,25 @@ void Tool::buildOtherPages()
     });
     // A copy written after the document's notice (in the background) is listed once it is there.
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
-    m_report = std::make_unique<pages::ReportController>(
-        *m_views.diagnostics, m_page,
-        [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
-        QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report = std::make_unique<pages::ReportController>(*m_views.diagnostics, m_page,
+                                                         QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report->setVisitSource([this] { return m_vehicles->visit(); });
+    connect(m_vehicles.get(), &pages::VehicleController::currentChanged, this, &Tool::followVehicle);
+}
+
+void Tool::followVehicle()
+{
+    using Vehicles = store::VehicleStore;
+    const QDir data(QDir(m_workDir).filePath(QStringLiteral("data")));
+    const QString logs = m_vehicles->folderFor(Vehicles::kLogs, logsFolder(m_workDir));
+    m_historyKeeper.setFolder(m_vehicles->folderFor(Vehicles::kHistory, m_historyList.folder()));
+    m_recording->setFolder(logs);
+    m_chart->setRecordingsFolder(logs);
+    m_report->setVehicle(m_vehicles->current(),
+                         m_vehicles->folderFor(Vehicles::kReports, data.filePath(QStringLiteral("reports"))));
+    m_vehicleHistoryList.setFolder(m_vehicles->folderFor(Vehicles::kHistory, {}));
+    m_compare->setVehicleHistory(m_vehicles->current() ? &m_vehicleHistoryList : nullptr,
+                                 m_vehicles->current() ? m_vehicles->current()->registration : QString());
 }
 
 void Tool::FormCreate()
@@ -181,9 +204,11 @@ void Tool::setUpOtherPages()
     for (int c = 0; c < kEmulationNameCount && c < pages::EmulationController::kNameCount; ++c)
         emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
     m_emulation->setEmulationNames(emulationNames);
-    // The names of registers 29..32 label the emulation limit edits.
-    m_lambda->setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
-                             m_settings.registerName(32)});
+    // TESTER.INI's register names (its default where it gives none) label the emulation limit edits.
+    std::array<QString, model::kRegisterCount> limitNames{};
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        limitNames[static_cast<std::size_t>(n - 1)] = m_settings.registerName(n);
+    m_lambda->setLimitNames(limitNames);
     // The captions of the buttons on these pages.
     for (int n = 1; n <= kButtonCaptionCount; ++n)
         m_form.setButtonCaption(n, m_settings.buttonCaption(n));

@@ -9,13 +9,20 @@
 //   emulace  the emulation state code the unit reported, in emulace (two hex digits)
 //   prikaz   the frame that went out, in data, as hex bytes separated by blanks
 //   prahy    the lambda threshold and TPS boundaries in force, in data ("6=25 17=50 18=100 19=150")
+//   zacatek  the local date and time at time 0, in data ("2026-12-14 09:30:05"); the second line
+//   znacka   a marker the technician set, its note in data as one quoted CSV field (a quote in
+//            it doubled), so that a note may hold commas
+// A recording made before the last two kinds existed reads as before: its start is then taken
+// from its file name.
 
 #include "model/LiveReadings.h"
 #include "model/LiveTrace.h"
 #include "model/Registers.h"
+#include "model/SpanFigures.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QTime>
@@ -60,8 +67,16 @@ struct RecordedEmulation {
 // Lines of a recording without their line end, as the recorder writes them and readRecording()
 // reads them (vornsim-cli monitor --csv writes the same): a poll reply and the thresholds in force,
 // at ms since the recording started.
-[[nodiscard]] QByteArray recordingPollLine(std::int64_t ms, const model::LiveValues& values, model::Regime regime);
+[[nodiscard]] QByteArray recordingPollLine(std::int64_t ms, const model::Reading& reading);
+// The load regime of a recording's name; None for a text that names none.
+[[nodiscard]] model::Regime regimeOfText(const QByteArray& text);
 [[nodiscard]] QByteArray recordingThresholdsLine(std::int64_t ms, const RecordedThresholds& t);
+// The local date and time at the recording's time 0, and a marker at ms.
+[[nodiscard]] QByteArray recordingStartLine(const QDateTime& startedAt);
+[[nodiscard]] QByteArray recordingMarkerLine(std::int64_t ms, const QString& note);
+// The local date and time a recording started, from a file name recordingFileName() made ("_2" and
+// so on after it allowed); nothing for another name.
+[[nodiscard]] std::optional<QDateTime> startOfFileName(const QString& fileName);
 
 class SessionRecorder {
 public:
@@ -79,15 +94,22 @@ public:
     [[nodiscard]] bool recording() const { return m_file != nullptr; }
     [[nodiscard]] QString filePath() const { return m_path; }
     [[nodiscard]] QString folder() const { return m_folder; }
+    // Where the next recording goes; one running goes on in its file.
+    void setFolder(const QString& folder) { m_folder = folder; }
     // Why the last start failed or the recording ended by itself; empty otherwise.
     [[nodiscard]] QString error() const { return m_error; }
 
     // Each writes one line while recording and does nothing otherwise; false when the line could
     // not be written whole, which has ended the recording.
-    bool poll(std::int64_t nowMs, const model::LiveValues& values, model::Regime regime);
+    // A reading at its own time.
+    bool poll(const model::Reading& reading);
     bool emulation(std::int64_t nowMs, std::uint8_t code);
     bool command(std::int64_t nowMs, std::span<const std::uint8_t> frame);
     bool thresholds(std::int64_t nowMs, const RecordedThresholds& t);
+    // A marker set at nowMs, with its note (markerNote() is applied).
+    bool marker(std::int64_t nowMs, const QString& note);
+    // The tool's time of the recording's time 0.
+    [[nodiscard]] std::int64_t startMs() const { return m_startMs; }
 
 private:
     bool writeLine(std::int64_t nowMs, const QByteArray& rest);
@@ -100,13 +122,22 @@ private:
     std::int64_t m_startMs = 0;
 };
 
-// A recording read back: the poll replies as chart samples, the emulation states, the frames sent
+// A recording read back: the poll replies as readings (with the regime they were recorded in), the emulation states, the frames sent
 // and the thresholds (the last given; zeros when the file gives none).
 struct Recording {
-    std::vector<model::TraceSample> samples;
+    std::vector<model::Reading> samples;
     std::vector<RecordedEmulation> emulation;
     std::vector<RecordedFrame> frames;
     RecordedThresholds thresholds;
+    // The local date and time at time 0, when the file says (or its name).
+    std::optional<QDateTime> startedAt;
+    // In time order.
+    std::vector<model::TraceMarker> markers;
+    // From the first reading to the last; 0 for fewer than two.
+    [[nodiscard]] std::int64_t lengthMs() const
+    {
+        return samples.size() < 2 ? 0 : samples.back().timeMs - samples.front().timeMs;
+    }
 };
 
 struct RecordingReadResult {
@@ -118,5 +149,10 @@ struct RecordingReadResult {
 // is refused with the line's number; a last line cut short (a crash while writing it) is left out.
 [[nodiscard]] RecordingReadResult readRecording(const QString& path);
 [[nodiscard]] RecordingReadResult parseRecording(const QByteArray& content);
+
+// Adds a marker to a recording on the disk (one opened for replay): one line at its end. A last line
+// cut short by a crash, which no reader takes, is cut off first so the marker stands on a line of its
+// own. The Czech reason when the file cannot be written; empty when done.
+[[nodiscard]] QString appendMarker(const QString& path, std::int64_t ms, const QString& note);
 
 }  // namespace vorn::store

@@ -1,7 +1,5 @@
 #include "pages/chart/RecordingController.h"
 
-#include "model/LiveReadings.h"
-#include "model/LoadRegime.h"
 #include "store/ConfigFileStore.h"
 #include "ui/MainWindow.h"
 
@@ -16,6 +14,10 @@ RecordingController::RecordingController(ChartView& view, const PageContext& pag
 {
     connect(m_view.handles().record, &QPushButton::clicked, this, &RecordingController::recordClick);
     connect(&m_document, &model::ConfigDocument::liveChanged, this, &RecordingController::onLive);
+    connect(&m_document, &model::ConfigDocument::markerAdded, this, [this](const model::TraceMarker& marker) {
+        if (recording())
+            check(m_recorder.marker(marker.timeMs, marker.note));
+    });
     connect(&m_document, &model::ConfigDocument::changed, this, [this](model::RegisterSet registers) {
         if (registers.intersects(model::kThresholdRegisters))
             writeThresholds();
@@ -66,8 +68,7 @@ void RecordingController::onLive()
 {
     if (!recording())
         return;
-    const model::LiveValues& v = m_document.live();
-    check(m_recorder.poll(m_clock.nowMs(), v, model::loadRegime(v.tps, m_document.tpsRising(), m_document.block())));
+    check(m_recorder.poll(m_document.live()));
 }
 
 void RecordingController::onFrameWritten(std::span<const std::uint8_t> frame)

@@ -4,6 +4,7 @@
 
 #include "link/LinkEngine.h"
 #include "model/Clock.h"
+#include "model/ConfigDocument.h"
 #include "model/DiagBlock.h"
 #include "pages/PageContext.h"
 #include "pages/TimedNotice.h"
@@ -25,6 +26,7 @@ public:
     // The unit keeps the mileage in three bytes; the edit holds nothing it could not store.
     static constexpr std::int32_t kMaxMileage = 0xFFFFFF;
 
+    // The record read is kept in the document.
     DiagnosticsController(DiagnosticsView& view, const PageContext& page);
     ~DiagnosticsController() override;
     DiagnosticsController(const DiagnosticsController&) = delete;
@@ -49,7 +51,7 @@ public:
     bool ShowDiagBlock(std::span<const std::uint8_t> reply);
 
     // What changed the unit's record after the one the page shows.
-    enum class RecordChange { ErrorsCleared, ServiceWritten };
+    using RecordChange = model::DiagRecordChange;
     // The command went out to the unit: the page's record is no longer the unit's. The fields are
     // greyed and a note says why until the next record is read (the mileage stays typeable).
     void markRecordOutdated(RecordChange change);
@@ -65,6 +67,7 @@ private:
     void setRecordFieldsCurrent(bool current);
 
     DiagnosticsView& m_view;
+    model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
     PageContext m_page;
     const model::Clock& m_clock;

@@ -25,7 +25,7 @@ namespace {
 
 std::uint8_t lowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-constexpr model::RegisterSet kLimitRegisters{29, 30, 31, 32};
+constexpr model::RegisterSet kLimitRegisters = model::registersWithRole(model::Role::EmulationLimit);
 
 constexpr std::uint8_t bitMask(std::initializer_list<int> positions)
 {
@@ -106,11 +106,11 @@ void LambdaController::onChanged(model::RegisterSet registers)
         showLimits();
 }
 
-void LambdaController::setLimitNames(const std::array<QString, 4>& names)
+void LambdaController::setLimitNames(const std::array<QString, model::kRegisterCount>& names)
 {
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < m_h.limits.size(); ++i)
         if (m_h.limitLabels[i])
-            m_h.limitLabels[i]->setText(names[i]);
+            m_h.limitLabels[i]->setText(names[static_cast<std::size_t>(m_h.limitRegisters[i] - 1)]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,7 +269,7 @@ void LambdaController::SaveBehaviourSettings()
     const std::uint8_t tpsst = merged(m_document.reg(model::reg::TPSST), m_workingTpsst, kTpsstEditedBits);
     m_workingLamst = lamst;
     m_workingTpsst = tpsst;
-    // The status labels of the settings page follow the document.
+    // The status labels of the register page follow the document.
     m_document.commitStatus(lamst, tpsst);
     // No answer is awaited: the block goes out whether or not a unit listens, as it stands when
     // its second stage leaves.

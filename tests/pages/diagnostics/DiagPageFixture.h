@@ -85,7 +85,7 @@ protected:
     }
 
     ManualClock clock;
-    // The page does not use the document; its context has one all the same.
+    // The page keeps the record it read in the document.
     model::ConfigDocument document;
     ScriptedDialogs dialogs;
     std::unique_ptr<link::LinkEngine> engine;
