@@ -1,7 +1,7 @@
 // The yardstick for the tool's first frame that does the same visible work: the tool's first window
 // as it shows at start, built with straight Qt code and nothing of src/. The same window (its
 // fonts with the same substitutes, the tab widget with the settings page as its one tab, the
-// hidden menu and the two-line status bar) and on the page the same controls in the same places,
+// hidden menu and the two-line status bar with the vehicle's button) and on the page the same controls in the same places,
 // fonts, colours, captions and tips, the bar gauges and markers as small painted widgets. No
 // register tables, controllers, document, settings file, lock or link. It ends on its first
 // frame, with the same hook as the tool's start-up probe.
@@ -630,6 +630,12 @@ QWidget* statusLines(QStatusBar* bar)
     auto* replies = new QLabel(QStringLiteral("Přijato 0, odmítnuto 0"));
     replies->setToolTip(QStringLiteral("Odpovědi řídicí jednotky přijaté a odmítnuté"));
     replies->setContentsMargins(0, 0, 6, 0);
+    auto* vehicle = new QPushButton(QStringLiteral("SPZ –"));
+    vehicle->setFlat(true);
+    vehicle->setFocusPolicy(Qt::NoFocus);
+    vehicle->setStyleSheet(QStringLiteral("QPushButton { padding: 0 4px; text-align: left; }"));
+    vehicle->setToolTip(QStringLiteral("Bez vozidla. Klepnutím vyberete vozidlo."));
+    vehicle->setFixedWidth(vehicle->fontMetrics().horizontalAdvance(vehicle->text()) + 10);
     auto* sync = red(new QLabel(QStringLiteral("nenačteno z ŘJ")));
     sync->setContentsMargins(4, 0, 4, 0);
     auto* event = new QLabel;
@@ -653,6 +659,7 @@ QWidget* statusLines(QStatusBar* bar)
     first->addWidget(replies);
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
+    second->addWidget(vehicle);
     second->addWidget(sync);
     second->addWidget(event, 2);
     second->addWidget(recording);
