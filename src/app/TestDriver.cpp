@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -108,6 +109,18 @@ void TestDriver::run(const QString& line)
         const auto span = static_cast<qulonglong>(spin->maximum() - spin->minimum()) + 1;
         spin->setValue(spin->minimum() + static_cast<int>(drawn % span));
         say(QStringLiteral("set %1 %2").arg(w[1]).arg(spin->value()));
+    } else if (verb == QLatin1String("show") && w.size() == 2) {
+        // A tab (the page of that object name, or a tab of a page's own) as its tab is clicked.
+        QWidget* page = m_window.findChild<QWidget*>(w[1]);
+        QTabWidget* tabs = nullptr;
+        for (QWidget* p = page ? page->parentWidget() : nullptr; p && !tabs; p = p->parentWidget())
+            tabs = qobject_cast<QTabWidget*>(p);
+        if (!tabs || tabs->indexOf(page) < 0) {
+            say(QStringLiteral("error no tab %1").arg(w[1]));
+            return;
+        }
+        tabs->setCurrentWidget(page);
+        say(QStringLiteral("shown %1").arg(w[1]));
     } else if (verb == QLatin1String("ok") && w.size() == 1) {
         int pressed = 0;
         for (QMessageBox* box : openBoxes()) {

@@ -129,6 +129,8 @@ void Tool::buildOtherPages()
     });
     // A copy written after the document's notice (in the background) is listed once it is there.
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
+    m_calibration = std::make_unique<pages::CalibrationController>(*m_views.calibration, m_document, m_engine,
+                                                                   m_timers, m_clock);
     m_report = std::make_unique<pages::ReportController>(
         *m_views.diagnostics, m_document, m_form, m_clock,
         [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },

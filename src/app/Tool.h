@@ -15,6 +15,7 @@
 #include "model/ConfigDocument.h"
 #include "pages/LiveFrames.h"
 #include "pages/Pages.h"
+#include "pages/calibration/CalibrationController.h"
 #include "pages/chart/ChartController.h"
 #include "pages/chart/RecordingController.h"
 #include "pages/compare/CompareController.h"
@@ -83,6 +84,7 @@ public:
     [[nodiscard]] pages::RecordingController& recording() { return *m_recording; }
     [[nodiscard]] pages::ReportController& report() { return *m_report; }
     [[nodiscard]] pages::CompareController& compare() { return *m_compare; }
+    [[nodiscard]] pages::CalibrationController& calibration() { return *m_calibration; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<pages::RecordingController> m_recording;
     std::unique_ptr<pages::ReportController> m_report;
     std::unique_ptr<pages::CompareController> m_compare;
+    std::unique_ptr<pages::CalibrationController> m_calibration;
     // Every configuration read or sent, and edits about to be lost, as dated files in data/history.
     store::HistoryStore m_history;
     HistoryKeeper m_historyKeeper;
