@@ -53,6 +53,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
         buildOtherPages();
     // Made after the pages' controllers, so that its timers come after theirs on the manual clock.
     m_link = std::make_unique<LinkSupervisor>(m_engine, timers, clock, form);
+    m_portSearch = std::make_unique<PortSearch>(*form.linkStatus(), timers,
+                                                [this] { return m_engine.isOpen() ? m_link->portName() : QString(); });
     m_engine.setClock(&m_clock);
     wireLink();
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::showSync);

@@ -6,6 +6,7 @@
 #include "app/HistoryKeeper.h"
 #include "app/ClosePolicy.h"
 #include "app/LinkSupervisor.h"
+#include "app/PortSearch.h"
 #include "app/Settings.h"
 #include "link/Clock.h"
 #include "link/EmulationSession.h"
@@ -85,6 +86,7 @@ public:
     [[nodiscard]] pages::ReportController& report() { return *m_report; }
     [[nodiscard]] pages::CompareController& compare() { return *m_compare; }
     [[nodiscard]] pages::CalibrationController& calibration() { return *m_calibration; }
+    [[nodiscard]] PortSearch& portSearch() { return *m_portSearch; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +138,8 @@ private:
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     std::unique_ptr<LinkSupervisor> m_link;
+    // "Najít ŘJ" in the status bar.
+    std::unique_ptr<PortSearch> m_portSearch;
     bool m_closed = false;
     bool m_linkStarted = false;
     // Whether the window may close with changes the unit does not hold.
