@@ -36,7 +36,13 @@ void PortSearch::find()
     std::vector<std::string> names;
     std::string connectedName;
     QSet<QString> devices;
-    for (const QString& name : m_candidates()) {
+    // The ports the system lists, and the one typed into the port box (a pseudo-terminal, an
+    // adapter the system does not list) when it is another than the connected one.
+    QStringList candidates = m_candidates();
+    const QString typed = m_bar.portChoice();
+    if (!typed.isEmpty())
+        candidates << typed;
+    for (const QString& name : candidates) {
         const QString device = deviceOf(name);
         if (devices.contains(device))
             continue;

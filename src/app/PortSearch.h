@@ -1,6 +1,6 @@
 #pragma once
-// "Najít ŘJ" in the status bar: the serial ports the system lists (each device once, by the name
-// the port box offers), tried by the link's PortFinder, and the result under the bar in words.
+// "Najít ŘJ" in the status bar: the serial ports the system lists and the one typed into the port
+// box (each device once, by the name the port box offers), tried by the link's PortFinder, and the result under the bar in words.
 // The port the tool is connected to is left alone; picking an offered port connects to it as the
 // port box does.
 

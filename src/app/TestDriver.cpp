@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -88,6 +89,12 @@ void TestDriver::run(const QString& line)
         }
         say(QStringLiteral("clicked %1").arg(w[1]));
         button->click();
+    } else if (verb == QLatin1String("set") && w.size() == 3 && m_window.findChild<QComboBox*>(w[1])
+               && m_window.findChild<QComboBox*>(w[1])->isEditable()) {
+        // A box one may type into (the port box): the text typed.
+        auto* box = m_window.findChild<QComboBox*>(w[1]);
+        box->setCurrentText(w[2]);
+        say(QStringLiteral("set %1 %2").arg(w[1], box->currentText()));
     } else if (verb == QLatin1String("set") && w.size() == 3) {
         auto* spin = m_window.findChild<QSpinBox*>(w[1]);
         bool ok = false;

@@ -137,6 +137,7 @@ void Tool::buildOtherPages()
         *m_views.diagnostics, m_document, m_form, m_clock,
         [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
         QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report->setProbeTest([this] { return m_calibration->probeReportLines(); });
 }
 
 void Tool::FormCreate()

@@ -6,6 +6,7 @@
 #include "support/ManualClock.h"
 #include "ui/LinkStatusBar.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -151,6 +152,26 @@ TEST_F(PortSearchTest, saysSoWhenNoPortAnswersOrTheSystemListsNone)
     EXPECT_EQ(findAndWait().value(0), QStringLiteral("ŘJ se neozvala na žádném z vyzkoušených portů (1)."));
     make({});
     EXPECT_EQ(findAndWait().value(0), QStringLiteral("Systém nehlásí žádný sériový port: je převodník zapojený?"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PortSearchTest, aPortTypedIntoThePortBoxIsTriedTooButNotTwice)
+{
+    answering = {"/dev/pts/9"};
+    make({"/dev/ttyS0", "/dev/pts/9"});
+    bar.setPortChoices({});
+    bar.findChild<QComboBox*>(QStringLiteral("PortChoice"))->setCurrentText(QStringLiteral("/dev/pts/9"));
+    findAndWait();
+    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/ttyS0", "/dev/pts/9"}));
+    opened.clear();
+    make({"/dev/ttyS0"});
+    const QStringList lines = findAndWait();
+    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/ttyS0", "/dev/pts/9"}));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], QStringLiteral("/dev/pts/9 – ŘJ odpovídá; kliknutím připojit"));
 }
 
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(WindowTest, DiagnosticValuesAreReadOnlyOnGreyExceptTheMileage)
 
 TEST_F(WindowTest, EverySpinEditorRunsFromZeroTo255InStepsOfOne)
 {
-    const QList<QSpinBox*> spins = window->findChildren<QSpinBox*>();
+    // The register editors; the calibration page's own settings (shares, margin) have their ranges.
+    const QList<QSpinBox*> spins = window->page(Page::Settings)->findChildren<QSpinBox*>();
     EXPECT_EQ(spins.size(), 19);
     for (QSpinBox* spin : spins) {
         SCOPED_TRACE(spin->objectName().toStdString());

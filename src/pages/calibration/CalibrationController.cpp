@@ -553,6 +553,7 @@ QStringList CalibrationController::probeReportLines() const
                           CalibrationView::cell(h.probeTable, r, CalibrationView::kProbeLimit),
                           CalibrationView::cell(h.probeTable, r, CalibrationView::kProbeVerdict));
     }
+    lines << h.probeResolution->text() << h.probeVerdict->text();
     return lines;
 }
 

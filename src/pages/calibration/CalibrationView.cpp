@@ -90,7 +90,6 @@ CalibrationView::CalibrationView(QWidget* parent) : QWidget(parent)
 
     // TPS.
     auto* tps = new QWidget;
-    tps->setObjectName(QStringLiteral("CalTpsPage"));
     h.tpsStart = makeButton(tps, "CalTpsStart", "Kalibrovat TPS", QRect(6, 6, 150, 28), arialFont(12, true));
     makeLabel(tps, "CalTpsFractionsLabel", "Hranice v dráze plynu:", QRect(170, 6, 150, 28), arialFont(12));
     const int defaults[3] = {10, 35, 65};
@@ -117,11 +116,11 @@ CalibrationView::CalibrationView(QWidget* parent) : QWidget(parent)
     }
     h.tpsTakeAll = makeButton(tps, "CalTpsTakeAll", "Převzít vše", QRect(6, 200, 150, 28), arialFont(12));
     h.tpsTakeAll->setEnabled(false);
+    // The procedures' own pages stay unnamed: they lie one over the other in their tab widget.
     h.procedures->addTab(tps, QStringLiteral("TPS"));
 
     // Stepper windows.
     auto* win = new QWidget;
-    win->setObjectName(QStringLiteral("CalWindowPage"));
     h.windowStart = makeButton(win, "CalWindowStart", "Změřit okno", QRect(6, 6, 150, 28), arialFont(12, true));
     makeLabel(win, "CalWindowMarginLabel", "Rezerva na každou stranu:", QRect(170, 6, 170, 28), arialFont(12));
     h.windowMargin = new QSpinBox(win);
@@ -158,7 +157,6 @@ CalibrationView::CalibrationView(QWidget* parent) : QWidget(parent)
 
     // Probe test.
     auto* probe = new QWidget;
-    probe->setObjectName(QStringLiteral("CalProbePage"));
     h.probeStart = makeButton(probe, "CalProbeStart", "Test sondy", QRect(6, 6, 150, 28), arialFont(12, true));
     h.probeResolution = makeLabel(probe, "CalProbeResolution",
                                   "30 s při ustálených otáčkách (asi 2500 ot/min); ŘJ se přitom dotazuje každých 10 ms.",

@@ -56,6 +56,8 @@ ServiceReportContent ReportController::content() const
     c.block = m_document.block();
     c.iniNames = m_iniNames;
     c.chart = m_chart(kReportChartMs);
+    if (m_probeTest)
+        c.probeTest = m_probeTest();
     return c;
 }
 

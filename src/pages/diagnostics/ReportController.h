@@ -34,6 +34,8 @@ public:
     [[nodiscard]] ServiceReportContent content() const;
     // TESTER.INI's register names (empty where it gives none), for the register table.
     void setRegisterNames(const std::array<QString, model::kRegisterCount>& names) { m_iniNames = names; }
+    // Where the last probe test's lines come from (the calibration page); none by default.
+    void setProbeTest(std::function<QStringList()> lines) { m_probeTest = std::move(lines); }
 
 private:
     DiagnosticsView& m_view;
@@ -43,6 +45,7 @@ private:
     std::function<ui::TraceChartData(std::int64_t)> m_chart;
     QString m_dataFolder;
     std::array<QString, model::kRegisterCount> m_iniNames;
+    std::function<QStringList()> m_probeTest;
 };
 
 }  // namespace vorn::pages

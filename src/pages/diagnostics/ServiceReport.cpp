@@ -129,6 +129,16 @@ bool writeServiceReport(const QString& path, const ServiceReportContent& c, QStr
     p.setFont(ui::arialFont(9));
     y = tableTop + half * 11 + 4;
 
+    if (!c.probeTest.isEmpty()) {
+        heading(p, y, QStringLiteral("Test sondy"));
+        p.setFont(ui::arialFont(9));
+        for (const QString& line : c.probeTest) {
+            p.drawText(QRect(kMargin, y, kContentWidth, 11), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += 11;
+        }
+        y += 2;
+    }
+
     heading(p, y, QStringLiteral("Průběh za posledních 60 s"));
     const int chartHeight = 842 - kMargin - y;
     ui::paintTraceChart(p, QRect(kMargin, y, kContentWidth, chartHeight), c.chart);

@@ -7,6 +7,7 @@
 #include "ui/TraceChart.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -25,6 +26,8 @@ struct ServiceReportContent {
     // TESTER.INI's register names, empty where it gives none (model::registerDisplayName).
     std::array<QString, model::kRegisterCount> iniNames;
     ui::TraceChartData chart;
+    // The last probe test of the calibration page, a line a figure; none when it has not run.
+    QStringList probeTest;
 };
 
 // The register table's rows: number, name (as every view names the register), the byte in hex, the

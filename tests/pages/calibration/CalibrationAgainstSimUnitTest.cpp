@@ -268,7 +268,12 @@ TEST_F(Calibration, aHealthyProbePassesTheTestWhichPollsEveryTenMillisecondsAndT
     EXPECT_EQ(text("CalProbeVerdict"), "Sonda v pořádku.");
     EXPECT_EQ(cell("CalProbeTable", 4, 3), "v pořádku");
     EXPECT_NE(text("CalProbeResolution").find("Časy po 10 ms"), std::string::npos) << text("CalProbeResolution");
-    EXPECT_EQ(tool->calibration().probeReportLines().size(), 7);
+    // The figures go into the service report as the page shows them.
+    const QStringList report = tool->report().content().probeTest;
+    ASSERT_EQ(report.size(), 9);
+    EXPECT_EQ(report[0].left(16), QStringLiteral("Nejnižší napětí:"));
+    EXPECT_TRUE(report[4].endsWith(QStringLiteral("– v pořádku"))) << report[4].toStdString();
+    EXPECT_EQ(report[8], QStringLiteral("Sonda v pořádku."));
 }
 
 TEST_F(Calibration, aLazyProbeFailsTheTestOnItsResponseTimes)
