@@ -18,6 +18,11 @@ namespace {
 
 using Tint = CalibrationView::Tint;
 
+// What the window's measurement needs to know of the unit: its TPS boundaries (the regime) and its
+// lambda threshold (when the probe switches).
+constexpr int kWindowRegisters[] = {model::reg::TPSVol, model::reg::TPSMaly, model::reg::TPSVelky,
+                                    model::reg::HraNapLambda};
+
 const char* const kRegimeNames[model::kRegimeCount] = {"bieg jałowy", "małe obciążenie", "duże obciążenie",
                                                        "maxymalne"};
 
@@ -105,6 +110,11 @@ bool CalibrationController::begin(Procedure procedure)
         m_view.handles().message->setText(QStringLiteral("ŘJ není připojena: připojte ji ve stavovém řádku a začněte znovu."));
         return false;
     }
+    if (m_engine.emulationRunning()) {
+        // Poll replies carry the emulation's state meanwhile, not the readings.
+        m_view.handles().message->setText(QStringLiteral("Běží emulace lambdy: počkejte, až skončí, a začněte znovu."));
+        return false;
+    }
     m_procedure = procedure;
     m_view.handles().progress->setValue(0);
     m_tick->start();
@@ -182,8 +192,9 @@ void CalibrationController::onTick()
     }
     const auto steady = model::steadyAtEnd(m_samples, model::Channel::Tps);
     const bool timedOut = stepElapsed() >= kSteadyTimeoutMs;
-    const QString notSteady =
-        QStringLiteral("TPS se za %1 s neustálil: držte plyn v klidu a začněte znovu.").arg(kSteadyTimeoutMs / 1000);
+    const QString notSteady = m_samples.empty()
+        ? QStringLiteral("Z ŘJ za %1 s nepřišla žádná hodnota: je zapnutá a odpovídá? Začněte znovu.").arg(kSteadyTimeoutMs / 1000)
+        : QStringLiteral("TPS se za %1 s neustálil: držte plyn v klidu a začněte znovu.").arg(kSteadyTimeoutMs / 1000);
     auto& h = m_view.handles();
 
     switch (m_step) {
@@ -211,7 +222,7 @@ void CalibrationController::onTick()
     }
     case Step::WindowSettle:
         if (steady) {
-            m_regime = model::loadRegime(steady->value, m_document.tpsRising(), m_document.block());
+            m_regime = unitRegime(steady->value);
             enterStep(Step::WindowRecord, QStringLiteral("Držte otáčky: měřím „%1“, zbývá %2 s.")
                                               .arg(regimeName(m_regime))
                                               .arg(kWindowMs / 1000),
@@ -222,7 +233,7 @@ void CalibrationController::onTick()
         return;
     case Step::WindowRecord: {
         for (const model::TraceSample& s : m_samples) {
-            if (model::loadRegime(s.tps, m_document.tpsRising(), m_document.block()) != m_regime) {
+            if (unitRegime(s.tps) != m_regime) {
                 fail(QStringLiteral("TPS (%1) opustil režim „%2“: držte plyn v klidu a začněte znovu.")
                          .arg(s.tps)
                          .arg(regimeName(m_regime)));
@@ -362,11 +373,25 @@ void CalibrationController::takeAllTps()
 // ---------------------------------------------------------------------------------------------
 // Stepper windows
 
+int CalibrationController::unitRegister(int number) const
+{
+    return m_document.unit().unitValue(number).value_or(m_document.reg(number));
+}
+
+model::Regime CalibrationController::unitRegime(int tps) const
+{
+    // The unit regulates by the boundaries it holds, whatever the tool's block says meanwhile.
+    return model::loadRegime(tps, m_document.tpsRising(), unitRegister(model::reg::TPSVol),
+                             unitRegister(model::reg::TPSMaly), unitRegister(model::reg::TPSVelky));
+}
+
 void CalibrationController::startWindow()
 {
     if (m_procedure != Procedure::None)
         return;
-    if (!m_document.blockTaken()) {
+    const bool known = std::all_of(std::begin(kWindowRegisters), std::end(kWindowRegisters),
+                                   [this](int n) { return m_document.unit().unitValue(n).has_value(); });
+    if (!known) {
         // Which regime the TPS is in and when the probe switches come from the unit's configuration.
         m_view.handles().message->setText(QStringLiteral(
             "Nejprve načtěte konfiguraci z ŘJ: režim určují hranice TPS a přepnutí práh lambdy, které nástroj zatím nezná."));
@@ -382,7 +407,7 @@ void CalibrationController::startWindow()
 
 void CalibrationController::finishWindow()
 {
-    const int threshold = m_document.reg(model::reg::HraNapLambda);
+    const int threshold = unitRegister(model::reg::HraNapLambda);
     const auto seen = model::observeWindow(m_samples, threshold);
     if (!seen || seen->switches < model::kMinWindowSwitches) {
         fail(QStringLiteral("Sonda za %1 s přepnula jen %2× (potřeba aspoň %3×): regulace nepracovala, polohy "

@@ -87,6 +87,9 @@ private:
     [[nodiscard]] std::optional<model::TpsProposal> tpsProposal() const;
     [[nodiscard]] std::optional<model::WindowProposal> windowProposal(int regime) const;
     void setEnabled();
+    // A register as the unit holds it (as last read or sent), else as the tool's block has it.
+    [[nodiscard]] int unitRegister(int number) const;
+    [[nodiscard]] model::Regime unitRegime(int tps) const;
 
     CalibrationView& m_view;
     model::ConfigDocument& m_document;

@@ -243,6 +243,18 @@ TEST_F(Calibration, theWindowNeedsTheUnitsConfigurationAndAThrottleThatStaysInIt
     EXPECT_NE(text("CalMessage").find("opustil režim „małe obciążenie“"), std::string::npos) << text("CalMessage");
 }
 
+TEST_F(Calibration, theRegimeIsTheOneTheUnitRegulatesInWhateverTheToolsBlockHoldsUnsent)
+{
+    readConfiguration();
+    // An edit not sent: by the tool's block 65 would be idle, the unit (boundary 40) is in small load.
+    tool->document().setRegister(model::reg::TPSVol, 100);
+    unit.engine().holdThrottle(65);
+    runFor(3000);
+    click("CalWindowStart");
+    runFor(1500);
+    EXPECT_NE(text("CalMessage").find("patří do režimu „małe obciążenie“."), std::string::npos) << text("CalMessage");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Probe test
 
@@ -337,6 +349,15 @@ INSTANTIATE_TEST_SUITE_P(Steps, CalibrationCancel,
                                            CancelCase{"ProbeSettling", "CalProbeStart", 200, 65},
                                            CancelCase{"ProbeRecording", "CalProbeStart", 10'000, 65}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Calibration, noProcedureStartsWhileAnEmulationReadOutRuns)
+{
+    tool->engine().setEmulationActive(true);
+    click("CalTpsStart");
+    EXPECT_EQ(running(), Procedure::None);
+    EXPECT_NE(text("CalMessage").find("Běží emulace lambdy"), std::string::npos);
+    tool->engine().setEmulationActive(false);
+}
 
 TEST_F(Calibration, aProcedureNeedsTheUnitConnected)
 {
