@@ -201,24 +201,21 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     addWidget(lines, 1);
     m_recording->hide();
 
-    m_eventsPopup = new QFrame(this, Qt::Popup);
-    m_eventsPopup->setObjectName(QStringLiteral("EventHistory"));
-    m_eventsPopup->setFrameShape(QFrame::Box);
-    auto* popupLayout = new QVBoxLayout(m_eventsPopup);
-    popupLayout->setContentsMargins(1, 1, 1, 1);
-    m_eventsList = new QListWidget(m_eventsPopup);
-    m_eventsList->setObjectName(QStringLiteral("EventHistoryList"));
-    popupLayout->addWidget(m_eventsList);
-
-    m_foundPopup = new QFrame(this, Qt::Popup);
-    m_foundPopup->setObjectName(QStringLiteral("FoundPorts"));
-    m_foundPopup->setFrameShape(QFrame::Box);
-    auto* foundLayout = new QVBoxLayout(m_foundPopup);
-    foundLayout->setContentsMargins(1, 1, 1, 1);
-    m_foundList = new QListWidget(m_foundPopup);
-    m_foundList->setObjectName(QStringLiteral("FoundPortsList"));
+    // The lists that open over the pages: the last events, and what "Najít ŘJ" found.
+    const auto popupList = [this](const char* name, QFrame*& popup) {
+        popup = new QFrame(this, Qt::Popup);
+        popup->setObjectName(QString::fromLatin1(name));
+        popup->setFrameShape(QFrame::Box);
+        auto* layout = new QVBoxLayout(popup);
+        layout->setContentsMargins(1, 1, 1, 1);
+        auto* list = new QListWidget(popup);
+        list->setObjectName(QString::fromLatin1(name) + QStringLiteral("List"));
+        layout->addWidget(list);
+        return list;
+    };
+    m_eventsList = popupList("EventHistory", m_eventsPopup);
+    m_foundList = popupList("FoundPorts", m_foundPopup);
     m_foundList->setWordWrap(true);
-    foundLayout->addWidget(m_foundList);
     connect(m_foundList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { pickFoundPort(m_foundList->row(item) - 1); });
 
