@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/Tool.h"
 #include "model/DiagBlock.h"
+#include "pages/diagnostics/DiagnosticsLayout.h"
 #include "pages/settings/SettingsLayout.h"
 #include "ui/MainWindow.h"
 
@@ -49,8 +50,8 @@ InProcessSoak::InProcessSoak(SoakOptions options, QObject* parent)
     connect(&m_clickTimer, &QTimer::timeout, this, &InProcessSoak::click);
     connect(&m_sampleTimer, &QTimer::timeout, this, &InProcessSoak::sample);
     m_clickTimer.setSingleShot(true);
-    for (const auto& f : model::diagFieldTexts(model::DiagRecord{}))
-        m_diagControls.emplace_back(f.control);
+    for (const std::string_view control : pages::kDiagControls)
+        m_diagControls.emplace_back(control);
 }
 
 InProcessSoak::~InProcessSoak()
@@ -155,7 +156,7 @@ void InProcessSoak::afterEvent()
     if (seen(st.diagRepliesAccepted, m_seenDiags))
         m_seen.diags.push_back({++m_seq, now(), diagPage()});
     if (seen(st.pollRepliesAccepted, m_seenPolls) && !engine.emulationActive()) {
-        const model::LiveValues& live = document.live();
+        const model::Reading& live = document.live();
         m_seen.polls.push_back({++m_seq, now(), {live.tps, live.lambda, live.position}});
     }
 }

@@ -77,7 +77,8 @@ void Tool::wireLink()
 {
     link::LinkEvents ev;
     ev.liveValues = [this](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
-        m_document.setLive({tps, lambda, position});
+        // Stamped once, here, by the tool's clock; every page reads the document's reading.
+        m_document.takeReading(m_clock.nowMs(), {tps, lambda, position});
     };
     // Every page shows a configuration from the unit from the document.
     ev.configuration = [this](const model::ConfigBytes& block) {
@@ -113,8 +114,8 @@ void Tool::buildOtherPages()
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_document, m_engine, m_form, m_timers);
     m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_document, m_store, m_form);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
-    m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_engine, m_form, m_timers,
-                                                                   m_clock);
+    m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_document, m_engine, m_form,
+                                                                   m_timers, m_clock);
     m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_document, m_form, m_timers, m_clock,
                                                        logsFolder(m_workDir));
     m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_document, m_form, m_clock,
@@ -133,10 +134,8 @@ void Tool::buildOtherPages()
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
     m_calibration = std::make_unique<pages::CalibrationController>(*m_views.calibration, m_document, m_engine,
                                                                    m_timers, m_clock);
-    m_report = std::make_unique<pages::ReportController>(
-        *m_views.diagnostics, m_document, m_form, m_clock,
-        [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
-        QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report = std::make_unique<pages::ReportController>(*m_views.diagnostics, m_document, m_form, m_clock,
+                                                         QDir(m_workDir).filePath(QStringLiteral("data")));
     m_report->setProbeTest([this] { return m_calibration->probeReportLines(); });
 }
 
@@ -188,9 +187,11 @@ void Tool::setUpOtherPages()
     for (int c = 0; c < kEmulationNameCount && c < pages::EmulationController::kNameCount; ++c)
         emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
     m_emulation->setEmulationNames(emulationNames);
-    // The names of registers 29..32 label the emulation limit edits.
-    m_lambda->setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
-                             m_settings.registerName(32)});
+    // TESTER.INI's register names (its default where it gives none) label the emulation limit edits.
+    std::array<QString, model::kRegisterCount> limitNames{};
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        limitNames[static_cast<std::size_t>(n - 1)] = m_settings.registerName(n);
+    m_lambda->setLimitNames(limitNames);
     // The captions of the buttons on these pages.
     for (int n = 1; n <= kButtonCaptionCount; ++n)
         m_form.setButtonCaption(n, m_settings.buttonCaption(n));

@@ -5,7 +5,7 @@
 
 namespace vorn::model {
 
-int channelValue(const TraceSample& sample, Channel channel)
+int channelValue(const Reading& sample, Channel channel)
 {
     switch (channel) {
     case Channel::Tps:
@@ -20,11 +20,11 @@ int channelValue(const TraceSample& sample, Channel channel)
 
 namespace {
 
-std::vector<int> valuesOf(std::span<const TraceSample> samples, Channel channel)
+std::vector<int> valuesOf(std::span<const Reading> samples, Channel channel)
 {
     std::vector<int> v;
     v.reserve(samples.size());
-    for (const TraceSample& s : samples)
+    for (const Reading& s : samples)
         v.push_back(channelValue(s, channel));
     return v;
 }
@@ -40,14 +40,14 @@ int clampByte(long v) { return static_cast<int>(std::clamp(v, 0L, 255L)); }
 
 }  // namespace
 
-std::optional<int> medianOf(std::span<const TraceSample> samples, Channel channel)
+std::optional<int> medianOf(std::span<const Reading> samples, Channel channel)
 {
     if (samples.empty())
         return std::nullopt;
     return lowerMedian(valuesOf(samples, channel));
 }
 
-std::optional<Steady> steadyAtEnd(std::span<const TraceSample> samples, Channel channel, const SteadyRule& rule)
+std::optional<Steady> steadyAtEnd(std::span<const Reading> samples, Channel channel, const SteadyRule& rule)
 {
     if (samples.empty())
         return std::nullopt;
@@ -89,7 +89,7 @@ std::uint8_t tpsstWithDirection(std::uint8_t tpsst, bool rising)
     return rising ? static_cast<std::uint8_t>(tpsst | 0x01) : static_cast<std::uint8_t>(tpsst & 0xFE);
 }
 
-std::optional<WindowObservation> observeWindow(std::span<const TraceSample> samples, int lambdaThreshold)
+std::optional<WindowObservation> observeWindow(std::span<const Reading> samples, int lambdaThreshold)
 {
     if (samples.empty())
         return std::nullopt;
@@ -141,7 +141,7 @@ std::optional<double> ProbeFigures::ratio() const
     return static_cast<double>(*a) / static_cast<double>(*b);
 }
 
-ProbeFigures probeFigures(std::span<const TraceSample> samples)
+ProbeFigures probeFigures(std::span<const Reading> samples)
 {
     ProbeFigures f;
     f.samples = static_cast<int>(samples.size());
@@ -160,7 +160,7 @@ ProbeFigures probeFigures(std::span<const TraceSample> samples)
     std::int64_t richMs = 0;
     int lo = 255, hi = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const TraceSample& s = samples[i];
+        const Reading& s = samples[i];
         lo = std::min<int>(lo, s.lambda);
         hi = std::max<int>(hi, s.lambda);
         if (i + 1 < samples.size() && s.lambda > 22)  // over 0.45 V

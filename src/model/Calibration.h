@@ -20,7 +20,7 @@ namespace vorn::model {
 // Steadiness
 
 enum class Channel : std::uint8_t { Tps, Lambda, Position };
-[[nodiscard]] int channelValue(const TraceSample& sample, Channel channel);
+[[nodiscard]] int channelValue(const Reading& sample, Channel channel);
 
 // A reading is steady when over the last holdMs every sample of the channel lies within
 // `tolerance` counts of every other (max - min <= tolerance). Sensor noise of a count or two is
@@ -36,11 +36,11 @@ struct Steady {
 };
 // The steady value at the end of the samples, or nothing while the reading still moves or the
 // samples do not reach back holdMs from the last one.
-[[nodiscard]] std::optional<Steady> steadyAtEnd(std::span<const TraceSample> samples, Channel channel,
+[[nodiscard]] std::optional<Steady> steadyAtEnd(std::span<const Reading> samples, Channel channel,
                                                 const SteadyRule& rule = {});
 
 // The median of a channel over the samples (the lower middle of an even count); nothing when empty.
-[[nodiscard]] std::optional<int> medianOf(std::span<const TraceSample> samples, Channel channel);
+[[nodiscard]] std::optional<int> medianOf(std::span<const Reading> samples, Channel channel);
 
 // ---------------------------------------------------------------------------------------------
 // TPS boundaries
@@ -98,7 +98,7 @@ struct WindowObservation {
     std::int64_t spanMs = 0;
     bool operator==(const WindowObservation&) const = default;
 };
-[[nodiscard]] std::optional<WindowObservation> observeWindow(std::span<const TraceSample> samples,
+[[nodiscard]] std::optional<WindowObservation> observeWindow(std::span<const Reading> samples,
                                                              int lambdaThreshold);
 struct WindowProposal {
     int max = 0;
@@ -151,7 +151,7 @@ struct ProbeFigures {
     [[nodiscard]] std::optional<double> ratio() const;
     bool operator==(const ProbeFigures&) const = default;
 };
-[[nodiscard]] ProbeFigures probeFigures(std::span<const TraceSample> samples);
+[[nodiscard]] ProbeFigures probeFigures(std::span<const Reading> samples);
 
 enum class Verdict : std::uint8_t { Good, Bad, NotMeasured };
 struct ProbeVerdicts {

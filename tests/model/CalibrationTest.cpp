@@ -10,9 +10,9 @@ using namespace vorn::model;
 namespace {
 
 // Samples one poll apart; each value goes into every channel the case reads.
-std::vector<TraceSample> tpsTrace(const std::vector<int>& tps, int stepMs = 10)
+std::vector<Reading> tpsTrace(const std::vector<int>& tps, int stepMs = 10)
 {
-    std::vector<TraceSample> out;
+    std::vector<Reading> out;
     std::int64_t t = 5000;
     for (int v : tps) {
         out.push_back({t, static_cast<std::uint8_t>(v), 0, 0});
@@ -113,9 +113,9 @@ TEST(TpsDirection, onlyBitZeroOfTpsstFollowsTheMeasuredDirection)
 
 // ---------------------------------------------------------------------------------------------
 
-std::vector<TraceSample> loopTrace(const std::vector<int>& positions, const std::vector<int>& lambdas)
+std::vector<Reading> loopTrace(const std::vector<int>& positions, const std::vector<int>& lambdas)
 {
-    std::vector<TraceSample> out;
+    std::vector<Reading> out;
     for (std::size_t i = 0; i < positions.size(); ++i)
         out.push_back({static_cast<std::int64_t>(i) * 100, 60, static_cast<std::uint8_t>(lambdas[i]),
                        static_cast<std::uint8_t>(positions[i])});
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 // (0.40 V on the way down), `cycles` times.
 // A transition with n readings in the band takes (n + 1) * 10 ms from the last reading under 0.3 V
 // to the first over 0.6 V.
-std::vector<TraceSample> probeTrace(int cycles, int hold, int rise, int fall, int lean = 5, int rich = 45)
+std::vector<Reading> probeTrace(int cycles, int hold, int rise, int fall, int lean = 5, int rich = 45)
 {
     std::vector<int> l;
     for (int c = 0; c < cycles; ++c) {
@@ -173,7 +173,7 @@ std::vector<TraceSample> probeTrace(int cycles, int hold, int rise, int fall, in
         l.insert(l.end(), part.begin(), part.end());
     }
     l.insert(l.end(), static_cast<std::size_t>(hold), lean);
-    std::vector<TraceSample> out;
+    std::vector<Reading> out;
     for (std::size_t i = 0; i < l.size(); ++i)
         out.push_back({static_cast<std::int64_t>(i) * 10, 120, static_cast<std::uint8_t>(l[i]), 80});
     return out;
@@ -203,7 +203,7 @@ TEST(ProbeFiguresTest, responseTimesRunFromTheLastReadingOutsideTheBandToTheFirs
 TEST(ProbeFiguresTest, aSwingThatTurnsBackInsideTheBandIsNoTransition)
 {
     // Lean, into the band and back to lean: nothing completed.
-    std::vector<TraceSample> s;
+    std::vector<Reading> s;
     const std::vector<int> l = join({repeat(5, 10), repeat(25, 5), repeat(5, 10), repeat(40, 10)});
     for (std::size_t i = 0; i < l.size(); ++i)
         s.push_back({static_cast<std::int64_t>(i) * 10, 0, static_cast<std::uint8_t>(l[i]), 0});
@@ -212,7 +212,7 @@ TEST(ProbeFiguresTest, aSwingThatTurnsBackInsideTheBandIsNoTransition)
     EXPECT_EQ(f.leanToRich.ms, (std::vector<int>{10}));
     EXPECT_TRUE(f.richToLean.ms.empty());
     // The band's edges themselves (0.30 V, 0.60 V) are inside it.
-    std::vector<TraceSample> edges;
+    std::vector<Reading> edges;
     const std::vector<int> e = {15, 30, 15, 30, 14, 30, 31};
     for (std::size_t i = 0; i < e.size(); ++i)
         edges.push_back({static_cast<std::int64_t>(i) * 10, 0, static_cast<std::uint8_t>(e[i]), 0});
@@ -221,7 +221,7 @@ TEST(ProbeFiguresTest, aSwingThatTurnsBackInsideTheBandIsNoTransition)
 
 struct ProbeCase {
     std::string name;
-    std::vector<TraceSample> trace;
+    std::vector<Reading> trace;
     ProbeVerdicts expected;
     bool healthy;
 };
@@ -282,7 +282,7 @@ TEST(ProbeVerdictTest, aLoopThatHangsOnOneSideFailsTheRichShare)
         auto part = join({repeat(45, 160), repeat(5, 40)});
         l.insert(l.end(), part.begin(), part.end());
     }
-    std::vector<TraceSample> s;
+    std::vector<Reading> s;
     for (std::size_t i = 0; i < l.size(); ++i)
         s.push_back({static_cast<std::int64_t>(i) * 10, 0, static_cast<std::uint8_t>(l[i]), 0});
     const ProbeVerdicts v = judgeProbe(probeFigures(s));

@@ -15,9 +15,9 @@ using namespace vorn::sim;
 namespace {
 
 // The readings of `ms` milliseconds, one every 10 ms, as a trace.
-std::vector<model::TraceSample> record(SimUnit& unit, int ms)
+std::vector<model::Reading> record(SimUnit& unit, int ms)
 {
-    std::vector<model::TraceSample> out;
+    std::vector<model::Reading> out;
     for (int t = 0; t < ms; t += 10) {
         unit.advanceTo(unit.now() + 10 * kMillisecond);
         const LiveReading& r = unit.live();

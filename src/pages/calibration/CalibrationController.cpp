@@ -85,7 +85,6 @@ CalibrationController::CalibrationController(CalibrationView& view, model::Confi
         connect(s, &QSpinBox::valueChanged, this, &CalibrationController::showTps);
     connect(h.windowMargin, &QSpinBox::valueChanged, this, &CalibrationController::showWindows);
 
-    connect(&m_document, &model::ConfigDocument::liveChanged, this, &CalibrationController::onLive);
     // The current values beside the proposals follow every edit, read and load.
     connect(&m_document, &model::ConfigDocument::changed, this, [this] {
         showTps();
@@ -126,7 +125,6 @@ void CalibrationController::enterStep(Step step, const QString& instruction, con
 {
     m_step = step;
     m_stepStartMs = m_clock.nowMs();
-    m_samples.clear();
     m_view.handles().instruction->setText(instruction);
     m_view.handles().message->setText(message);
 }
@@ -137,7 +135,6 @@ void CalibrationController::finish(const QString& instruction, const QString& me
     restorePoll();
     m_procedure = Procedure::None;
     m_step = Step::None;
-    m_samples.clear();
     m_view.handles().instruction->setText(instruction);
     m_view.handles().message->setText(message);
     setEnabled();
@@ -167,19 +164,10 @@ void CalibrationController::restorePoll()
 
 std::int64_t CalibrationController::stepElapsed() const { return m_clock.nowMs() - m_stepStartMs; }
 
-void CalibrationController::onLive()
+std::span<const model::Reading> CalibrationController::stepReadings() const
 {
-    if (m_step == Step::None)
-        return;
-    const model::LiveValues& v = m_document.live();
-    m_samples.push_back({m_clock.nowMs(), v.tps, v.lambda, v.position});
-    // A step that waits for a steady reading needs only the last moments.
-    const bool settling = m_step == Step::TpsReleased || m_step == Step::TpsPressed || m_step == Step::WindowSettle
-        || m_step == Step::ProbeSettle;
-    if (settling && m_samples.size() > 4096) {
-        const std::int64_t keepFrom = m_samples.back().timeMs - 2 * model::SteadyRule{}.holdMs;
-        std::erase_if(m_samples, [keepFrom](const model::TraceSample& s) { return s.timeMs < keepFrom; });
-    }
+    // The document's trace holds every reading with the time it came; a step measures its own.
+    return m_document.trace().window(m_stepStartMs, m_clock.nowMs());
 }
 
 void CalibrationController::onTick()
@@ -190,9 +178,10 @@ void CalibrationController::onTick()
         fail(QStringLiteral("Spojení s ŘJ se přerušilo; postup byl ukončen a nic se nezměnilo."));
         return;
     }
-    const auto steady = model::steadyAtEnd(m_samples, model::Channel::Tps);
+    const auto readings = stepReadings();
+    const auto steady = model::steadyAtEnd(readings, model::Channel::Tps);
     const bool timedOut = stepElapsed() >= kSteadyTimeoutMs;
-    const QString notSteady = m_samples.empty()
+    const QString notSteady = readings.empty()
         ? QStringLiteral("Z ŘJ za %1 s nepřišla žádná hodnota: je zapnutá a odpovídá? Začněte znovu.").arg(kSteadyTimeoutMs / 1000)
         : QStringLiteral("TPS se za %1 s neustálil: držte plyn v klidu a začněte znovu.").arg(kSteadyTimeoutMs / 1000);
     auto& h = m_view.handles();
@@ -232,7 +221,7 @@ void CalibrationController::onTick()
         }
         return;
     case Step::WindowRecord: {
-        for (const model::TraceSample& s : m_samples) {
+        for (const model::Reading& s : readings) {
             if (unitRegime(s.tps) != m_regime) {
                 fail(QStringLiteral("TPS (%1) opustil režim „%2“: držte plyn v klidu a začněte znovu.")
                          .arg(s.tps)
@@ -408,7 +397,7 @@ void CalibrationController::startWindow()
 void CalibrationController::finishWindow()
 {
     const int threshold = unitRegister(model::reg::HraNapLambda);
-    const auto seen = model::observeWindow(m_samples, threshold);
+    const auto seen = model::observeWindow(stepReadings(), threshold);
     if (!seen || seen->switches < model::kMinWindowSwitches) {
         fail(QStringLiteral("Sonda za %1 s přepnula jen %2× (potřeba aspoň %3×): regulace nepracovala, polohy "
                             "krokového motoru nic neříkají. Zkontrolujte sondu a zahřátí motoru a začněte znovu.")
@@ -507,7 +496,7 @@ void CalibrationController::startProbe()
 void CalibrationController::finishProbe()
 {
     ProbeResult result;
-    result.figures = model::probeFigures(m_samples);
+    result.figures = model::probeFigures(stepReadings());
     result.verdicts = model::judgeProbe(result.figures);
     m_probe = result;
     m_view.handles().progress->setValue(100);

@@ -3,7 +3,8 @@
 // each waiting for a steady reading before it measures, with "Zrušit" at every step. The results
 // stand beside the current values; proposals reach the tool's block only with "Převzít", through
 // the document like any edit, and nothing is sent: the technician sends from the settings page.
-// While the probe test runs the unit is polled every 10 ms; afterwards at the interval it had.
+// While the probe test runs the unit is polled every 10 ms; afterwards at the interval it had. The
+// readings come from the document's trace, each stamped once when it came.
 
 #include "link/Clock.h"
 #include "link/LinkEngine.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vorn::pages {
@@ -71,7 +73,8 @@ private:
     void enterStep(Step step, const QString& instruction, const QString& message);
     void finish(const QString& instruction, const QString& message);
     void fail(const QString& message);
-    void onLive();
+    // The readings since the step began.
+    [[nodiscard]] std::span<const model::Reading> stepReadings() const;
     void onTick();
     [[nodiscard]] std::int64_t stepElapsed() const;
     void restorePoll();
@@ -100,7 +103,6 @@ private:
     Procedure m_procedure = Procedure::None;
     Step m_step = Step::None;
     std::int64_t m_stepStartMs = 0;
-    std::vector<model::TraceSample> m_samples;
     std::optional<int> m_savedPollMs;
 
     int m_released = 0;

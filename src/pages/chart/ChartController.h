@@ -1,6 +1,6 @@
 #pragma once
-// The page "Graf": keeps the live readings of the last minutes (every poll reply while no emulation
-// runs, stamped by the tool's clock), draws the chosen span of them, and shows the figures of the
+// The page "Graf": draws the chosen span of the live readings the document keeps (every poll reply
+// while no emulation runs, stamped by the tool's clock), and shows the figures of the
 // lambda loop over what is drawn. Freezing keeps the drawn span while readings go on being kept;
 // resuming shows the present again. A recording opened from the disk replaces the live data on the
 // page until "Živá data": its span is scrolled with the scroll bar and zoomed with the span choice.
@@ -48,7 +48,7 @@ public:
                     link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder);
     ~ChartController() override;
 
-    // A live reading came (the document's liveChanged).
+    // A live reading came (the document's liveChanged): a frame is asked for.
     void onLive();
     // Draws the page now: the chart, the figures.
     void refresh();
@@ -65,13 +65,10 @@ public:
     void showLive();
     [[nodiscard]] bool replaying() const { return m_replay.has_value(); }
 
-    [[nodiscard]] const model::LiveTrace& trace() const { return m_trace; }
     // The span drawn last and the figures over it.
     [[nodiscard]] std::int64_t shownFromMs() const { return m_shownFrom; }
     [[nodiscard]] std::int64_t shownToMs() const { return m_shownTo; }
     [[nodiscard]] const model::LoopFigures& shownFigures() const { return m_figures; }
-    // The last span of the live data, as a report prints it.
-    [[nodiscard]] ui::TraceChartData liveData(std::int64_t spanMs) const;
 
     // How long a frame waits for more readings: the time one pixel column of the chart stands for,
     // within kFrameMs .. kSlowestFrameMs.
@@ -88,7 +85,6 @@ private:
     const link::Clock& m_clock;
     QString m_folder;
     std::unique_ptr<link::Timer> m_frame;
-    model::LiveTrace m_trace;
     std::int64_t m_spanMs = kSpansMs[1];
     bool m_frozen = false;
     std::int64_t m_frozenAtMs = 0;

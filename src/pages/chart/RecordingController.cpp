@@ -1,7 +1,5 @@
 #include "pages/chart/RecordingController.h"
 
-#include "model/LiveReadings.h"
-#include "model/LoadRegime.h"
 #include "store/ConfigFileStore.h"
 #include "ui/MainWindow.h"
 
@@ -67,8 +65,7 @@ void RecordingController::onLive()
 {
     if (!recording())
         return;
-    const model::LiveValues& v = m_document.live();
-    check(m_recorder.poll(m_clock.nowMs(), v, model::loadRegime(v.tps, m_document.tpsRising(), m_document.block())));
+    check(m_recorder.poll(m_document.live()));
 }
 
 void RecordingController::onFrameWritten(std::span<const std::uint8_t> frame)

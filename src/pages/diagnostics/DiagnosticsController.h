@@ -5,6 +5,7 @@
 #include "link/Clock.h"
 #include "link/LinkEngine.h"
 #include "link/Timer.h"
+#include "model/ConfigDocument.h"
 #include "model/DiagBlock.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 
@@ -30,8 +31,9 @@ public:
     // The unit keeps the mileage in three bytes; the edit holds nothing it could not store.
     static constexpr std::int32_t kMaxMileage = 0xFFFFFF;
 
-    DiagnosticsController(DiagnosticsView& view, link::LinkEngine& engine, ui::MainWindow& window,
-                          link::TimerFactory& timers, const link::Clock& clock);
+    // The record read is kept in the document.
+    DiagnosticsController(DiagnosticsView& view, model::ConfigDocument& document, link::LinkEngine& engine,
+                          ui::MainWindow& window, link::TimerFactory& timers, const link::Clock& clock);
     ~DiagnosticsController() override;
     DiagnosticsController(const DiagnosticsController&) = delete;
     DiagnosticsController& operator=(const DiagnosticsController&) = delete;
@@ -55,7 +57,7 @@ public:
     bool ShowDiagBlock(std::span<const std::uint8_t> reply);
 
     // What changed the unit's record after the one the page shows.
-    enum class RecordChange { ErrorsCleared, ServiceWritten };
+    using RecordChange = model::DiagRecordChange;
     // The command went out to the unit: the page's record is no longer the unit's. The fields are
     // greyed and a note says why until the next record is read (the mileage stays typeable).
     void markRecordOutdated(RecordChange change);
@@ -71,6 +73,7 @@ private:
     void setRecordFieldsCurrent(bool current);
 
     DiagnosticsView& m_view;
+    model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
     ui::MainWindow& m_window;
     const link::Clock& m_clock;

@@ -16,18 +16,17 @@ namespace vorn::pages {
 namespace {
 constexpr std::int64_t kReportChartMs = 60'000;
 
+const QString kNotRead = QStringLiteral("–");
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString linesFile(const QString& dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("servisni-protokol.txt")); }
 }  // namespace
 
 ReportController::ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                                   const link::Clock& clock, std::function<ui::TraceChartData(std::int64_t)> chart,
-                                   QString dataFolder)
+                                   const link::Clock& clock, QString dataFolder)
     : m_view(view),
       m_document(document),
       m_window(window),
       m_clock(clock),
-      m_chart(std::move(chart)),
       m_dataFolder(std::move(dataFolder))
 {
     const store::ReportLines lines = store::loadReportLines(linesFile(m_dataFolder));
@@ -44,18 +43,25 @@ ServiceReportContent ReportController::content() const
     c.date = QStringLiteral("%1.%2.%3").arg(d.day).arg(d.month).arg(d.year);
     c.workshop = m_view.workshop()->text();
     c.vehicle = m_view.vehicle()->text();
-    for (const auto& f : model::kDiagFieldCaptions) {
-        const QLineEdit* edit = m_view.field(f.control);
-        c.fields.push_back({text(f.caption), edit ? edit->text() : QString()});
-    }
-    for (const auto& row : model::kDiagErrorRowCaptions) {
-        const QLineEdit* rich = m_view.field(row.richControl);
-        const QLineEdit* lean = m_view.field(row.leanControl);
-        c.errorRows.push_back({text(row.caption), rich ? rich->text() : QString(), lean ? lean->text() : QString()});
-    }
+    // The record as last read from the unit (the page shows the same), never a typed mileage.
+    const model::LastDiagRecord& last = m_document.diagnostics();
+    const auto field = [&last](model::DiagField f) {
+        return last.record ? QString::fromStdString(model::diagFieldText(*last.record, f)) : kNotRead;
+    };
+    for (const auto& f : model::kDiagFieldCaptions)
+        c.fields.push_back({text(f.caption), field(f.field)});
+    for (const auto& row : model::kDiagErrorRowCaptions)
+        c.errorRows.push_back({text(row.caption), field(model::counterField(row.rich)), field(model::counterField(row.lean))});
+    if (!last.record)
+        c.recordNote = QStringLiteral("Záznam z ŘJ nebyl načten.");
+    else if (last.outdatedBy)
+        c.recordNote = *last.outdatedBy == model::DiagRecordChange::ErrorsCleared
+                           ? QStringLiteral("Záznam je z doby před smazáním chyb.")
+                           : QStringLiteral("Záznam je z doby před zápisem servisu.");
     c.block = m_document.block();
     c.iniNames = m_iniNames;
-    c.chart = m_chart(kReportChartMs);
+    // The last minute up to now, whatever the page "Graf" is showing.
+    c.chart = ui::liveChartData(m_document, m_clock.nowMs(), kReportChartMs);
     if (m_probeTest)
         c.probeTest = m_probeTest();
     return c;

@@ -25,7 +25,7 @@ namespace {
 
 std::uint8_t lowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-constexpr model::RegisterSet kLimitRegisters{29, 30, 31, 32};
+constexpr model::RegisterSet kLimitRegisters = model::registersWithRole(model::Role::EmulationLimit);
 
 constexpr std::uint8_t bitMask(std::initializer_list<int> positions)
 {
@@ -110,11 +110,11 @@ void LambdaController::onChanged(model::RegisterSet registers)
         showLimits();
 }
 
-void LambdaController::setLimitNames(const std::array<QString, 4>& names)
+void LambdaController::setLimitNames(const std::array<QString, model::kRegisterCount>& names)
 {
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < m_h.limits.size(); ++i)
         if (m_h.limitLabels[i])
-            m_h.limitLabels[i]->setText(names[i]);
+            m_h.limitLabels[i]->setText(names[static_cast<std::size_t>(m_h.limitRegisters[i] - 1)]);
 }
 
 // ---------------------------------------------------------------------------------------------

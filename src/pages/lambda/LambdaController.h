@@ -80,8 +80,8 @@ public:
     // Button35: RAM->EEPROM, as on the settings page.
     void StoreToEeprom();
 
-    // The captions of the limit edits (the names of registers 29..32).
-    void setLimitNames(const std::array<QString, 4>& names);
+    // The captions of the limit edits: the names of their registers, by register number (1..32).
+    void setLimitNames(const std::array<QString, model::kRegisterCount>& names);
 
     [[nodiscard]] std::int32_t workingLamst() const { return m_workingLamst; }
     [[nodiscard]] std::int32_t workingTpsst() const { return m_workingTpsst; }

@@ -65,9 +65,8 @@ void ReadoutController::ShowLiveValues()
 void ReadoutController::ShowLoadRegime()
 {
     const ReadoutView::Handles& h = m_view.handles();
-    const auto changed = m_regime.update(model::regimeView(m_document.live().tps, m_document.tpsRising(),
-                                                           m_document.block(),
-                                                           ui::barGeometry(h.positionBar, h.positionMax)));
+    const auto changed = m_regime.update(
+        model::regimeView(m_document.regime(), m_document.block(), ui::barGeometry(h.positionBar, h.positionMax)));
     if (!changed)
         return;
     ui::moveMarkerTo(h.positionMax, changed->polohaMaxLeft);

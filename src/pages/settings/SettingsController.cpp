@@ -52,7 +52,7 @@ void setText(QLineEdit* edit, const QString& text)
 // The TPS boundaries and the TPS direction (bit 0 of TPSST) decide the load regime.
 constexpr model::RegisterSet kRegimeRegisters{model::reg::TPSVol, model::reg::TPSMaly, model::reg::TPSVelky,
                                               model::reg::TPSST};
-constexpr std::array<int, 3> kStatusRegisters{model::reg::STAVJ, model::reg::TPSST, model::reg::LAMST};
+constexpr model::RegisterSet kStatusRegisters = model::registersWithRole(model::Role::Status);
 
 }  // namespace
 
@@ -176,8 +176,8 @@ void SettingsController::onChanged(model::RegisterSet registers)
                 && !editorStandsFor(e, m_document.reg(e.entry.registerNumber)))
                 showEditor(e);
     }
-    for (int n : kStatusRegisters)
-        if (registers.contains(n))
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        if (kStatusRegisters.contains(n) && registers.contains(n))
             showStatusLabel(n);
     if (registers.intersects(model::kThresholdRegisters))
         placeThresholdMarkers();
@@ -195,8 +195,9 @@ void SettingsController::ShowConfigBlock()
     for (const Editor& e : m_view.editors())
         if (e.edit)
             showEditor(e);
-    for (int n : kStatusRegisters)
-        showStatusLabel(n);
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        if (kStatusRegisters.contains(n))
+            showStatusLabel(n);
 
     // Spin editors: the TPS boundaries first (their handlers run where the value changes), then
     // the position limits, then the speeds, "dół" before "góra".
@@ -278,8 +279,7 @@ void SettingsController::placeThresholdMarkers()
 
 void SettingsController::ShowLoadRegime()
 {
-    const model::Regime regime =
-        model::loadRegime(m_document.live().tps, m_document.tpsRising(), m_document.block());
+    const model::Regime regime = m_document.regime();
     // A poll reply that leaves the regime as it was touches no control.
     if (m_shownRegime == regime)
         return;

@@ -40,7 +40,8 @@ protected:
         window->setDialogs(&dialogs);
         window->showPage(ui::Page::Diagnostics);
         engine = std::make_unique<link::LinkEngine>(port, clock);
-        page = std::make_unique<pages::DiagnosticsController>(*views().diagnostics, *engine, *window, clock, clock);
+        page = std::make_unique<pages::DiagnosticsController>(*views().diagnostics, document, *engine, *window, clock,
+                                                              clock);
         link::LinkEvents events;
         events.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { page->onDiagnosticsReply(reply); };
         engine->setEvents(std::move(events));
@@ -85,6 +86,7 @@ protected:
     ManualClock clock;
     ScriptedDialogs dialogs;
     std::unique_ptr<link::LinkEngine> engine;
+    model::ConfigDocument document;
     std::unique_ptr<pages::DiagnosticsController> page;
 };
 
