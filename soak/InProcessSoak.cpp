@@ -124,13 +124,13 @@ void InProcessSoak::afterEvent()
     if (!m_tool)
         return;
     const auto& engine = m_tool->engine();
-    const link::LinkState state = engine.state();
+    const model::LinkState state = engine.state();
     if (state != m_lastState) {
-        if (m_lastState == link::LinkState::Open && state == link::LinkState::Lost) {
+        if (m_lastState == model::LinkState::Open && state == model::LinkState::Lost) {
             ++m_losses;
             m_seen.losses.push_back({++m_seq, now()});
         }
-        if (state == link::LinkState::Open)
+        if (state == model::LinkState::Open)
             ++m_connects;
         m_lastState = state;
     }

@@ -3,18 +3,19 @@
 // page's controllers, builds the pages into the window, routes the engine's events, and runs
 // start-up and shutdown. It only wires: the behaviour is in the controllers.
 
-#include "app/HistoryKeeper.h"
 #include "app/ClosePolicy.h"
+#include "app/HistoryKeeper.h"
 #include "app/LinkSupervisor.h"
 #include "app/PortSearch.h"
 #include "app/Settings.h"
-#include "link/Clock.h"
 #include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
 #include "link/Port.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "pages/LiveFrames.h"
+#include "pages/PageContext.h"
 #include "pages/Pages.h"
 #include "pages/calibration/CalibrationController.h"
 #include "pages/chart/ChartController.h"
@@ -51,7 +52,7 @@ public:
     // folder.
     enum class Start { AllAtOnce, WindowFirst };
 
-    Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
+    Tool(Settings settings, link::Port& port, link::TimerFactory& timers, model::Clock& clock,
          ui::MainWindow& form, QString workDir, Start start = Start::AllAtOnce);
     ~Tool() override;
 
@@ -105,7 +106,7 @@ private:
     void markDiagnosticsOutdated(const link::SentFrame& frame);
 
     Settings m_settings;
-    link::Clock& m_clock;
+    model::Clock& m_clock;
     ui::MainWindow& m_form;
     QString m_workDir;
 
@@ -120,6 +121,8 @@ private:
     // is the order of their timers on the manual clock.
     link::TimerFactory& m_timers;
     Start m_start;
+    // What every page's controller is given.
+    pages::PageContext m_page;
     pages::SettingsController m_config;
     std::unique_ptr<pages::ReadoutController> m_readout;
     std::unique_ptr<pages::LambdaController> m_lambda;

@@ -51,8 +51,8 @@ bool PortFinder::find(const std::vector<std::string>& candidates, const std::str
         };
         ev.liveValues = [this, &p](std::uint8_t, std::uint8_t, std::uint8_t) { settle(p, PortAnswer::Kind::Answers); };
         ev.replyRefused = [this, &p] { settle(p, PortAnswer::Kind::NotAPollReply); };
-        ev.linkState = [this, &p](LinkState state, const std::string& reason) {
-            if (state == LinkState::Lost)
+        ev.linkState = [this, &p](model::LinkState state, const std::string& reason) {
+            if (state == model::LinkState::Lost)
                 settle(p, PortAnswer::Kind::Failed, reason);
         };
         p.engine->setEvents(std::move(ev));
@@ -107,7 +107,7 @@ void PortFinder::cleanUp()
 {
     // Finished probes close their ports at once; the search ends with the last one.
     for (auto& p : m_probes) {
-        if (p->settled && p->engine && p->engine->state() != LinkState::Closed)
+        if (p->settled && p->engine && p->engine->state() != model::LinkState::Closed)
             p->engine->close();
     }
     if (!std::all_of(m_probes.begin(), m_probes.end(), [](const auto& p) { return p->settled; }))

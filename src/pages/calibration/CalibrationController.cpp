@@ -62,12 +62,10 @@ QString timesText(const model::ResponseTimes& t)
 
 }  // namespace
 
-CalibrationController::CalibrationController(CalibrationView& view, model::ConfigDocument& document,
-                                             link::LinkEngine& engine, link::TimerFactory& timers,
-                                             const link::Clock& clock)
-    : m_view(view), m_document(document), m_engine(engine), m_clock(clock)
+CalibrationController::CalibrationController(CalibrationView& view, const PageContext& page)
+    : m_view(view), m_document(page.document), m_engine(page.engine), m_clock(page.clock)
 {
-    m_tick = timers.createTimer(kTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
+    m_tick = page.timers.createTimer(kTickMs, link::TimerKind::Periodic, link::TimerPrecision::Coarse);
     m_tick->onFired = [this] { onTick(); };
 
     const auto& h = m_view.handles();

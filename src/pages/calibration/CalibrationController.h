@@ -6,11 +6,12 @@
 // While the probe test runs the unit is polled every 10 ms; afterwards at the interval it had. The
 // readings come from the document's trace, each stamped once when it came.
 
-#include "link/Clock.h"
 #include "link/LinkEngine.h"
 #include "link/Timer.h"
 #include "model/Calibration.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
 #include "pages/calibration/CalibrationView.h"
 
 #include <QObject>
@@ -40,8 +41,7 @@ public:
     // as too small a travel), so that a sensor that does not move ends the procedure.
     static constexpr std::int64_t kPressedWaitMs = 6'000;
 
-    CalibrationController(CalibrationView& view, model::ConfigDocument& document, link::LinkEngine& engine,
-                          link::TimerFactory& timers, const link::Clock& clock);
+    CalibrationController(CalibrationView& view, const PageContext& page);
     ~CalibrationController() override;
 
     void startTps();
@@ -97,7 +97,7 @@ private:
     CalibrationView& m_view;
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
-    const link::Clock& m_clock;
+    const model::Clock& m_clock;
     std::unique_ptr<link::Timer> m_tick;
 
     Procedure m_procedure = Procedure::None;

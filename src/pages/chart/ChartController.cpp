@@ -41,15 +41,14 @@ QString lambdaRangeText(const model::LoopFigures& f)
     return QStringLiteral("Lambda min/max: %1 / %2 V").arg(model::voltsNumber(*f.lambdaMin), model::voltsNumber(*f.lambdaMax));
 }
 
-ChartController::ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                                 link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder)
+ChartController::ChartController(ChartView& view, const PageContext& page, QString recordingsFolder)
     : m_view(view),
       m_h(view.handles()),
-      m_document(document),
-      m_window(window),
-      m_clock(clock),
+      m_document(page.document),
+      m_page(page),
+      m_clock(page.clock),
       m_folder(std::move(recordingsFolder)),
-      m_frame(timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse))
+      m_frame(page.timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse))
 {
     // A frame asked for just before the page was left is not drawn: showing the page draws it.
     m_frame->onFired = [this] {
@@ -174,7 +173,7 @@ void ChartController::openRecordingClick()
     options.directory = m_folder;
     options.filter = QStringLiteral("*.csv");
     options.mustExist = true;
-    if (const auto chosen = m_window.dialogs().openFileName(options))
+    if (const auto chosen = m_page.dialogs().openFileName(options))
         openRecording(*chosen);
 }
 
@@ -182,7 +181,7 @@ bool ChartController::openRecording(const QString& path)
 {
     store::RecordingReadResult read = store::readRecording(path);
     if (!read.recording) {
-        m_window.dialogs().error(store::errorCaption(), read.error);
+        m_page.dialogs().error(store::errorCaption(), read.error);
         return false;
     }
     m_replay = std::move(read.recording);

@@ -8,10 +8,11 @@
 // Drawing costs more than keeping a reading, so a reading only asks for a frame: at most one
 // repaint every kFrameMs, and none while the page is hidden (it is drawn when it shows again).
 
-#include "link/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
+#include "pages/PageContext.h"
 #include "pages/chart/ChartView.h"
 #include "store/SessionRecording.h"
 
@@ -21,10 +22,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-
-namespace vorn::ui {
-class MainWindow;
-}
 
 namespace vorn::pages {
 
@@ -44,8 +41,7 @@ public:
     // The scroll bar of a replay moves in steps of this many milliseconds.
     static constexpr std::int64_t kScrollStepMs = 100;
 
-    ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                    link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder);
+    ChartController(ChartView& view, const PageContext& page, QString recordingsFolder);
     ~ChartController() override;
 
     // A live reading came (the document's liveChanged): a frame is asked for.
@@ -81,8 +77,8 @@ private:
     ChartView& m_view;
     const ChartView::Handles& m_h;
     model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    PageContext m_page;
+    const model::Clock& m_clock;
     QString m_folder;
     std::unique_ptr<link::Timer> m_frame;
     std::int64_t m_spanMs = kSpansMs[1];

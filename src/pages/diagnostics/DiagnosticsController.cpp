@@ -23,14 +23,14 @@ const QString kQuestionText = QStringLiteral("Czy zmienić przebieg ?");
 
 }  // namespace
 
-DiagnosticsController::DiagnosticsController(DiagnosticsView& view, model::ConfigDocument& document,
-                                             link::LinkEngine& engine, ui::MainWindow& window,
-                                             link::TimerFactory& timers, const link::Clock& clock)
-    : m_view(view), m_document(document), m_engine(engine), m_window(window), m_clock(clock)
+DiagnosticsController::DiagnosticsController(DiagnosticsView& view, const PageContext& page)
+    : m_view(view),
+      m_document(page.document),
+      m_engine(page.engine),
+      m_page(page),
+      m_clock(page.clock),
+      m_tNacDiag(page.timers, view.notice())
 {
-    m_tNacDiag = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
-    m_tNacDiag->onFired = [this] { TNacDiagTimer(); };
-
     m_sTacho = view.mileage();
     m_nacteniDiag = view.notice();
     if (!m_sTacho || !m_nacteniDiag || !view.outdatedNote() || !view.readButton() || !view.clearButton() || !view.serviceButton())
@@ -63,8 +63,7 @@ void DiagnosticsController::onDiagnosticsReply(const std::array<std::uint8_t, mo
         return;
     // A running timer keeps its period: a second record within the two seconds does not make the
     // notice stay longer.
-    m_tNacDiag->start();
-    m_nacteniDiag->setVisible(true);
+    m_tNacDiag.show();
     ShowDiagBlock(reply);
 }
 
@@ -111,11 +110,7 @@ bool DiagnosticsController::ShowDiagBlock(std::span<const std::uint8_t> reply)
     return true;
 }
 
-void DiagnosticsController::TNacDiagTimer()
-{
-    m_tNacDiag->stop();
-    m_nacteniDiag->setVisible(false);
-}
+void DiagnosticsController::TNacDiagTimer() { m_tNacDiag.expire(); }
 
 // ---------------------------------------------------------------------------------------------
 // Error counters
@@ -148,18 +143,18 @@ void DiagnosticsController::STachoChange(const QString& text)
     if (replacement)
         m_sTacho->setText(*replacement);  // runs this handler again with the new text
     if (parsed.beep)
-        m_window.dialogs().beep();
+        m_page.dialogs().beep();
     m_mileage = value;
     m_mileageEdited = model::mileageEditedAfter(m_mileageEdited, value);
 }
 
 void DiagnosticsController::Button34Click()
 {
-    if (!m_mileageEdited && !m_window.dialogs().question(kQuestionCaption, kQuestionText)) {
+    if (!m_mileageEdited && !m_page.dialogs().question(kQuestionCaption, kQuestionText)) {
         m_sTacho->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const link::CivilDate today = m_clock.today();
+    const model::CivilDate today = m_clock.today();
     const model::ServiceDate date{static_cast<std::uint16_t>(today.year), static_cast<std::uint16_t>(today.month),
                                   static_cast<std::uint16_t>(today.day)};
     // The engine stops the poll and any waiting second stage, paces the seven frames with 50 ms of

@@ -21,12 +21,11 @@ QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 QString linesFile(const QString& dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("servisni-protokol.txt")); }
 }  // namespace
 
-ReportController::ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                                   const link::Clock& clock, QString dataFolder)
+ReportController::ReportController(DiagnosticsView& view, const PageContext& page, QString dataFolder)
     : m_view(view),
-      m_document(document),
-      m_window(window),
-      m_clock(clock),
+      m_document(page.document),
+      m_page(page),
+      m_clock(page.clock),
       m_dataFolder(std::move(dataFolder))
 {
     const store::ReportLines lines = store::loadReportLines(linesFile(m_dataFolder));
@@ -39,7 +38,7 @@ ReportController::ReportController(DiagnosticsView& view, const model::ConfigDoc
 ServiceReportContent ReportController::content() const
 {
     ServiceReportContent c;
-    const link::CivilDate d = m_clock.today();
+    const model::CivilDate d = m_clock.today();
     c.date = QStringLiteral("%1.%2.%3").arg(d.day).arg(d.month).arg(d.year);
     c.workshop = m_view.workshop()->text();
     c.vehicle = m_view.vehicle()->text();
@@ -72,15 +71,15 @@ QString ReportController::writeReport()
     const store::ReportLines lines{m_view.workshop()->text(), m_view.vehicle()->text()};
     const QString reports = QDir(m_dataFolder).filePath(QStringLiteral("reports"));
     if (!QDir().mkpath(reports)) {
-        m_window.dialogs().error(store::errorCaption(),
+        m_page.dialogs().error(store::errorCaption(),
                                  QStringLiteral("Složku pro protokoly nelze vytvořit:\n%1").arg(QDir::toNativeSeparators(reports)));
         return {};
     }
     // Remembered for the next report; a failure here does not stop this one.
     store::saveReportLines(linesFile(m_dataFolder), lines);
 
-    const link::CivilDate d = m_clock.today();
-    const link::CivilTime t = m_clock.timeOfDay();
+    const model::CivilDate d = m_clock.today();
+    const model::CivilTime t = m_clock.timeOfDay();
     const QString base = QStringLiteral("protokol_%1-%2-%3_%4-%5-%6")
                              .arg(d.year, 4, 10, QLatin1Char('0')).arg(d.month, 2, 10, QLatin1Char('0'))
                              .arg(d.day, 2, 10, QLatin1Char('0')).arg(t.hour, 2, 10, QLatin1Char('0'))
@@ -90,7 +89,7 @@ QString ReportController::writeReport()
         path = QDir(reports).filePath(QStringLiteral("%1_%2.pdf").arg(base).arg(n));
     QString why;
     if (!writeServiceReport(path, content(), &why)) {
-        m_window.dialogs().error(store::errorCaption(), QStringLiteral("Protokol nelze uložit. %1").arg(why));
+        m_page.dialogs().error(store::errorCaption(), QStringLiteral("Protokol nelze uložit. %1").arg(why));
         return {};
     }
     m_view.reportNotice()->setText(QStringLiteral("Protokol uložen: %1").arg(QFileInfo(path).fileName()));

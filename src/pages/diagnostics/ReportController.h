@@ -4,8 +4,9 @@
 // the last 60 s of the live readings. The workshop's and vehicle's lines are remembered in
 // data/servisni-protokol.txt, read at start and written with each report.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/diagnostics/ServiceReport.h"
 
@@ -13,18 +14,13 @@
 #include <QString>
 
 
-namespace vorn::ui {
-class MainWindow;
-}
-
 namespace vorn::pages {
 
 class ReportController : public QObject {
     Q_OBJECT
 public:
     // The live readings come from the document's trace.
-    ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                     const link::Clock& clock, QString dataFolder);
+    ReportController(DiagnosticsView& view, const PageContext& page, QString dataFolder);
 
     // The report button: writes the report; the path written, or empty after a box.
     QString writeReport();
@@ -38,8 +34,8 @@ public:
 private:
     DiagnosticsView& m_view;
     const model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    PageContext m_page;
+    const model::Clock& m_clock;
     QString m_dataFolder;
     std::array<QString, model::kRegisterCount> m_iniNames;
     std::function<QStringList()> m_probeTest;

@@ -41,17 +41,16 @@ constexpr std::uint8_t kTpsstEditedBits = bitMask({bits::TpsRising});
 
 }  // namespace
 
-LambdaController::LambdaController(LambdaView& view, model::ConfigDocument& document, link::LinkEngine& engine,
-                                   ui::MainWindow& window, link::TimerFactory& timers)
-    : m_view(view), m_h(view.handles()), m_document(document), m_engine(engine), m_window(window)
+LambdaController::LambdaController(LambdaView& view, const PageContext& page)
+    : m_view(view),
+      m_h(view.handles()),
+      m_document(page.document),
+      m_engine(page.engine),
+      m_page(page),
+      m_nacteniKon(page.timers, m_h.notice)
 {
     if (!m_h.save || !m_h.revert || !m_h.store || !m_h.notice || !m_h.tpsRising || !m_h.tpsFalling)
         throw std::logic_error("the lambda/TPS page lacks a control");
-    m_noticeTimer = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
-    m_noticeTimer->onFired = [this] {
-        m_noticeTimer->stop();
-        m_h.notice->setVisible(false);
-    };
 
     // Checking a radio button from code emits toggled() (never clicked()), and only when its state
     // changes: the handlers run exactly when a button becomes checked, whoever checks it.
@@ -75,7 +74,7 @@ LambdaController::LambdaController(LambdaView& view, model::ConfigDocument& docu
     connect(m_h.save, &QPushButton::clicked, this, [this] { Button25Click(); });
     connect(m_h.revert, &QPushButton::clicked, this, [this] { Button26Click(); });
     connect(m_h.store, &QPushButton::clicked, this, [this] { StoreToEeprom(); });
-    connect(&m_window, &ui::MainWindow::pageChangedByUser, this, [this] { PageControl1Change(); });
+    connect(&m_page.window, &ui::MainWindow::pageChangedByUser, this, [this] { PageControl1Change(); });
 
     connect(&m_document, &model::ConfigDocument::changed, this, &LambdaController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &LambdaController::showNotice);
@@ -83,10 +82,7 @@ LambdaController::LambdaController(LambdaView& view, model::ConfigDocument& docu
     markLimits();
 }
 
-LambdaController::~LambdaController()
-{
-    m_noticeTimer->onFired = nullptr;
-}
+LambdaController::~LambdaController() = default;
 
 void LambdaController::onChecked(QRadioButton* radio, void (LambdaController::*handler)())
 {
@@ -199,7 +195,7 @@ void LambdaController::PromChange(int registerNumber)
     if (!number) {
         // "0" is a change of its own: validated in turn, it stores 0 into the register.
         edit->setText(QStringLiteral("0"));
-        m_window.dialogs().beep();
+        m_page.dialogs().beep();
         return;
     }
     int value = *number;
@@ -295,11 +291,6 @@ void LambdaController::PageControl1Change()
 
 void LambdaController::StoreToEeprom() { m_engine.storeToEeprom(m_document.markStavjForStore()); }
 
-void LambdaController::showNotice()
-{
-    m_h.notice->setVisible(true);
-    // Started while it runs, it keeps its first interval.
-    m_noticeTimer->start();
-}
+void LambdaController::showNotice() { m_nacteniKon.show(); }
 
 }  // namespace vorn::pages

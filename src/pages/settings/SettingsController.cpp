@@ -56,20 +56,20 @@ constexpr model::RegisterSet kStatusRegisters = model::registersWithRole(model::
 
 }  // namespace
 
-SettingsController::SettingsController(SettingsView& view, model::ConfigDocument& document,
-                                       link::LinkEngine& engine, ui::MainWindow& window,
-                                       link::TimerFactory& timers, const LiveFrames* frames)
-    : m_view(view), m_document(document), m_engine(engine), m_window(window)
+SettingsController::SettingsController(SettingsView& view, const PageContext& page)
+    : m_view(view),
+      m_document(page.document),
+      m_engine(page.engine),
+      m_page(page),
+      m_nacteniKon(page.timers, view.notice())
 {
     require(m_view.notice(), "the notice");
-    m_nacteniKon = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
-    m_nacteniKon->onFired = [this] { NacteniKonTimer(); };
 
     wireEditors();
     wireCommands();
     connect(&m_document, &model::ConfigDocument::changed, this, &SettingsController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &SettingsController::showNotice);
-    followWhileInFront(frames, m_document, &m_view, this, [this] { showLiveValues(); });
+    followWhileInFront(m_page.frames, m_document, &m_view, this, [this] { showLiveValues(); });
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &SettingsController::markEditors);
     // Live values the line no longer backs are shown greyed, not as if current.
     connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {
@@ -81,10 +81,7 @@ SettingsController::SettingsController(SettingsView& view, model::ConfigDocument
     markEditors();
 }
 
-SettingsController::~SettingsController()
-{
-    m_nacteniKon->onFired = nullptr;
-}
+SettingsController::~SettingsController() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Wiring
@@ -303,7 +300,7 @@ void SettingsController::numericChanged(const Editor& editor)
     if (!outcome.isNumber) {
         // The replacement is a change of its own, which stores the 0.
         editor.edit->setText(*outcome.replacement);
-        m_window.dialogs().beep();
+        m_page.dialogs().beep();
         return;
     }
     if (outcome.replacement)
@@ -368,24 +365,15 @@ void SettingsController::StoreToEeprom() { m_engine.storeToEeprom(m_document.mar
 
 void SettingsController::FactoryReset()
 {
-    if (!m_window.dialogs().question(QStringLiteral("Pozor !!!"), QStringLiteral("Opravdu provést tovární RESET ?")))
+    if (!m_page.dialogs().question(QStringLiteral("Pozor !!!"), QStringLiteral("Opravdu provést tovární RESET ?")))
         return;
     m_engine.sendCommand(link::cmd::FactoryReset);
 }
 
 void SettingsController::LoadFromEeprom() { m_engine.sendCommand(link::cmd::LoadFromEeprom); }
 
-void SettingsController::showNotice()
-{
-    m_view.notice()->setVisible(true);
-    // Started while it runs, it keeps its first interval.
-    m_nacteniKon->start();
-}
+void SettingsController::showNotice() { m_nacteniKon.show(); }
 
-void SettingsController::NacteniKonTimer()
-{
-    m_nacteniKon->stop();
-    m_view.notice()->setVisible(false);
-}
+void SettingsController::NacteniKonTimer() { m_nacteniKon.expire(); }
 
 }  // namespace vorn::pages
