@@ -31,12 +31,14 @@ public:
                                               const QString& systemText = {});
 
 private:
+    [[nodiscard]] bool systemHasRoom() const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     bool m_failed = false;
     OpenFailure m_openFailure = OpenFailure::None;
+    bool m_holding = false;  // QSerialPort holds written bytes the system did not take yet
 };
 
 }  // namespace vorn::link

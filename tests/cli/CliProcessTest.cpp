@@ -13,13 +13,19 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 using vorn::integration::UnitProcess;
 using Bytes = std::vector<std::uint8_t>;
@@ -228,6 +234,153 @@ TEST_F(Cli, WriteSendsWhatTheWindowSendsAndReadsTheBlockBack)
         EXPECT_EQ(hex(unit.stopAndWire()), hex(c.wire + readBack)) << label << " (the last 02 FF 03 is the test's read)";
         // When the block goes (50 ms after its command) is the engine's second stage, tested on the
         // manual clock (tests/link, and CliSession here): real time on a busy machine proves nothing.
+    }
+}
+
+namespace {
+
+// A unit that answers every 02 FF 03 with a block fixed by the test, whatever it was sent: a
+// pseudo-terminal served by the test itself, with everything it received.
+class FixedReplyLine {
+public:
+    explicit FixedReplyLine(Bytes reply) : m_reply(std::move(reply))
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        char name[128] = {};
+        if (::ptsname_r(m_master, name, sizeof name) != 0)
+            return;
+        m_path = QString::fromLatin1(name);
+        termios t{};
+        if (::tcgetattr(m_master, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(m_master, TCSANOW, &t);
+        }
+        // Held open here too, so the line does not hang up between the tool's opening and closing.
+        m_keepAlive = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { serve(); });
+    }
+    ~FixedReplyLine()
+    {
+        m_notifier.reset();
+        if (m_keepAlive >= 0)
+            ::close(m_keepAlive);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    [[nodiscard]] const QString& path() const { return m_path; }
+    [[nodiscard]] const Bytes& received() const { return m_in; }
+
+private:
+    void serve()
+    {
+        std::uint8_t buf[256];
+        ssize_t n;
+        while ((n = ::read(m_master, buf, sizeof buf)) > 0)
+            m_in.insert(m_in.end(), buf, buf + n);
+        for (; m_scanned + 3 <= m_in.size(); ++m_scanned) {
+            if (m_in[m_scanned] == 0x02 && m_in[m_scanned + 1] == 0xFF && m_in[m_scanned + 2] == 0x03)
+                (void)!::write(m_master, m_reply.data(), m_reply.size());
+        }
+    }
+
+    Bytes m_reply;
+    Bytes m_in;
+    std::size_t m_scanned = 0;
+    int m_master = -1;
+    int m_keepAlive = -1;
+    QString m_path;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// Runs the CLI while this thread's event loop serves a line of the test's own.
+CliResult runCliServing(const QStringList& arguments, const QString& workDir)
+{
+    QProcess cli;
+    cli.setWorkingDirectory(workDir);
+    cli.setProcessEnvironment(cliEnvironment());
+    cli.start(QStringLiteral(VORNSIM_CLI_PATH), arguments);
+    CliResult r;
+    if (!cli.waitForStarted(kLimitMs) || !QTest::qWaitFor([&] { return cli.state() == QProcess::NotRunning; }, kLimitMs)) {
+        cli.kill();
+        cli.waitForFinished();
+        r.err = QStringLiteral("vornsim-cli did not finish");
+        return r;
+    }
+    r.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    r.out = QString::fromUtf8(cli.readAllStandardOutput());
+    r.err = QString::fromUtf8(cli.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+// The unit keeps a block other than the one it was sent (a unit that refuses some values, a
+// second program on the line): write says so with exit 1, prints the registers that differ, and
+// RAM->EEPROM does not follow, so the unit's EEPROM keeps what it had.
+TEST_F(Cli, WriteThatReadsBackAnotherBlockEndsWith1AndStoresNothing)
+{
+    const Bytes block = ownBlock();
+    writeFile(path(QStringLiteral("own.cfg")), raw(block));
+    struct Case {
+        QStringList options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "ŘJ vrátila jiný blok, než dostala"},
+        {{QStringLiteral("--store")}, "ŘJ vrátila jiný blok, než dostala; do EEPROM se neukládalo"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.options.join(u' ').toStdString();
+        FixedReplyLine line(kFactoryBlock);
+        ASSERT_FALSE(line.path().isEmpty());
+        const auto r = runCliServing(QStringList{QStringLiteral("--port"), line.path(), QStringLiteral("--timeout"),
+                                                 QStringLiteral("3000"), QStringLiteral("write"), QStringLiteral("own.cfg")}
+                                         + c.options,
+                                     work.path());
+        EXPECT_EQ(r.exitCode, 1) << label << "\n" << describe(r);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << label << "\n" << describe(r);
+        // The differing registers, as diff shows them: STAVJ (0x80 sent, 0x40 back) among them.
+        EXPECT_TRUE(r.out.contains(QStringLiteral("STAVJ"))) << label << "\n" << describe(r);
+        EXPECT_FALSE(r.out.contains(QStringLiteral("TPSST"))) << "a register that is the same is not listed";
+        // The command, the block, the read-back and nothing else: no STAVJ write, no 02 04 03.
+        EXPECT_EQ(hex(line.received()), hex(Bytes{0x02, 0xEE, 0x03} + block + Bytes{0x02, 0xFF, 0x03})) << label;
+        EXPECT_EQ(fileBytes(path(QStringLiteral("own.cfg"))), block) << "the file is left as it was";
+    }
+}
+
+// The line goes away while a command waits for the unit (the adapter pulled, the unit's line
+// hung up): exit 3 with the reason, no file from a read, no RAM->EEPROM after a write.
+TEST_F(Cli, APortThatGoesAwayMidCommandEndsWith3)
+{
+    struct Case {
+        const char* what;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"read", {"read", "a.cfg"}},
+        {"diag", {"diag"}},
+        {"write, at its read-back", {"write", "good.cfg", "--store"}},
+        {"monitor", {"monitor"}},
+    };
+    writeFile(path(QStringLiteral("good.cfg")), raw(kFactoryBlock));
+    int i = 0;
+    for (const auto& c : cases) {
+        // The unit hangs its line up instead of sending its reply.
+        Unit unit(work.path(), QStringLiteral("hangup%1").arg(i++), {QStringLiteral("--fault"), QStringLiteral("hang-up")});
+        const auto r = runOn(unit, c.arguments);
+        EXPECT_EQ(r.exitCode, 3) << c.what << "\n" << describe(r);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("spojení s ŘJ se ztratilo"))) << c.what << "\n" << describe(r);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.cfg")))) << c.what;
+        const Bytes wire = unit.stopAndWire();
+        EXPECT_EQ(std::search(wire.begin(), wire.end(), kFactoryBlock.begin(), kFactoryBlock.end()) == wire.end(),
+                  c.arguments[0] != QStringLiteral("write"))
+            << c.what;
+        for (const Bytes& never : {Bytes{0x02, 0x04, 0x03}, Bytes{0x02, 0xB4, 0x30}})
+            EXPECT_EQ(std::search(wire.begin(), wire.end(), never.begin(), never.end()), wire.end())
+                << c.what << ": " << hex(wire);
     }
 }
 
