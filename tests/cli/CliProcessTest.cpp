@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -437,6 +438,50 @@ TEST_F(Cli, DiagPrintsTheRecordWithTheTextsOfTheDiagnosticsPage)
     EXPECT_EQ(idle[QStringLiteral("richControl")].toString(), QStringLiteral("CVB"));
     EXPECT_EQ(idle[QStringLiteral("leanControl")].toString(), QStringLiteral("CVC"));
     EXPECT_EQ(hex(unit.stopAndWire()), "02 80 03 02 80 03");
+}
+
+TEST_F(Cli, WithAVehicleReadWriteAndDiagAreFiledInItsFolderAsTheWindowFilesThem)
+{
+    Unit unit(work.path(), QStringLiteral("unit"));
+    const QString vehicle = path(QStringLiteral("data/vozidla/1AB 2345"));
+    const auto read = runOn(unit, {QStringLiteral("--vehicle"), QStringLiteral("1ab 2345"), QStringLiteral("read"),
+                                   QStringLiteral("a.cfg")});
+    ASSERT_EQ(read.exitCode, 0) << describe(read);
+    EXPECT_TRUE(QFileInfo(QDir(vehicle).filePath(QStringLiteral("vozidlo.txt"))).isFile()) << "a new vehicle is made";
+    QStringList history = QDir(QDir(vehicle).filePath(QStringLiteral("history"))).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history[0].endsWith(QStringLiteral("_nacteno.cfg")));
+    EXPECT_EQ(fileBytes(QDir(vehicle).filePath(QStringLiteral("history/")) + history[0]), kFactoryBlock);
+
+    writeFile(path(QStringLiteral("own.cfg")), raw(ownBlock()));
+    const auto write = runOn(unit, {QStringLiteral("write"), QStringLiteral("own.cfg"), QStringLiteral("--vehicle"),
+                                    QStringLiteral("1AB 2345")});
+    ASSERT_EQ(write.exitCode, 0) << describe(write);
+    history = QDir(QDir(vehicle).filePath(QStringLiteral("history"))).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(history.size(), 2) << history.join(u' ').toStdString();
+    const QString sent = history.filter(QStringLiteral("_odeslano")).value(0);
+    EXPECT_EQ(fileBytes(QDir(vehicle).filePath(QStringLiteral("history/")) + sent), ownBlock());
+
+    const auto diag = runOn(unit, {QStringLiteral("diag"), QStringLiteral("--vehicle"), QStringLiteral("1AB 2345")});
+    ASSERT_EQ(diag.exitCode, 0) << describe(diag);
+    const QStringList records = QDir(QDir(vehicle).filePath(QStringLiteral("diagnostics"))).entryList(QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    const Bytes record = fileBytes(QDir(vehicle).filePath(QStringLiteral("diagnostics/")) + records[0]);
+    ASSERT_EQ(record.size(), 34U);
+    EXPECT_EQ(record.front(), 0x02);
+    EXPECT_EQ(record.back(), 0x03);
+    // Nothing in the tool's own folders.
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/history"))));
+
+    // A vehicles' folder that cannot be made costs nothing on the wire.
+    QDir(vehicle).removeRecursively();
+    QDir(path(QStringLiteral("data/vozidla"))).removeRecursively();
+    writeFile(path(QStringLiteral("data/vozidla")), "not a folder");
+    const Bytes before = unit.wire();
+    const auto blocked = runOn(unit, {QStringLiteral("diag"), QStringLiteral("--vehicle"), QStringLiteral("1AB 2345")});
+    EXPECT_EQ(blocked.exitCode, 5) << describe(blocked);
+    EXPECT_TRUE(blocked.err.contains(QStringLiteral("vozidlo 1AB 2345 nelze založit"))) << describe(blocked);
+    EXPECT_EQ(unit.stopAndWire().size(), before.size());
 }
 
 TEST_F(Cli, MonitorPrintsALineForEachAcceptedPollFromThePortOfTesterIni)

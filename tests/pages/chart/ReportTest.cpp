@@ -47,11 +47,14 @@ TEST_F(Report, OneClickWritesAOnePagePdfWithTheRecordTheBlockTheChartAndTheLines
                                  // the factory record of the simulated unit
                                  "versia", "23", "rok produkcji", "2019", "123456", "14/06/23", "17:12", "bieg jałowy",
                                  // the register table, named as on the settings page
-                                 "granica lambdy", "1B", "bieg jałowy – pozycia silnika krok. MAX", "Prom29",
+                                 "granica lambdy", "bieg jałowy – pozycia silnika krok. MAX", "Prom29",
                                  // the chart
                                  "Lambda [V]", "TPS [V]", "Poloha motoru", "-60 s"}) {
         EXPECT_TRUE(pdfText.contains(QString::fromUtf8(expected))) << expected << "\n" << pdfText.toStdString();
     }
+    // The threshold typed and never sent: the unit's value is not known, the tool's 27 is marked.
+    EXPECT_TRUE(pdfText.contains(QRegularExpression(QStringLiteral("6 granica lambdy\\s+\\?\\s+27\\s+\\?"))))
+        << pdfText.toStdString();
 
     // The lines are remembered in the tool's own file, and the settings file is not written.
     EXPECT_EQ(store::loadReportLines(QDir(work.path()).filePath(QStringLiteral("data/servisni-protokol.txt"))),
