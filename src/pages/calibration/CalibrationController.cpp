@@ -557,14 +557,31 @@ QStringList CalibrationController::probeReportLines() const
     QStringList lines;
     if (!m_probe)
         return lines;
+    // Shorter than the page's table: a report line is half the page wide.
+    const model::ProbeFigures& f = m_probe->figures;
+    const model::ProbeVerdicts& v = m_probe->verdicts;
+    const model::ProbeLimits limits;
+    const auto line = [&lines](const char* name, const QString& value, const QString& limit, model::Verdict verdict) {
+        lines << QStringLiteral("%1: %2 (%3) – %4").arg(QString::fromUtf8(name), value, limit, verdictText(verdict));
+    };
+    const auto times = [](const model::ResponseTimes& t) {
+        return t.ms.empty() ? QStringLiteral("–") : QStringLiteral("%1 / %2 ms").arg(*t.median()).arg(*t.worst());
+    };
+    const QString timeLimit = QStringLiteral("≤ %1 / %2").arg(limits.maxMedianMs).arg(limits.maxWorstMs);
+    line("Nejnižší napětí", f.lowest ? model::voltsText(*f.lowest) : QStringLiteral("–"),
+         QStringLiteral("pod %1").arg(model::voltsText(limits.leanBelow)), v.lowest);
+    line("Nejvyšší napětí", f.highest ? model::voltsText(*f.highest) : QStringLiteral("–"),
+         QStringLiteral("nad %1").arg(model::voltsText(limits.richAbove)), v.highest);
+    line("Přepnutí za sekundu", decimal(f.switchesPerSecond, 2),
+         QStringLiteral("aspoň %1").arg(decimal(limits.minSwitchesPerSecond, 1)), v.switching);
+    line("Podíl času bohatá", f.richShare ? QStringLiteral("%1 %").arg(std::lround(*f.richShare * 100)) : QStringLiteral("–"),
+         QStringLiteral("%1–%2 %").arg(std::lround(limits.minRichShare * 100)).arg(std::lround(limits.maxRichShare * 100)),
+         v.richShare);
+    line("Odezva chudá → bohatá (medián / nejhůř)", times(f.leanToRich), timeLimit, v.leanToRich);
+    line("Odezva bohatá → chudá (medián / nejhůř)", times(f.richToLean), timeLimit, v.richToLean);
+    line("Poměr odezev", f.ratio() ? decimal(*f.ratio(), 2) : QStringLiteral("–"),
+         QStringLiteral("%1–%2").arg(decimal(1.0 / limits.maxRatio, 1), decimal(limits.maxRatio, 1)), v.ratio);
     const auto& h = m_view.handles();
-    for (int r = 0; r < CalibrationView::kProbeRows; ++r) {
-        lines << QStringLiteral("%1: %2 (mez %3) – %4")
-                     .arg(CalibrationView::cell(h.probeTable, r, CalibrationView::kProbeName),
-                          CalibrationView::cell(h.probeTable, r, CalibrationView::kProbeValue),
-                          CalibrationView::cell(h.probeTable, r, CalibrationView::kProbeLimit),
-                          CalibrationView::cell(h.probeTable, r, CalibrationView::kProbeVerdict));
-    }
     lines << h.probeResolution->text() << h.probeVerdict->text();
     return lines;
 }

@@ -284,7 +284,8 @@ TEST_F(Calibration, aHealthyProbePassesTheTestWhichPollsEveryTenMillisecondsAndT
     const QStringList report = tool->report().content().probeTest;
     ASSERT_EQ(report.size(), 9);
     EXPECT_EQ(report[0].left(16), QStringLiteral("Nejnižší napětí:"));
-    EXPECT_TRUE(report[4].endsWith(QStringLiteral("– v pořádku"))) << report[4].toStdString();
+    EXPECT_TRUE(report[4].startsWith(QStringLiteral("Odezva chudá → bohatá (medián / nejhůř): ")));
+    EXPECT_TRUE(report[4].endsWith(QStringLiteral(" ms (≤ 100 / 300) – v pořádku"))) << report[4].toStdString();
     EXPECT_EQ(report[8], QStringLiteral("Sonda v pořádku."));
 }
 
