@@ -12,7 +12,7 @@ namespace vorn::ui {
 // calibration procedures; a page
 // whose view is not added is simply not there.
 enum class Page : int {
-    Settings = 0, Readout = 1, Service = 2, LambdaTps = 3, Diagnostics = 4, Compare = 5, Chart = 6, Calibration = 7
+    Registers = 0, Readout = 1, Files = 2, LambdaTps = 3, Diagnostics = 4, Compare = 5, Chart = 6, Calibration = 7
 };
 inline constexpr int kPageCount = 8;
 

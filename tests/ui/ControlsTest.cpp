@@ -232,7 +232,7 @@ TEST_F(WindowTest, DiagnosticValuesAreReadOnlyOnGreyExceptTheMileage)
 TEST_F(WindowTest, EverySpinEditorRunsFromZeroTo255InStepsOfOne)
 {
     // The register editors; the calibration page's own settings (shares, margin) have their ranges.
-    const QList<QSpinBox*> spins = window->page(Page::Settings)->findChildren<QSpinBox*>();
+    const QList<QSpinBox*> spins = window->page(Page::Registers)->findChildren<QSpinBox*>();
     EXPECT_EQ(spins.size(), 19);
     for (QSpinBox* spin : spins) {
         SCOPED_TRACE(spin->objectName().toStdString());

@@ -2,7 +2,7 @@
 // The page "Kalibrace": the three guided procedures as a sequence of steps on the live readings,
 // each waiting for a steady reading before it measures, with "Zrušit" at every step. The results
 // stand beside the current values; proposals reach the tool's block only with "Převzít", through
-// the document like any edit, and nothing is sent: the technician sends from the settings page.
+// the document like any edit, and nothing is sent: the technician sends from the registers page.
 // While the probe test runs the unit is polled every 10 ms; afterwards at the interval it had. The
 // readings come from the document's trace, each stamped once when it came.
 
