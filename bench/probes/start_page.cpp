@@ -617,6 +617,11 @@ QWidget* statusLines(QStatusBar* bar)
     auto* connectButton = new QPushButton(QStringLiteral("Připojit"));
     connectButton->setFocusPolicy(Qt::NoFocus);
     connectButton->setFixedWidth(84);
+    auto* find = new QPushButton(QStringLiteral("Najít ŘJ"));
+    find->setFocusPolicy(Qt::NoFocus);
+    find->setFixedWidth(70);
+    find->setToolTip(QStringLiteral("Zkusí každý sériový port jedním dotazem a nabídne ty, na kterých odpovídá ŘJ. "
+                                    "Připojený port zůstane, jak je."));
     const auto red = [](QLabel* label) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, QColor(255, 0, 0));
@@ -654,6 +659,7 @@ QWidget* statusLines(QStatusBar* bar)
     first->setSpacing(6);
     first->addWidget(port);
     first->addWidget(connectButton);
+    first->addWidget(find);
     first->addWidget(state, 1);
     first->addWidget(waiting);
     first->addWidget(replies);

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace vorn::ui::testing {
@@ -29,7 +30,7 @@ QList<QWidget*> placedWidgets(const MainWindow& window)
         for (QWidget* widget : window.PageControl1()->widget(i)->findChildren<QWidget*>()) {
             if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
                 continue;
-            if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
+            if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) || qobject_cast<QTabBar*>(widget->parentWidget()))
                 continue;
             if (widget->parentWidget() && widget->parentWidget()->objectName() == QLatin1String("qt_scrollarea_viewport"))
                 continue;
