@@ -122,7 +122,17 @@ constexpr qsizetype kPicturesKept = 256;
 
 struct PanelCacheStyle::Pictures {
     QHash<PanelKey, QPixmap> kept;
+    // Only Fusion's drawings are known to follow from the option alone; another style may animate
+    // a frame by the widget's own state, which a kept picture would freeze.
+    int fusion = -1;  // not yet known
 };
+
+bool PanelCacheStyle::keeps() const
+{
+    if (m_pictures->fusion < 0)
+        m_pictures->fusion = baseStyle()->inherits("QFusionStyle") ? 1 : 0;
+    return m_pictures->fusion == 1;
+}
 
 PanelCacheStyle::PanelCacheStyle(QStyle* base) : QProxyStyle(base), m_pictures(std::make_unique<Pictures>()) {}
 
@@ -161,7 +171,7 @@ void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
                                     const QWidget* widget) const
 {
     PanelKey key;
-    if ((element != PE_PanelLineEdit && element != PE_FrameGroupBox) || option->rect.isEmpty()
+    if ((element != PE_PanelLineEdit && element != PE_FrameGroupBox) || option->rect.isEmpty() || !keeps()
         || !copiesExactly(painter) || !keyFor(element, option, widget, painter->device()->devicePixelRatio(), key)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -175,7 +185,7 @@ void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpt
                                          QPainter* painter, const QWidget* widget) const
 {
     PanelKey key;
-    if (control != CC_SpinBox || option->rect.isEmpty() || !copiesExactly(painter)
+    if (control != CC_SpinBox || option->rect.isEmpty() || !keeps() || !copiesExactly(painter)
         || !keyFor(option, painter->device()->devicePixelRatio(), key)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
