@@ -220,8 +220,6 @@ const char* whyMayBeMissed(const SentLog& log, std::size_t i, const FaultsAround
         return "a loss of the line";
     if (near(around.discardsMs, kAroundFaultMs))
         return "bytes let go for a second stage";
-    if (near(around.clicksMs, kAroundFaultMs))
-        return "a click";
     return nullptr;
 }
 
@@ -340,19 +338,35 @@ void judge(const SentLog& log, const Seen& seen, Report& r)
 
 void judgePollCount(const SentLog& log, std::uint64_t pollsAccepted, const std::vector<double>& clicksMs, Report& r)
 {
-    FaultsAround around;
-    around.clicksMs = clicksMs;
     std::size_t whole = 0, reasons = 0;
+    std::vector<std::size_t> others;  // whole poll replies with no reason of their own
     for (std::size_t i = 0; i < log.entries.size(); ++i) {
         if (log.entries[i].kind != "poll" || !log.entries[i].whole())
             continue;
         ++whole;
-        if (whyMayBeMissed(log, i, around))
+        if (whyMayBeMissed(log, i, {}))
             ++reasons;
+        else
+            others.push_back(i);
+    }
+    // A click may cost one poll reply: the first that ended after it, within a second (a read's
+    // request lets a late poll reply go, a second stage what arrives while it waits).
+    std::vector<bool> claimed(others.size(), false);
+    for (const double click : clicksMs) {
+        for (std::size_t k = 0; k < others.size(); ++k) {
+            const double ms = log.entries[others[k]].ms;
+            if (ms > click + kAroundFaultMs)
+                break;
+            if (!claimed[k] && ms >= click - kClockSlackMs) {
+                claimed[k] = true;
+                ++reasons;
+                break;
+            }
+        }
     }
     r.add("poll replies accepted",
           textf("%llu of %zu the unit sent whole (%zu of those with a reason to be missed: out of step, a new line or a "
-                "click around them, the end)",
+                "click just before them, the end)",
                 static_cast<unsigned long long>(pollsAccepted), whole, reasons));
     if (pollsAccepted > whole) {
         r.fail(textf("the tool accepted %llu poll replies, but the unit sent only %zu whole",
@@ -362,7 +376,7 @@ void judgePollCount(const SentLog& log, std::uint64_t pollsAccepted, const std::
     const std::size_t missed = whole - pollsAccepted;
     if (missed > reasons)
         r.fail(textf("%zu whole poll replies were not accepted; at most %zu had a reason around them (out of step, a "
-                     "new line or a click within %.0f ms, the end)",
+                     "new line or one click within %.0f ms before, the end)",
                      missed, reasons, kAroundFaultMs));
 }
 

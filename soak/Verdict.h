@@ -90,16 +90,15 @@ constexpr double kWriteAtLossSeconds = 1.0;
 // read to end and start afresh), or it is a late one that a request overtook.
 [[nodiscard]] bool mayBeMissed(const SentLog& log, std::size_t i);
 
-// What the soak did around the replies, on the unit's clock (milliseconds): losses of the line,
-// bytes let go for a second stage, clicks (part 1 sees only those).
+// What the tool was seen to go through, on the unit's clock (milliseconds): losses of the line,
+// bytes let go for a second stage.
 struct FaultsAround {
     std::vector<double> lossesMs;
     std::vector<double> discardsMs;
-    std::vector<double> clicksMs;
 };
 // Why the tool may have missed the whole reply entries[i], or nullptr: read out of step
-// (mayBeMissed), a loss of the line (the tool's or the unit's own hang-up or new line) or bytes let
-// go for a second stage or a click around it, or the end of the run.
+// (mayBeMissed), a loss of the line (the tool's, or the unit's own hang-up or new line) or bytes let
+// go for a second stage from its first byte to a second after its last, or the end of the run.
 [[nodiscard]] const char* whyMayBeMissed(const SentLog& log, std::size_t i, const FaultsAround& around);
 
 // Every new line the unit plugged in was found within the limit (its first bytes, from the unit's
@@ -110,8 +109,8 @@ void judgeReconnects(const SentLog& log, double limitMs, Report& report);
 void judge(const SentLog& log, const Seen& seen, Report& report);
 
 // Part 1, where only the tool's count of accepted poll replies shows: it must account for the
-// whole poll replies the unit sent, each missed one with a reason around it (whyMayBeMissed; the
-// clicks on the unit's clock).
+// whole poll replies the unit sent, each missed one with a reason around it (whyMayBeMissed), or
+// the one right after a click (on the unit's clock), one for each click.
 void judgePollCount(const SentLog& log, std::uint64_t pollsAccepted, const std::vector<double>& clicksMs,
                     Report& report);
 

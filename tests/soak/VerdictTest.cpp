@@ -301,7 +301,9 @@ TEST(Verdict, ThePollCountOfTheRealProgramAccountsForEveryWholeReply)
         {8, {}, true},        // all of them
         {6, {}, true},        // one out of step, one at the end
         {5, {}, false},       // one more missing
-        {5, {1300}, true},    // ... with a click around it
+        {5, {1300}, true},    // ... with a click just before it
+        {4, {1300}, false},   // ... a click costs one reply at most
+        {4, {1300, 1700}, true},
         {5, {5000}, false},   // ... with a click long after
         {9, {}, false},       // more than the unit sent whole
         {0, {}, false},       // none at all
