@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace vorn::soak {
 
@@ -48,6 +49,7 @@ struct Matched {
     std::size_t missed = 0;
     std::size_t unexcused = 0;
     double slowestMs = 0;  // the longest an acceptance came after its reply's last byte
+    std::map<std::string, std::size_t> reasons;  // of the misses, by reason
 };
 
 // Pairs each acceptance with the reply of `kind` that ended just before it: the latest one, after
@@ -143,8 +145,10 @@ void countMisses(const SentLog& log, const std::string& kind, const std::vector<
         if (used[i])
             continue;
         ++m.missed;
-        if (whyMayBeMissed(log, i, around))
+        if (const char* why = whyMayBeMissed(log, i, around)) {
+            ++m.reasons[why];
             continue;
+        }
         ++m.unexcused;
         if (++named <= 5)
             r.fail(textf("[%.1f s of the unit's time] a whole %s was not accepted, with no spoilt or late reply before "
@@ -157,9 +161,13 @@ void countMisses(const SentLog& log, const std::string& kind, const std::vector<
 
 std::string acceptedText(const Matched& m)
 {
+    std::string why;
+    for (const auto& [reason, n] : m.reasons)
+        why += textf("%s%zu %s", why.empty() ? "" : ", ", n, reason.c_str());
     return textf("%zu accepted, %zu of them the reply that ended just before (at most %.0f ms before); %zu of %zu "
-                 "sent whole not accepted (%zu of those with no reason)",
-                 m.accepted, m.matched, m.slowestMs, m.missed, m.whole, m.unexcused);
+                 "sent whole not accepted (%zu of those with no reason%s%s)",
+                 m.accepted, m.matched, m.slowestMs, m.missed, m.whole, m.unexcused, why.empty() ? "" : "; ",
+                 why.c_str());
 }
 
 }  // namespace
@@ -174,13 +182,13 @@ std::vector<std::string> diagTextsOf(const Bytes& reply)
     return out;
 }
 
-bool mayBeMissed(const SentLog& log, std::size_t i)
+const char* outOfStep(const SentLog& log, std::size_t i)
 {
     const auto& e = log.entries[i];
     if (i > 0) {
         const auto& before = log.entries[i - 1];
         if ((!before.whole() || before.late()) && e.ms - before.ms <= kOutOfStepMs)
-            return true;
+            return "right behind a spoilt or late reply";
     }
     // A read taken out of step stays out of step until the line is quiet long enough for a read to
     // end: every reply of a burst behind a spoilt or late one may be lost.
@@ -189,24 +197,26 @@ bool mayBeMissed(const SentLog& log, std::size_t i)
         if (log.entries[j].startMs() - before.ms >= kReadEndsAfterQuietMs)
             break;
         if (!before.whole() || before.late())
-            return true;
+            return "in a burst behind a spoilt or late reply";
     }
     if (e.late() && i + 1 < log.entries.size()) {
         // A request that stopped waiting for this reply went out before it came: the reply and
         // the request's reply were read as one.
         const auto& after = log.entries[i + 1];
         if (after.kind != e.kind && after.ms - e.ms <= kOutOfStepMs)
-            return true;
+            return "late, overtaken by a request";
     }
-    return false;
+    return nullptr;
 }
+
+bool mayBeMissed(const SentLog& log, std::size_t i) { return outOfStep(log, i) != nullptr; }
 
 const char* whyMayBeMissed(const SentLog& log, std::size_t i, const FaultsAround& around)
 {
     if (i + 1 == log.entries.size())
         return "the end";
-    if (mayBeMissed(log, i))
-        return "out of step";
+    if (const char* why = outOfStep(log, i))
+        return why;
     const auto& e = log.entries[i];
     const auto near = [&](const std::vector<double>& times, double after) {
         return std::any_of(times.begin(), times.end(),
