@@ -75,12 +75,12 @@ void checkDiagBlock(std::span<const std::uint8_t> reply)
     checkOperatingTime(r.totalTimeCount);
     checkOperatingTime(r.gasTimeCount);
 
-    constexpr std::array<std::string_view, 16> kControls{
-        "VJednotky", "CSerie", "RVyroby", "PCelkem", "PLPG", "STacho", "Servis", "CServisu",
-        "CVB", "CVC", "CMB", "CMC", "CVEB", "CVEC", "CMAB", "CMAC"};
+    // The texts come in the order the page is filled, each the text of its own field.
     const auto texts = model::diagFieldTexts(r);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        VORN_FUZZ_CHECK(texts[i].control == kControls[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        VORN_FUZZ_CHECK(texts[i].field == static_cast<model::DiagField>(i));
+        VORN_FUZZ_CHECK(texts[i].text == model::diagFieldText(r, texts[i].field));
+    }
     VORN_FUZZ_CHECK(texts[0].text == std::to_string(reply[1]));
     VORN_FUZZ_CHECK(texts[1].text == std::to_string(reply[2]));
     VORN_FUZZ_CHECK(texts[2].text == std::to_string(2000 + reply[3]));

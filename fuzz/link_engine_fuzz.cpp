@@ -47,7 +47,7 @@ namespace vorn::fuzz {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using link::LinkState;
+using model::LinkState;
 
 constexpr std::array<std::uint8_t, 10> kKnownCommands{0x0F, 0xFF, 0xEE, 0x04, 0x60,
                                                       0x50, 0x80, 0x90, 0x70, 0x71};

@@ -73,8 +73,10 @@ void checkRoundTrip(FuzzInput& in)
         case 0: {
             const model::LiveValues v{in.byte(), in.byte(), in.byte()};
             const auto regime = static_cast<model::Regime>(int(in.byte() % 5) - 1);
-            VORN_FUZZ_CHECK(recorder.poll(now, v, regime));
-            expected.samples.push_back({now, v.tps, v.lambda, v.position});
+            const model::Reading reading{now, v.tps, v.lambda, v.position, regime};
+            VORN_FUZZ_CHECK(recorder.poll(reading));
+            // Read back with the regime it was recorded in (none stays none).
+            expected.samples.push_back(reading);
             break;
         }
         case 1: {

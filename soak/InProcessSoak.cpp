@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/Tool.h"
 #include "model/DiagBlock.h"
+#include "pages/diagnostics/DiagnosticsLayout.h"
 #include "pages/settings/SettingsLayout.h"
 #include "ui/MainWindow.h"
 
@@ -49,8 +50,8 @@ InProcessSoak::InProcessSoak(SoakOptions options, QObject* parent)
     connect(&m_clickTimer, &QTimer::timeout, this, &InProcessSoak::click);
     connect(&m_sampleTimer, &QTimer::timeout, this, &InProcessSoak::sample);
     m_clickTimer.setSingleShot(true);
-    for (const auto& f : model::diagFieldTexts(model::DiagRecord{}))
-        m_diagControls.emplace_back(f.control);
+    for (const std::string_view control : pages::kDiagControls)
+        m_diagControls.emplace_back(control);
 }
 
 InProcessSoak::~InProcessSoak()
@@ -124,13 +125,13 @@ void InProcessSoak::afterEvent()
     if (!m_tool)
         return;
     const auto& engine = m_tool->engine();
-    const link::LinkState state = engine.state();
+    const model::LinkState state = engine.state();
     if (state != m_lastState) {
-        if (m_lastState == link::LinkState::Open && state == link::LinkState::Lost) {
+        if (m_lastState == model::LinkState::Open && state == model::LinkState::Lost) {
             ++m_losses;
             m_seen.losses.push_back({++m_seq, now()});
         }
-        if (state == link::LinkState::Open)
+        if (state == model::LinkState::Open)
             ++m_connects;
         m_lastState = state;
     }
@@ -156,7 +157,7 @@ void InProcessSoak::afterEvent()
     if (seen(st.diagRepliesAccepted, m_seenDiags))
         m_seen.diags.push_back({++m_seq, now(), diagPage()});
     if (seen(st.pollRepliesAccepted, m_seenPolls) && !engine.emulationActive()) {
-        const model::LiveValues& live = document.live();
+        const model::Reading& live = document.live();
         m_seen.polls.push_back({++m_seq, now(), {live.tps, live.lambda, live.position}, m_port->bytesInThisEvent()});
     }
 }

@@ -101,7 +101,7 @@ private:
     SampleSeries m_samples;
 
     // What the observers saw.
-    link::LinkState m_lastState = link::LinkState::Closed;
+    model::LinkState m_lastState = model::LinkState::Closed;
     int m_losses = 0;
     int m_connects = 0;
     std::uint64_t m_seenPolls = 0, m_seenConfigs = 0, m_seenDiags = 0, m_seenDiscarded = 0;

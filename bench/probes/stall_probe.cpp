@@ -1,6 +1,6 @@
-// How long the window's event loop stalls while the tool talks to a unit. The program builds the
-// same objects as the tool's main() (Tool on a real MainWindow, QtSerialLine, QtTimerFactory, QtClock),
-// connects to the given port and lets it poll; beside it a 1 ms precise single-shot timer is armed
+// How long the window's event loop stalls while the tool talks to a unit. The program runs the
+// tool as main() does (app/ToolStart.h), in a working folder of its own whose TESTER.INI names the
+// given port, and lets it poll; beside it a 1 ms precise single-shot timer is armed
 // again on every tick, and how late each tick comes is the stall the window would feel.
 //
 //   bench_stall --port /dev/pts/N [--seconds 20] [--poll-ms 10] [--warmup-ms 1000]
@@ -33,10 +33,8 @@
 // diagnostics reply accepted, a file's block taken) and the longest click's own time
 // (action_max_ms).
 
-#include "app/Settings.h"
 #include "app/Tool.h"
-#include "link/QtSerialLine.h"
-#include "link/QtTimers.h"
+#include "app/ToolStart.h"
 #include "ui/MainWindow.h"
 #include "ui/UserDialogs.h"
 
@@ -54,7 +52,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -340,21 +337,6 @@ bool parse(int argc, char** argv, Options& o)
            && o.warmupMs >= 0;
 }
 
-// The objects of the tool's main(), in a working folder of its own whose TESTER.INI names the port.
-struct ToolUnderTest {
-    explicit ToolUnderTest(const QString& workDir)
-        : tool(app::Settings::load(QDir(workDir)), line, timers, clock, form, workDir)
-    {
-        // As main() has it: the history's copies reach the disk off the window's thread.
-        tool.writeHistoryInBackground();
-    }
-    link::QtSerialLine line;
-    link::QtTimerFactory timers;
-    link::QtClock clock;
-    ui::MainWindow form;
-    app::Tool tool;
-};
-
 }  // namespace vorn::bench
 
 namespace vorn::bench {
@@ -389,9 +371,6 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     if (!work.isValid())
         return 1;
-    // Before the tool, which may still ask it something as it goes.
-    bench::ProbeDialogs dialogs;
-    std::unique_ptr<bench::ToolUnderTest> under;
     if (!opt.alone) {
         QFile ini(work.filePath(QStringLiteral("TESTER.INI")));
         if (!ini.open(QIODevice::WriteOnly))
@@ -399,38 +378,27 @@ int main(int argc, char** argv)
         ini.write("[Komunikace]\r\nPort=" + opt.port.toLocal8Bit() + "\r\nObeznik="
                   + QByteArray::number(opt.pollMs) + "\r\n");
         ini.close();
-        if (opt.every == bench::EverySecond::File) {
-            // Two blocks in turn, so that every load changes what the pages show.
-            for (const auto& [name, first] : {std::pair{"A.cfg", 0x10}, std::pair{"B.cfg", 0x40}}) {
-                const QString path = work.filePath(QLatin1String(name));
-                if (!bench::writeConfigFile(path, static_cast<std::uint8_t>(first)))
-                    return 1;
-                dialogs.openAnswers << path;
-            }
-        }
-        under = std::make_unique<bench::ToolUnderTest>(work.path());
-        under->form.setDialogs(&dialogs);
-        under->tool.FormCreate();
-        under->form.show();
-        if (!under->tool.engine().isOpen()) {
-            std::fprintf(stderr, "bench_stall: port %s could not be opened\n", qPrintable(opt.port));
-            return 1;
+    }
+    bench::ProbeDialogs dialogs;
+    if (opt.every == bench::EverySecond::File) {
+        // Two blocks in turn, so that every load changes what the pages show.
+        for (const auto& [name, first] : {std::pair{"A.cfg", 0x10}, std::pair{"B.cfg", 0x40}}) {
+            const QString path = work.filePath(QLatin1String(name));
+            if (!bench::writeConfigFile(path, static_cast<std::uint8_t>(first)))
+                return 1;
+            dialogs.openAnswers << path;
         }
     }
-    const auto linkStats = [&under] { return under ? under->tool.engine().stats() : link::LinkStats{}; };
+    // The tool, once it runs; its figures as the loop ended.
+    app::Tool* tool = nullptr;
+    ui::MainWindow* form = nullptr;
+    std::optional<link::LinkStats> atEnd;
+    const auto linkStats = [&tool, &atEnd] {
+        return atEnd ? *atEnd : tool ? tool->engine().stats() : link::LinkStats{};
+    };
 
     // The button the technician clicks once a second, and how a click that came to its end is told.
     QPushButton* button = nullptr;
-    if (under && opt.every != bench::EverySecond::Nothing) {
-        const char* name = opt.every == bench::EverySecond::Config ? "Button2"
-                           : opt.every == bench::EverySecond::File ? "Button23"
-                                                                    : "Button28";
-        button = under->form.button(QLatin1String(name));
-        if (!button) {
-            std::fprintf(stderr, "bench_stall: the window has no %s\n", name);
-            return 1;
-        }
-    }
     int actions = 0;
     int filesTaken = 0;
     long long actionMaxNs = 0;
@@ -450,32 +418,86 @@ int main(int argc, char** argv)
             std::chrono::duration_cast<std::chrono::nanoseconds>(bench::Clock::now() - t0).count());
         ++actions;
         if (opt.every == bench::EverySecond::File && dialogs.boxes() == boxesBefore && dialogs.opened() > 0
-            && under->form.windowTitle().endsWith(
+            && form->windowTitle().endsWith(
                 dialogs.openAnswers.at((dialogs.opened() - 1) % dialogs.openAnswers.size())))
             ++filesTaken;
     });
 
     bench::LatenessProbe probe;
     link::LinkStats atStart;
-    QTimer::singleShot(opt.warmupMs, &app, [&] {
-        atStart = linkStats();
-        app.setTiming(true);
-        probe.start();
-        if (button)
-            everySecond.start();
-    });
     int boxes = 0;
-    QTimer::singleShot(opt.warmupMs + opt.seconds * 1000, &app, [&] {
-        everySecond.stop();
-        probe.stop();
-        app.setTiming(false);
-        // The boxes of the measured time; closing may still ask about a loaded block.
-        boxes = dialogs.boxes();
-        if (under)
-            under->form.close();
-        QCoreApplication::exit(0);
-    });
-    const int rc = QApplication::exec();
+    int failed = 0;
+    // The measured time: a warm-up, then the probe (and the clicks) for the given seconds.
+    const auto measure = [&] {
+        QTimer::singleShot(opt.warmupMs, &app, [&] {
+            atStart = linkStats();
+            app.setTiming(true);
+            probe.start();
+            if (button)
+                everySecond.start();
+        });
+        QTimer::singleShot(opt.warmupMs + opt.seconds * 1000, &app, [&] {
+            everySecond.stop();
+            probe.stop();
+            app.setTiming(false);
+            // The boxes of the measured time; closing may still ask about a loaded block.
+            boxes = dialogs.boxes();
+            if (form)
+                form->close();
+            QCoreApplication::exit(0);
+        });
+    };
+    // Once the tool has built its other pages and opened the port (after its first frame): the
+    // port must be open and the button there.
+    const auto onFirstFrame = [&] {
+        if (!tool->engine().isOpen()) {
+            std::fprintf(stderr, "bench_stall: port %s could not be opened\n", qPrintable(opt.port));
+            failed = 1;
+            QCoreApplication::exit(1);
+            return;
+        }
+        if (opt.every != bench::EverySecond::Nothing) {
+            const char* name = opt.every == bench::EverySecond::Config ? "Button2"
+                               : opt.every == bench::EverySecond::File ? "Button23"
+                                                                        : "Button28";
+            button = form->button(QLatin1String(name));
+            if (!button) {
+                std::fprintf(stderr, "bench_stall: the window has no %s\n", name);
+                failed = 1;
+                QCoreApplication::exit(1);
+            }
+        }
+    };
+
+    int rc = 0;
+    if (opt.alone) {
+        measure();
+        rc = QApplication::exec();
+    } else {
+        QDir::setCurrent(work.path());
+        app::ToolStartOptions start;
+        // The window's boxes are the probe's from the start, before the tool may ask anything.
+        start.beforeFormCreate = [&](ui::MainWindow& f, app::Tool& t) {
+            form = &f;
+            tool = &t;
+            f.setDialogs(&dialogs);
+        };
+        // Connected after FormCreate, so it runs after the tool's own step on the first frame.
+        start.beforeShow = [&](ui::MainWindow& f, app::Tool&) {
+            QObject::connect(&f, &ui::MainWindow::firstFrame, &f, onFirstFrame, Qt::SingleShotConnection);
+            measure();
+        };
+        start.afterLoop = [&](app::Tool& t) { atEnd = t.engine().stats(); };
+        rc = app::runTool(app, start);
+        if (!atEnd) {
+            std::fputs("bench_stall: the tool did not run\n", stderr);
+            return 1;
+        }
+        form = nullptr;
+        tool = nullptr;
+        if (failed)
+            return failed;
+    }
     const auto& ticks = probe.ticks();
     const auto sorted = [&ticks](auto field) {
         std::vector<long long> v;
@@ -512,7 +534,7 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(st.repliesRefused - atStart.repliesRefused), app.events(),
                 app.eventsOver5ms(), ms(app.longest().ns), ms(app.longest().cpuNs), app.longest().describe().c_str(),
                 ms(app.mostCpu().cpuNs), app.mostCpu().describe().c_str());
-    if (under)
+    if (!opt.alone)
         std::printf(" boxes=%d", boxes);
     if (button) {
         const unsigned long long done =

@@ -1,4 +1,4 @@
-// The tool as the program runs it (see ToolProgram.h), with one page of the window brought to the
+// The tool as the program runs it (app/ToolStart.h, the start main() calls), with one page of the window brought to the
 // front once every page is there: what the tool costs while the technician looks at that page.
 //
 //   bench_tool_on_page PAGE       PAGE: the tab's index (0 is the first) or its caption ("Graf")
@@ -8,7 +8,10 @@
 // closing brings the reading page up), so that a run in which the page did not stay in front can
 // be told. Ends with exit code 0 on SIGTERM or Ctrl+C, as the tool does.
 
-#include "ToolProgram.h"
+#include "app/LinkStatsFile.h"
+#include "app/Tool.h"
+#include "app/ToolStart.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -50,7 +53,8 @@ int main(int argc, char** argv)
     }
     const QString wanted = args.at(1);
 
-    bench::ToolProgram program("bench_tool_on_page");
+    app::ToolStartOptions program;
+    program.linkFiguresFile = app::linkStatsFileAsked();
     QTabWidget* tabs = nullptr;
     program.beforeShow = [&](ui::MainWindow& form, app::Tool& tool) {
         tabs = form.PageControl1();
@@ -77,5 +81,5 @@ int main(int argc, char** argv)
         if (tabs)
             sayPage("front", *tabs);
     };
-    return program.run(app);
+    return app::runTool(app, program);
 }

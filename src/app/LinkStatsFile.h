@@ -4,9 +4,13 @@
 
 #include "link/LinkEngine.h"
 
+#include <QString>
+
 namespace vorn::app {
 
-// Does nothing when VORN_LINK_STATS is not set.
-void writeLinkStatsWhereAsked(const link::LinkStats& stats);
+// The file VORN_LINK_STATS names; empty when it is not set.
+[[nodiscard]] QString linkStatsFileAsked();
+// One line of key=value pairs into `path` (replacing what was there).
+void writeLinkStats(const QString& path, const link::LinkStats& stats);
 
 }  // namespace vorn::app

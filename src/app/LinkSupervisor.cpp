@@ -15,7 +15,7 @@ namespace {
 const QString kLinkCaption = QStringLiteral("Spojení s ŘJ");
 }  // namespace
 
-LinkSupervisor::LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock,
+LinkSupervisor::LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, model::Clock& clock,
                                ui::MainWindow& form)
     : m_engine(engine), m_clock(clock), m_form(form)
 {
@@ -56,7 +56,7 @@ bool LinkSupervisor::openPort(bool quiet)
     if (!m_engine.open(m_portName.toStdString(), error)) {
         const QString reason = QString::fromStdString(error);
         if (!quiet) {
-            m_form.linkStatus()->setLinkStatus(ui::LinkState::NotConnected, reason);
+            m_form.linkStatus()->setLinkStatus(model::LinkState::Closed, reason);
             tellLater(kLinkCaption, QStringLiteral("Port %1 nelze otevřít: %2").arg(m_portName, reason));
         }
         m_retry->start();
@@ -80,21 +80,21 @@ void LinkSupervisor::onRetry()
     openPort(true);
 }
 
-void LinkSupervisor::onLinkState(link::LinkState s, const std::string& reason)
+void LinkSupervisor::onLinkState(model::LinkState s, const std::string& reason)
 {
     auto* bar = m_form.linkStatus();
     m_counts.clear();
     m_noise.clear();
     switch (s) {
-    case link::LinkState::Open:
-        bar->setLinkStatus(ui::LinkState::Connected);
+    case model::LinkState::Open:
+        bar->setLinkStatus(model::LinkState::Open);
         break;
-    case link::LinkState::Closed:
-        bar->setLinkStatus(ui::LinkState::NotConnected);
+    case model::LinkState::Closed:
+        bar->setLinkStatus(model::LinkState::Closed);
         break;
-    case link::LinkState::Lost: {
+    case model::LinkState::Lost: {
         const QString why = QString::fromStdString(reason);
-        bar->setLinkStatus(ui::LinkState::Lost, why + QStringLiteral("; zkouším znovu"));
+        bar->setLinkStatus(model::LinkState::Lost, why + QStringLiteral("; zkouším znovu"));
         bar->clearWaiting();
         bar->refreshPortChoices();
         // Said once: the engine has closed the port and stopped polling, so nothing repeats it.
@@ -162,7 +162,7 @@ void LinkSupervisor::showNoise(std::uint64_t accepted, std::uint64_t refused)
     if (text == m_noise)
         return;
     m_noise = text;
-    m_form.linkStatus()->setLinkStatus(ui::LinkState::Connected, text);
+    m_form.linkStatus()->setLinkStatus(model::LinkState::Open, text);
 }
 
 void LinkSupervisor::onFrameSent(const link::SentFrame& frame, const model::UnitSync& unit)
@@ -181,7 +181,7 @@ void LinkSupervisor::onFrameSent(const link::SentFrame& frame, const model::Unit
     const auto what = writeNotice(frame, otherEdits);
     if (!what)
         return;
-    const link::CivilTime now = m_clock.timeOfDay();
+    const model::CivilTime now = m_clock.timeOfDay();
     m_form.linkStatus()->setEventText(QStringLiteral("odesláno do ŘJ: %1").arg(*what),
                                       QTime(now.hour, now.minute, now.second).toString(QStringLiteral("HH:mm:ss")));
 }

@@ -4,10 +4,10 @@
 // replies taken and refused, how long a reply has been awaited). Failures are said once, in a box
 // shown after the current event, never from inside a link callback or a timer tick.
 
-#include "link/Clock.h"
 #include "link/LinkEngine.h"
 #include "link/Operation.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/UnitSync.h"
 
 #include <QObject>
@@ -33,7 +33,7 @@ public:
     static constexpr int kStatusTickMs = 500;
     static constexpr int kNoiseWindowMs = 10000;
 
-    LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, link::Clock& clock, ui::MainWindow& form);
+    LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& timers, model::Clock& clock, ui::MainWindow& form);
     ~LinkSupervisor() override;
 
     // Closes the line if open and opens the named port; polling resumes on success. A port that
@@ -48,7 +48,7 @@ public:
     [[nodiscard]] bool closed() const { return m_closed; }
 
     // The engine's link-state and not-connected events.
-    void onLinkState(link::LinkState state, const std::string& reason);
+    void onLinkState(model::LinkState state, const std::string& reason);
     void onNotConnected();
 
     // What went out ("HH:mm:ss odesláno do ŘJ: ..."), an operation that ended without what it was
@@ -73,7 +73,7 @@ private:
     void onRetry();
 
     link::LinkEngine& m_engine;
-    link::Clock& m_clock;
+    model::Clock& m_clock;
     ui::MainWindow& m_form;
     QString m_portName;
     std::unique_ptr<link::Timer> m_statusTick;

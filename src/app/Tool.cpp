@@ -33,7 +33,7 @@ QString logsFolder(const QString& workDir) { return QDir(workDir).filePath(QStri
 
 }  // namespace
 
-Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
+Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, model::Clock& clock,
            ui::MainWindow& form, QString workDir, Start start)
     : m_settings(std::move(settings)),
       m_clock(clock),
@@ -44,7 +44,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
       m_liveFrames(m_document, timers, clock),
       m_timers(timers),
       m_start(start),
-      m_config(*m_views.settings, m_document, m_engine, form, timers, &m_liveFrames),
+      m_page{m_document, m_engine, form, timers, clock, &m_liveFrames},
+      m_config(*m_views.settings, m_page),
       m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
       m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
       m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); })
@@ -63,7 +64,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link
     connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     // The status bar's list of events gives each the time the tool keeps.
     m_form.linkStatus()->setTimeSource([this] {
-        const link::CivilTime now = m_clock.timeOfDay();
+        const model::CivilTime now = m_clock.timeOfDay();
         return QTime(now.hour, now.minute, now.second);
     });
     m_form.installEventFilter(this);
@@ -75,7 +76,8 @@ void Tool::wireLink()
 {
     link::LinkEvents ev;
     ev.liveValues = [this](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
-        m_document.setLive({tps, lambda, position});
+        // Stamped once, here, by the tool's clock; every page reads the document's reading.
+        m_document.takeReading(m_clock.nowMs(), {tps, lambda, position});
     };
     // Every page shows a configuration from the unit from the document.
     ev.configuration = [this](const model::ConfigBytes& block) {
@@ -94,9 +96,9 @@ void Tool::wireLink()
     };
     ev.operationEnded = [this](const link::OperationEnd& end) { m_link->onOperationEnded(end); };
     ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
-    ev.linkState = [this](link::LinkState s, const std::string& reason) {
-        m_document.lineChanged(s == link::LinkState::Open);
-        if (s != link::LinkState::Open)
+    ev.linkState = [this](model::LinkState s, const std::string& reason) {
+        m_document.lineChanged(s == model::LinkState::Open);
+        if (s != model::LinkState::Open)
             m_closePolicy->lineLost();
         m_link->onLinkState(s, reason);
     };
@@ -107,16 +109,13 @@ void Tool::wireLink()
 void Tool::buildOtherPages()
 {
     pages::addOtherPages(m_form, m_views);
-    m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_document, &m_liveFrames);
-    m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_document, m_engine, m_form, m_timers);
-    m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_document, m_store, m_form);
+    m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_page);
+    m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_page);
+    m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_page, m_store);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
-    m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_engine, m_form, m_timers,
-                                                                   m_clock);
-    m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_document, m_form, m_timers, m_clock,
-                                                       logsFolder(m_workDir));
-    m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_document, m_form, m_clock,
-                                                               logsFolder(m_workDir));
+    m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_page);
+    m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_page, logsFolder(m_workDir));
+    m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_page, logsFolder(m_workDir));
     // A read for comparing is a read of the unit: what the unit holds and the history follow it,
     // the editors stay, the page shows it and the status bar says whether the unit differs.
     m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_history, [this] {
@@ -129,10 +128,8 @@ void Tool::buildOtherPages()
     });
     // A copy written after the document's notice (in the background) is listed once it is there.
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
-    m_report = std::make_unique<pages::ReportController>(
-        *m_views.diagnostics, m_document, m_form, m_clock,
-        [this](std::int64_t spanMs) { return m_chart->liveData(spanMs); },
-        QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report = std::make_unique<pages::ReportController>(*m_views.diagnostics, m_page,
+                                                         QDir(m_workDir).filePath(QStringLiteral("data")));
 }
 
 void Tool::FormCreate()
@@ -183,9 +180,11 @@ void Tool::setUpOtherPages()
     for (int c = 0; c < kEmulationNameCount && c < pages::EmulationController::kNameCount; ++c)
         emulationNames[static_cast<std::size_t>(c)] = m_settings.emulationName(c);
     m_emulation->setEmulationNames(emulationNames);
-    // The names of registers 29..32 label the emulation limit edits.
-    m_lambda->setLimitNames({m_settings.registerName(29), m_settings.registerName(30), m_settings.registerName(31),
-                             m_settings.registerName(32)});
+    // TESTER.INI's register names (its default where it gives none) label the emulation limit edits.
+    std::array<QString, model::kRegisterCount> limitNames{};
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        limitNames[static_cast<std::size_t>(n - 1)] = m_settings.registerName(n);
+    m_lambda->setLimitNames(limitNames);
     // The captions of the buttons on these pages.
     for (int n = 1; n <= kButtonCaptionCount; ++n)
         m_form.setButtonCaption(n, m_settings.buttonCaption(n));

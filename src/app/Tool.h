@@ -3,17 +3,18 @@
 // page's controllers, builds the pages into the window, routes the engine's events, and runs
 // start-up and shutdown. It only wires: the behaviour is in the controllers.
 
-#include "app/HistoryKeeper.h"
 #include "app/ClosePolicy.h"
+#include "app/HistoryKeeper.h"
 #include "app/LinkSupervisor.h"
 #include "app/Settings.h"
-#include "link/Clock.h"
 #include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
 #include "link/Port.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "pages/LiveFrames.h"
+#include "pages/PageContext.h"
 #include "pages/Pages.h"
 #include "pages/chart/ChartController.h"
 #include "pages/chart/RecordingController.h"
@@ -49,7 +50,7 @@ public:
     // folder.
     enum class Start { AllAtOnce, WindowFirst };
 
-    Tool(Settings settings, link::Port& port, link::TimerFactory& timers, link::Clock& clock,
+    Tool(Settings settings, link::Port& port, link::TimerFactory& timers, model::Clock& clock,
          ui::MainWindow& form, QString workDir, Start start = Start::AllAtOnce);
     ~Tool() override;
 
@@ -101,7 +102,7 @@ private:
     void markDiagnosticsOutdated(const link::SentFrame& frame);
 
     Settings m_settings;
-    link::Clock& m_clock;
+    model::Clock& m_clock;
     ui::MainWindow& m_form;
     QString m_workDir;
 
@@ -116,6 +117,8 @@ private:
     // is the order of their timers on the manual clock.
     link::TimerFactory& m_timers;
     Start m_start;
+    // What every page's controller is given.
+    pages::PageContext m_page;
     pages::SettingsController m_config;
     std::unique_ptr<pages::ReadoutController> m_readout;
     std::unique_ptr<pages::LambdaController> m_lambda;

@@ -351,8 +351,8 @@ int Program::monitor(const Invocation& inv, UnitSession& session)
     session.onLiveValues = [&](std::uint8_t tps, std::uint8_t lambda, std::uint8_t position) {
         if (inv.count && seen >= *inv.count)
             return;
-        const MonitorSample s{QDateTime::currentDateTime(), sinceStart.elapsed(), tps, lambda, position,
-                              model::loadRegime(tps, tpsRising, block)};
+        const MonitorSample s{QDateTime::currentDateTime(),
+                              model::stampReading(sinceStart.elapsed(), {tps, lambda, position}, block, tpsRising)};
         m_out(inv.csv ? monitorCsvLine(s) : monitorLine(s));
         ++seen;
     };

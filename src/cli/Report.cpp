@@ -3,6 +3,7 @@
 #include "cli/RegisterText.h"
 #include "model/LiveReadings.h"
 #include "model/Registers.h"
+#include "pages/diagnostics/DiagnosticsLayout.h"  // the page's control names, constants only
 #include "store/SessionRecording.h"
 
 #include <QJsonArray>
@@ -140,48 +141,44 @@ QByteArray diffJson(const QString& fileA, const model::ConfigBytes& a, const QSt
 
 namespace {
 
-// The page's text of a field, by its control name.
-QString fieldText(const std::array<model::DiagFieldText, model::kDiagFieldCount>& texts, std::string_view control)
+// The page's text of a field.
+QString fieldText(const model::DiagRecord& record, model::DiagField field)
 {
-    for (const auto& t : texts)
-        if (t.control == control)
-            return QString::fromStdString(t.text);
-    return {};
+    return QString::fromStdString(model::diagFieldText(record, field));
 }
 
 }  // namespace
 
 QString diagText(const model::DiagRecord& record)
 {
-    const auto texts = model::diagFieldTexts(record);
     std::vector<QStringList> fields;
     for (const auto& f : model::kDiagFieldCaptions)
-        fields.push_back({fromView(f.caption), fieldText(texts, f.control)});
+        fields.push_back({fromView(f.caption), fieldText(record, f.field)});
     QString out = table(fields, {});
     out += u'\n';
     std::vector<QStringList> errors{
         {fromView(model::kDiagErrorGroupCaption).trimmed(), fromView(model::kDiagRichCaption),
          fromView(model::kDiagLeanCaption)}};
     for (const auto& row : model::kDiagErrorRowCaptions)
-        errors.push_back({fromView(row.caption), fieldText(texts, row.richControl), fieldText(texts, row.leanControl)});
+        errors.push_back({fromView(row.caption), fieldText(record, model::counterField(row.rich)),
+                          fieldText(record, model::counterField(row.lean))});
     return out + table(errors, {false, true, true});
 }
 
 QByteArray diagJson(const model::DiagRecord& record, const std::array<std::uint8_t, 34>& reply)
 {
-    const auto texts = model::diagFieldTexts(record);
     QJsonArray fields;
     for (const auto& f : model::kDiagFieldCaptions)
-        fields.append(QJsonObject{{QStringLiteral("control"), fromView(f.control)},
+        fields.append(QJsonObject{{QStringLiteral("control"), fromView(pages::diagControl(f.field))},
                                   {QStringLiteral("caption"), fromView(f.caption)},
-                                  {QStringLiteral("text"), fieldText(texts, f.control)}});
+                                  {QStringLiteral("text"), fieldText(record, f.field)}});
     QJsonArray errors;
     for (const auto& row : model::kDiagErrorRowCaptions)
         errors.append(QJsonObject{{QStringLiteral("regime"), fromView(row.caption)},
                                   {QStringLiteral("rich"), int{record.counter(row.rich)}},
                                   {QStringLiteral("lean"), int{record.counter(row.lean)}},
-                                  {QStringLiteral("richControl"), fromView(row.richControl)},
-                                  {QStringLiteral("leanControl"), fromView(row.leanControl)}});
+                                  {QStringLiteral("richControl"), fromView(pages::diagControl(model::counterField(row.rich)))},
+                                  {QStringLiteral("leanControl"), fromView(pages::diagControl(model::counterField(row.lean)))}});
     const QByteArray raw(reinterpret_cast<const char*>(reply.data()), static_cast<qsizetype>(reply.size()));
     return document({{QStringLiteral("fields"), fields},
                      {QStringLiteral("errors"), errors},
@@ -200,12 +197,12 @@ QString monitorLine(const MonitorSample& s)
 {
     return QStringLiteral("%1  TPS %2 (%3)  lambda %4 (%5)  poloha %6  %7\n")
         .arg(s.at.toString(QStringLiteral("HH:mm:ss.zzz")))
-        .arg(s.tps, 3)
-        .arg(model::voltsText(s.tps))
-        .arg(s.lambda, 3)
-        .arg(model::voltsText(s.lambda))
-        .arg(s.position, 3)
-        .arg(regimeName(s.regime));
+        .arg(s.reading.tps, 3)
+        .arg(model::voltsText(s.reading.tps))
+        .arg(s.reading.lambda, 3)
+        .arg(model::voltsText(s.reading.lambda))
+        .arg(s.reading.position, 3)
+        .arg(regimeName(s.reading.regime));
 }
 
 QString monitorCsvHeader(const model::ConfigBlock& block)
@@ -217,7 +214,7 @@ QString monitorCsvHeader(const model::ConfigBlock& block)
 
 QString monitorCsvLine(const MonitorSample& s)
 {
-    return QString::fromUtf8(store::recordingPollLine(s.sinceStartMs, {s.tps, s.lambda, s.position}, s.regime) + '\n');
+    return QString::fromUtf8(store::recordingPollLine(s.reading.timeMs, s.reading) + '\n');
 }
 
 }  // namespace vorn::cli

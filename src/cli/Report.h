@@ -35,14 +35,11 @@ using RegisterNames = std::array<QString, model::kRegisterCount + 1>;
 [[nodiscard]] QString diagText(const model::DiagRecord& record);
 [[nodiscard]] QByteArray diagJson(const model::DiagRecord& record, const std::array<std::uint8_t, 34>& reply);
 
-// monitor: one line per accepted poll reply.
+// monitor: one line per accepted poll reply, the reading stamped as the window stamps its own
+// (model::stampReading), its time counted since the monitor began (for --csv).
 struct MonitorSample {
     QDateTime at;
-    std::int64_t sinceStartMs = 0;  // for --csv: since the monitor began
-    std::uint8_t tps = 0;
-    std::uint8_t lambda = 0;
-    std::uint8_t position = 0;
-    model::Regime regime = model::Regime::Idle;
+    model::Reading reading;
 };
 [[nodiscard]] QString monitorLine(const MonitorSample& sample);
 // --csv writes the window's recording format ("Otevřít záznam…" on the page "Graf" opens it): the

@@ -27,8 +27,8 @@ UnitSession::UnitSession(link::Port& port, link::TimerFactory& timers, std::func
         m_refused = true;
         poke();
     };
-    ev.linkState = [this](link::LinkState state, const std::string& reason) {
-        if (state != link::LinkState::Lost)
+    ev.linkState = [this](model::LinkState state, const std::string& reason) {
+        if (state != model::LinkState::Lost)
             return;
         m_lost = true;
         m_lostReason = QString::fromStdString(reason);

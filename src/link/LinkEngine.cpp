@@ -46,9 +46,9 @@ bool LinkEngine::open(const std::string& portName, std::string& error)
         return false;
     m_port.setDtr(true);
     m_replyMode = ReplyMode::Poll;
-    m_state = LinkState::Open;
+    m_state = model::LinkState::Open;
     if (m_events.linkState)
-        m_events.linkState(LinkState::Open, {});
+        m_events.linkState(model::LinkState::Open, {});
     return true;
 }
 
@@ -60,11 +60,11 @@ void LinkEngine::close()
         m_port.setDtr(false);
         m_port.close();
     }
-    const bool report = m_state == LinkState::Open;
-    m_state = LinkState::Closed;
+    const bool report = m_state == model::LinkState::Open;
+    m_state = model::LinkState::Closed;
     endAll(Outcome::LineLost);
     if (report && m_events.linkState)
-        m_events.linkState(LinkState::Closed, {});
+        m_events.linkState(model::LinkState::Closed, {});
 }
 
 void LinkEngine::stopAllTimers()
@@ -92,23 +92,23 @@ void LinkEngine::stopAllTimers()
 
 void LinkEngine::loseLink(const std::string& reason)
 {
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return;
     // Close at once: a port that has failed keeps failing, and answering a failure with another
     // write only multiplies it.
     stopAllTimers();
     m_port.close();
-    m_state = LinkState::Lost;
+    m_state = model::LinkState::Lost;
     endAll(Outcome::LineLost);
     if (m_events.linkState)
-        m_events.linkState(LinkState::Lost, reason);
+        m_events.linkState(model::LinkState::Lost, reason);
 }
 
 void LinkEngine::onPortFailure(const std::string& reason) { loseLink(reason); }
 
 bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame, FrameRole role, std::uint64_t op, bool last)
 {
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return false;
     if (!m_port.write(frame)) {
         loseLink("zápis na port selhal");
@@ -264,7 +264,7 @@ void LinkEngine::startPolling()
 void LinkEngine::startPollTimer()
 {
     // An interval of 0 means the poll timer never fires (a QTimer would fire without pause).
-    if (m_state == LinkState::Open && m_obeznik->interval() > 0)
+    if (m_state == model::LinkState::Open && m_obeznik->interval() > 0)
         m_obeznik->start();
 }
 
@@ -346,7 +346,7 @@ void LinkEngine::onSecondStage()
             return;
         end(op, Outcome::Sent);
     }
-    if (m_state == LinkState::Open)
+    if (m_state == model::LinkState::Open)
         startPollTimer();
     // ReplyMode stays as it is: the next poll or receive event sets it.
     runDeferred();
@@ -436,7 +436,7 @@ void LinkEngine::runDeferred()
     }
     m_runningDeferred = false;
     // Bytes that came in behind the read make the next receive event.
-    if (!m_reading && !m_inbox.empty() && m_state == LinkState::Open)
+    if (!m_reading && !m_inbox.empty() && m_state == model::LinkState::Open)
         beginReceive();
 }
 
@@ -445,7 +445,7 @@ std::uint64_t LinkEngine::readConfiguration(Purpose purpose, OperationDone done)
     Operation op;
     op.purpose = purpose == Purpose::CompareRead ? Purpose::CompareRead : Purpose::ReadConfiguration;
     op.code = cmd::ReadConfiguration;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     performRequest([this, id] {
@@ -462,7 +462,7 @@ std::uint64_t LinkEngine::readConfigurationAfterEmulation(OperationDone done)
     Operation op;
     op.purpose = Purpose::ReadBack;
     op.code = cmd::ReadConfiguration;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done), /*say=*/false);
     const std::uint64_t id = admit(op, std::move(done));
     performRequest([this, id] {
@@ -481,7 +481,7 @@ std::uint64_t LinkEngine::readDiagnostics(OperationDone done)
     Operation op;
     op.purpose = Purpose::ReadDiagnostics;
     op.code = cmd::ReadDiagnostics;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     performRequest([this, id] {
@@ -499,7 +499,7 @@ std::uint64_t LinkEngine::queueRegisterWrite(int registerNumber, std::uint8_t va
     op.purpose = Purpose::WriteRegister;
     op.registerNumber = registerNumber;
     op.value = value;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     const auto frame = registerWriteFrame(model::RegisterCode(registerNumber), value);
@@ -527,7 +527,7 @@ std::uint64_t LinkEngine::sendConfiguration(std::function<model::ConfigBytes()> 
     Operation op;
     op.purpose = purpose == Purpose::SaveBehaviour ? Purpose::SaveBehaviour : Purpose::SendBlock;
     op.code = cmd::ConfigurationFollows;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform(
@@ -553,7 +553,7 @@ std::uint64_t LinkEngine::sendCommand(std::uint8_t code, OperationDone done)
     if (expectsReply(op.purpose))
         op.purpose = Purpose::Command;  // sent as a bare command: no reply is awaited
     op.code = code;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform([this, code, id] {
@@ -571,7 +571,7 @@ std::uint64_t LinkEngine::startEmulation(std::uint8_t command, OperationDone don
     Operation op;
     op.purpose = Purpose::StartEmulation;
     op.code = command;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     m_emulationStarting = true;
@@ -604,7 +604,7 @@ std::uint64_t LinkEngine::storeToEeprom(std::uint8_t stavj, OperationDone done)
     op.code = cmd::StoreToEeprom;
     op.registerNumber = model::reg::STAVJ;
     op.value = stavj;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform([this, stavj, id] {
@@ -625,7 +625,7 @@ std::uint64_t LinkEngine::writeServiceRecord(const std::array<ServiceField, 7>& 
     Operation op;
     op.purpose = Purpose::ServiceRecord;
     op.code = cmd::ServiceWrite;
-    if (m_state != LinkState::Open)
+    if (m_state != model::LinkState::Open)
         return refuseNotOpen(op, std::move(done));
     const std::uint64_t id = admit(op, std::move(done));
     perform([this, fields, id] {
@@ -649,7 +649,7 @@ bool LinkEngine::serviceRecordRunning() const { return m_zpozServis->isActive();
 
 void LinkEngine::onBytes(std::span<const std::uint8_t> bytes)
 {
-    if (m_state != LinkState::Open || bytes.empty())
+    if (m_state != model::LinkState::Open || bytes.empty())
         return;
     // The 200 ms of silence that end a short reply passed before these bytes came, even though
     // the thread was too busy for the silence timer to fire first: the read ends where the line
@@ -784,7 +784,7 @@ void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
             // The emulation read-out may just have asked for the configuration (ReplyMode 1):
             // that must stand, so ReplyMode is left as the handler leaves it.
             const bool goOn = m_events.emulationCode ? m_events.emulationCode(data[4]) : true;
-            if (m_state == LinkState::Open) {
+            if (m_state == model::LinkState::Open) {
                 if (goOn)
                     startPollTimer();
                 else
@@ -809,7 +809,7 @@ void LinkEngine::dispatch(ReplyMode mode, std::span<const std::uint8_t> data)
             refusal = Refusal::WrongTrail;
         // Valid or not, the poll resumes and the next bytes are a poll reply.
         m_replyMode = ReplyMode::Poll;
-        if (m_state == LinkState::Open)
+        if (m_state == model::LinkState::Open)
             startPollTimer();
         // The request this reply answers; none when it has ended as silent meanwhile.
         const std::optional<Awaited> awaited = std::exchange(m_awaited, std::nullopt);

@@ -6,12 +6,13 @@
 // One expectation at a time: the tool sends, at most one reply is outstanding, and what that reply
 // is comes from ReplyMode, not from the reply.
 
-#include "link/Clock.h"
 #include "link/Frames.h"
 #include "link/Operation.h"
 #include "link/Port.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigBlock.h"
+#include "model/LinkState.h"
 
 #include <array>
 #include <cstdint>
@@ -32,8 +33,6 @@ enum class ReplyMode : int {
     Diagnostics = 4,           // a 34-byte diagnostics reply is awaited
     BlockPending = 5,          // the configuration frame waits for the second-stage timer
 };
-
-enum class LinkState { Closed, Open, Lost };
 
 struct LinkStats {
     std::uint64_t pollsSent = 0;
@@ -57,7 +56,7 @@ struct LinkEvents {
     // A valid diagnostics reply (lead 0x02), all 34 bytes.
     std::function<void(const std::array<std::uint8_t, 34>& block)> diagnostics;
     // The link opened, was closed, or was lost (with a plain reason).
-    std::function<void(LinkState state, const std::string& reason)> linkState;
+    std::function<void(model::LinkState state, const std::string& reason)> linkState;
     // A reply was refused (for the status bar's counters); optional.
     std::function<void()> replyRefused;
     // An operation was asked for while the port is not open; nothing was sent.
@@ -99,14 +98,14 @@ public:
 
     void setEvents(LinkEvents events) { m_events = std::move(events); }
     // The clock that dates the frames that leave (SentFrame::leavesLineAtMs); optional.
-    void setClock(const Clock* clock) { m_clock = clock; }
+    void setClock(const model::Clock* clock) { m_clock = clock; }
 
     // Opens the port and raises DTR. On failure the reason is returned and the state stays Closed.
     [[nodiscard]] bool open(const std::string& portName, std::string& error);
     // Lowers DTR, closes the port and stops every timer. Nothing is sent.
     void close();
-    [[nodiscard]] bool isOpen() const { return m_state == LinkState::Open; }
-    [[nodiscard]] LinkState state() const { return m_state; }
+    [[nodiscard]] bool isOpen() const { return m_state == model::LinkState::Open; }
+    [[nodiscard]] model::LinkState state() const { return m_state; }
 
     void setPollInterval(int ms);
     [[nodiscard]] int pollInterval() const;
@@ -238,7 +237,7 @@ private:
     // The guard gave up on a poll's reply, which has not come since. The next request written takes
     // it as its look-ahead; the poll's own reply or the next poll ends it.
     bool m_pollGivenUp = false;
-    const Clock* m_clock = nullptr;
+    const model::Clock* m_clock = nullptr;
     // When the read in progress last took a byte (with a clock only).
     std::int64_t m_lastByteAtMs = 0;
 
@@ -260,7 +259,7 @@ private:
     std::uint64_t m_secondStageOp = 0;  // the operation the second stage ends
     std::uint64_t m_serviceOp = 0;      // the service record being sent
 
-    LinkState m_state = LinkState::Closed;
+    model::LinkState m_state = model::LinkState::Closed;
     ReplyMode m_replyMode = ReplyMode::Poll;
     bool m_emulationActive = false;
     bool m_emulationStarting = false;

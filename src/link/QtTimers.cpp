@@ -33,13 +33,13 @@ std::unique_ptr<Timer> QtTimerFactory::createTimer(int intervalMs, TimerKind kin
     return std::make_unique<QtTimer>(intervalMs, kind, precision);
 }
 
-CivilDate QtClock::today() const
+model::CivilDate QtClock::today() const
 {
     const QDate d = QDate::currentDate();
     return {d.year(), d.month(), d.day()};
 }
 
-CivilTime QtClock::timeOfDay() const
+model::CivilTime QtClock::timeOfDay() const
 {
     const QTime t = QTime::currentTime();
     return {t.hour(), t.minute(), t.second()};

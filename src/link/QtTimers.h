@@ -2,8 +2,8 @@
 // Timers of the tool on QTimer. QTimer::start() restarts a running timer; ours must not, so the
 // adapter only starts a timer that is stopped.
 
-#include "link/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 
 #include <QElapsedTimer>
 
@@ -30,12 +30,12 @@ public:
                                                      TimerPrecision precision) override;
 };
 
-class QtClock : public Clock {
+class QtClock : public model::Clock {
 public:
     QtClock() { m_elapsed.start(); }
     [[nodiscard]] std::int64_t nowMs() const override { return m_elapsed.elapsed(); }
-    [[nodiscard]] CivilDate today() const override;
-    [[nodiscard]] CivilTime timeOfDay() const override;
+    [[nodiscard]] model::CivilDate today() const override;
+    [[nodiscard]] model::CivilTime timeOfDay() const override;
 
 private:
     QElapsedTimer m_elapsed;

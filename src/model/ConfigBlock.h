@@ -19,39 +19,6 @@ inline constexpr std::uint8_t kConfigTrail = 0x03;
 
 using ConfigBytes = std::array<std::uint8_t, kConfigBlockSize>;
 
-// Register numbers the rest of the tool refers to by name.
-namespace reg {
-inline constexpr int STAVJ = 1;
-inline constexpr int VychPolMotoru = 2;
-inline constexpr int TPSST = 3;
-inline constexpr int CasIgnLambdy = 5;
-inline constexpr int HraNapLambda = 6;
-inline constexpr int LAMST = 7;
-inline constexpr int VolRychMin = 8;
-inline constexpr int VolRychMax = 9;
-inline constexpr int MalyRychMin = 10;
-inline constexpr int MalyRychMax = 11;
-inline constexpr int VelkyRychMin = 12;
-inline constexpr int VelkyRychMax = 13;
-inline constexpr int MaxRychMin = 14;
-inline constexpr int MaxRychMax = 15;
-inline constexpr int TPSVol = 17;
-inline constexpr int TPSMaly = 18;
-inline constexpr int TPSVelky = 19;
-inline constexpr int VolDorMax = 21;
-inline constexpr int VolDorMin = 22;
-inline constexpr int MalyDorMax = 23;
-inline constexpr int MalyDorMin = 24;
-inline constexpr int VelkyDorMax = 25;
-inline constexpr int VelkyDorMin = 26;
-inline constexpr int MaxDorMax = 27;
-inline constexpr int MaxDorMin = 28;
-inline constexpr int Prom29 = 29;
-inline constexpr int Prom30 = 30;
-inline constexpr int Prom31 = 31;
-inline constexpr int Prom32 = 32;
-}  // namespace reg
-
 // A candidate block (reply or file) is accepted only when it is exactly 34 bytes
 // framed by the lead 0x01 and the trail 0x03.
 [[nodiscard]] bool isAcceptableBlock(std::span<const std::uint8_t> candidate);

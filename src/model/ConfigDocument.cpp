@@ -1,16 +1,24 @@
 #include "model/ConfigDocument.h"
 
+#include "model/LoadRegime.h"
+
 #include <algorithm>
 
 namespace vorn::model {
 
-ConfigDocument::ConfigDocument(QObject* parent) : QObject(parent) {}
+ConfigDocument::ConfigDocument(QObject* parent) : QObject(parent)
+{
+    m_live.regime = m_regime;
+}
+
+void ConfigDocument::updateRegime() { m_regime = loadRegime(m_live.tps, m_tpsRising, m_block); }
 
 void ConfigDocument::setRegister(int number, std::uint8_t value)
 {
     if (m_block.reg(number) == value)
         return;
     m_block.setReg(number, value);
+    updateRegime();
     emit changed(RegisterSet{number});
     emit syncChanged();
 }
@@ -32,6 +40,7 @@ bool ConfigDocument::takeBlock(std::span<const std::uint8_t> candidate, Source s
     } else {
         m_unit.loaded(m_block.bytes());
     }
+    updateRegime();
     emit changed(RegisterSet::all());
     emit syncChanged();
     if (source == Source::Unit) {
@@ -60,6 +69,7 @@ void ConfigDocument::commitStatus(std::uint8_t lamst, std::uint8_t tpsst)
     m_tpsRising = BitIsSet(tpsst, bits::TpsRising);
     m_block.setReg(reg::LAMST, lamst);
     m_block.setReg(reg::TPSST, tpsst);
+    updateRegime();
     emit changed(RegisterSet{reg::LAMST, reg::TPSST});
     emit syncChanged();
 }
@@ -120,14 +130,17 @@ void ConfigDocument::lineChanged(bool open)
         markLiveStale();
 }
 
-void ConfigDocument::setLive(const LiveValues& values)
+const Reading& ConfigDocument::takeReading(std::int64_t timeMs, const LiveValues& values)
 {
-    m_live = values;
+    m_live = stampReading(timeMs, values, m_block, m_tpsRising);
+    m_regime = m_live.regime;
+    m_trace.append(m_live);
     if (m_liveStale) {
         m_liveStale = false;
         emit liveStaleChanged(false);
     }
     emit liveChanged();
+    return m_live;
 }
 
 void ConfigDocument::markLiveStale()
@@ -137,5 +150,9 @@ void ConfigDocument::markLiveStale()
     m_liveStale = true;
     emit liveStaleChanged(true);
 }
+
+void ConfigDocument::takeDiagRecord(const DiagRecord& record) { m_diagnostics = {record, std::nullopt}; }
+
+void ConfigDocument::diagRecordOutdated(DiagRecordChange change) { m_diagnostics.outdatedBy = change; }
 
 }  // namespace vorn::model

@@ -1,11 +1,14 @@
 #pragma once
 // The tool's configuration as every page sees it: the block the editors stand for, the committed
-// status bytes and TPS direction that go with it, and the unit's last live reading. One instance,
-// owned by the application object. A page changes it here and shows itself again when it says what
-// changed; no page writes another page's controls.
+// status bytes and TPS direction that go with it, the unit's live readings (the last one, the load
+// regime it falls in and the trace of the last minutes) and its last diagnostics record. One
+// instance, owned by the application object. A page changes it here and shows itself again when it
+// says what changed; no page writes another page's controls.
 
 #include "model/ConfigBlock.h"
+#include "model/DiagBlock.h"
 #include "model/LiveReadings.h"
+#include "model/LiveTrace.h"
 #include "model/UnitSync.h"
 
 #include <QObject>
@@ -74,13 +77,27 @@ public:
     // was lost (the last live reading is no longer the unit's present state).
     void lineChanged(bool open);
 
-    // The unit's last live reading; all 0 until the first.
-    [[nodiscard]] const LiveValues& live() const { return m_live; }
-    void setLive(const LiveValues& values);
+    // The unit's last live reading; all 0 (idle) until the first.
+    [[nodiscard]] const Reading& live() const { return m_live; }
+    // A poll reply at timeMs on the tool's clock becomes one reading here: stamped with the load
+    // regime it falls in, kept in the trace, then liveChanged().
+    const Reading& takeReading(std::int64_t timeMs, const LiveValues& values);
+    // The readings of the last minutes, oldest first: the chart draws them, the recording and the
+    // report read them.
+    [[nodiscard]] const LiveTrace& trace() const { return m_trace; }
+    // The load regime the last reading falls in under the block's present TPS boundaries and
+    // direction: the reading's own until one of them changes (then before changed() says so).
+    [[nodiscard]] Regime regime() const { return m_regime; }
     // The line is gone: the last reading is no longer the unit's present state. The next reading
     // makes the live values current again.
     void markLiveStale();
     [[nodiscard]] bool liveStale() const { return m_liveStale; }
+
+    // The unit's on-board record as last read, and what changed it in the unit since: the
+    // diagnostics page shows it, the service report prints it.
+    [[nodiscard]] const LastDiagRecord& diagnostics() const { return m_diagnostics; }
+    void takeDiagRecord(const DiagRecord& record);
+    void diagRecordOutdated(DiagRecordChange change);
 
 signals:
     // Registers whose values may have changed; all of them for a whole block.
@@ -101,13 +118,19 @@ signals:
     void syncChanged();
 
 private:
+    // The regime of the last reading under the block as it now stands.
+    void updateRegime();
+
     ConfigBlock m_block;
     std::uint8_t m_committedTpsst = 0;
     std::uint8_t m_committedLamst = 0;
     bool m_tpsRising = true;
     bool m_blockTaken = false;
     bool m_liveStale = false;
-    LiveValues m_live;
+    Reading m_live;
+    Regime m_regime = Regime::Idle;
+    LiveTrace m_trace;
+    LastDiagRecord m_diagnostics;
     UnitSync m_unit;
 };
 

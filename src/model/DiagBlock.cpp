@@ -69,29 +69,34 @@ std::string serviceDateText(std::uint8_t day, std::uint8_t month, std::uint8_t y
     return buf;
 }
 
-std::array<DiagFieldText, kDiagFieldCount> diagFieldTexts(const DiagRecord& r)
+std::string diagFieldText(const DiagRecord& r, DiagField field)
 {
     using std::to_string;
-    const auto c = [&r](ErrorCounter e) { return to_string(r.counter(e)); };
-    using E = ErrorCounter;
-    return {{
-        {"VJednotky", to_string(r.version)},
-        {"CSerie", to_string(r.model)},
-        {"RVyroby", to_string(2000 + r.productionYear)},
-        {"PCelkem", operatingTimeText(r.totalTimeCount)},
-        {"PLPG", operatingTimeText(r.gasTimeCount)},
-        {"STacho", to_string(r.mileage)},
-        {"Servis", serviceDateText(r.serviceDay, r.serviceMonth, r.serviceYear)},
-        {"CServisu", to_string(r.serviceNumber)},
-        {"CVB", c(E::IdleRich)},
-        {"CVC", c(E::IdleLean)},
-        {"CMB", c(E::SmallRich)},
-        {"CMC", c(E::SmallLean)},
-        {"CVEB", c(E::LargeRich)},
-        {"CVEC", c(E::LargeLean)},
-        {"CMAB", c(E::MaximumRich)},
-        {"CMAC", c(E::MaximumLean)},
-    }};
+    using F = DiagField;
+    switch (field) {
+    case F::Version: return to_string(r.version);
+    case F::Model: return to_string(r.model);
+    case F::ProductionYear: return to_string(2000 + r.productionYear);
+    case F::TotalTime: return operatingTimeText(r.totalTimeCount);
+    case F::GasTime: return operatingTimeText(r.gasTimeCount);
+    case F::Mileage: return to_string(r.mileage);
+    case F::LastService: return serviceDateText(r.serviceDay, r.serviceMonth, r.serviceYear);
+    case F::ServiceNumber: return to_string(r.serviceNumber);
+    default: break;
+    }
+    // The error counters, in block order.
+    const int counter = static_cast<int>(field) - static_cast<int>(F::IdleRich);
+    return to_string(r.counter(static_cast<ErrorCounter>(counter)));
+}
+
+std::array<DiagFieldText, kDiagFieldCount> diagFieldTexts(const DiagRecord& r)
+{
+    std::array<DiagFieldText, kDiagFieldCount> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto field = static_cast<DiagField>(i);
+        texts[i] = {field, diagFieldText(r, field)};
+    }
+    return texts;
 }
 
 }  // namespace vorn::model

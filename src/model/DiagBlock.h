@@ -66,50 +66,73 @@ struct OperatingTime {
 // "DD/MM/YY" of the last service.
 [[nodiscard]] std::string serviceDateText(std::uint8_t day, std::uint8_t month, std::uint8_t year);
 
-// The text of one control of the diagnostics page.
+// The record's fields as the diagnostics page shows them, in the order the page is filled: the
+// identity and history fields, then the error counters, rich and lean for each regime. Which
+// control shows a field is the page's business (pages/diagnostics/DiagnosticsLayout.h).
+enum class DiagField : std::uint8_t {
+    Version, Model, ProductionYear, TotalTime, GasTime, Mileage, LastService, ServiceNumber,
+    IdleRich, IdleLean, SmallRich, SmallLean, LargeRich, LargeLean, MaximumRich, MaximumLean,
+};
+// The field that shows an error counter: the counters follow the identity fields in block order.
+[[nodiscard]] constexpr DiagField counterField(ErrorCounter c)
+{
+    return static_cast<DiagField>(static_cast<int>(DiagField::IdleRich) + static_cast<int>(c));
+}
+static_assert(static_cast<std::size_t>(DiagField::MaximumLean) + 1 == kDiagFieldCount);
+static_assert(counterField(ErrorCounter::MaximumLean) == DiagField::MaximumLean);
+
+// The text of one field of the diagnostics page.
 struct DiagFieldText {
-    std::string_view control;  // object name of the control
+    DiagField field;
     std::string text;
 };
 
 // The captions of the diagnostics page. They are facts of the record as much as its layout is: the
 // window builds the page from them, and the command-line tool prints the record under the same words.
 struct DiagFieldCaption {
-    std::string_view control;  // object name of the field's edit
+    DiagField field;
     std::string_view caption;  // the label beside it
 };
 // The identity and history fields, in the order the page is filled.
 inline constexpr std::array<DiagFieldCaption, 8> kDiagFieldCaptions{{
-    {"VJednotky", "versia"},
-    {"CSerie", "model"},
-    {"RVyroby", "rok produkcji"},
-    {"PCelkem", "praca całkovita"},
-    {"PLPG", "praca na gazie"},
-    {"STacho", "przebieg"},
-    {"Servis", "ostatni servis"},
-    {"CServisu", "numer servisu"},
+    {DiagField::Version, "versia"},
+    {DiagField::Model, "model"},
+    {DiagField::ProductionYear, "rok produkcji"},
+    {DiagField::TotalTime, "praca całkovita"},
+    {DiagField::GasTime, "praca na gazie"},
+    {DiagField::Mileage, "przebieg"},
+    {DiagField::LastService, "ostatni servis"},
+    {DiagField::ServiceNumber, "numer servisu"},
 }};
 // The error counters: a row for each load regime, rich in the column "bogata", lean in "uboga".
 inline constexpr std::string_view kDiagErrorGroupCaption = "błendy w czasie eksplatacji ";
 inline constexpr std::string_view kDiagRichCaption = "bogata";
 inline constexpr std::string_view kDiagLeanCaption = "uboga";
 struct DiagErrorRowCaption {
-    std::string_view caption;      // the regime
-    std::string_view richControl;  // its two counters' edits
-    std::string_view leanControl;
+    std::string_view caption;  // the regime
     ErrorCounter rich;
     ErrorCounter lean;
 };
 inline constexpr std::array<DiagErrorRowCaption, 4> kDiagErrorRowCaptions{{
-    {"bieg jałowy", "CVB", "CVC", ErrorCounter::IdleRich, ErrorCounter::IdleLean},
-    {"małe obciążenie", "CMB", "CMC", ErrorCounter::SmallRich, ErrorCounter::SmallLean},
-    {"duże obciążenie", "CVEB", "CVEC", ErrorCounter::LargeRich, ErrorCounter::LargeLean},
-    {"maxymalne obciążenie", "CMAB", "CMAC", ErrorCounter::MaximumRich, ErrorCounter::MaximumLean},
+    {"bieg jałowy", ErrorCounter::IdleRich, ErrorCounter::IdleLean},
+    {"małe obciążenie", ErrorCounter::SmallRich, ErrorCounter::SmallLean},
+    {"duże obciążenie", ErrorCounter::LargeRich, ErrorCounter::LargeLean},
+    {"maxymalne obciążenie", ErrorCounter::MaximumRich, ErrorCounter::MaximumLean},
 }};
 
-// Every control of the diagnostics page with its text, in the order the page is filled:
-// VJednotky, CSerie, RVyroby, PCelkem, PLPG, STacho, Servis, CServisu, CVB, CVC, CMB, CMC,
-// CVEB, CVEC, CMAB, CMAC.
+// Every field of the diagnostics page with its text, in the order the page is filled (DiagField's).
 [[nodiscard]] std::array<DiagFieldText, kDiagFieldCount> diagFieldTexts(const DiagRecord& record);
+// The text of one field.
+[[nodiscard]] std::string diagFieldText(const DiagRecord& record, DiagField field);
+
+// What the tool sent that changed the unit's record after it was read.
+enum class DiagRecordChange : std::uint8_t { ErrorsCleared, ServiceWritten };
+
+// The unit's record as last read, and whether the unit has changed it since: what the diagnostics
+// page shows and the service report prints.
+struct LastDiagRecord {
+    std::optional<DiagRecord> record;           // nothing before the first read
+    std::optional<DiagRecordChange> outdatedBy; // nothing while the record is the unit's
+};
 
 }  // namespace vorn::model

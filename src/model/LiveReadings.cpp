@@ -2,18 +2,23 @@
 
 namespace vorn::model {
 
-QString voltsText(int count)
+QString voltsNumber(int count, int decimals)
 {
-    // Counted in hundredths of a volt, so no rounding and no locale can change the text.
+    // Counted in hundredths of a volt, so no rounding of a double and no locale can change the text.
+    // A count is an even number of hundredths, so a tenth never lies half-way and rounds one way.
     const int hundredths = count * 2;
     const int magnitude = hundredths < 0 ? -hundredths : hundredths;
-    return QStringLiteral("%1%2.%3 V")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QChar(u'0'));
+    const QString sign = hundredths < 0 ? QStringLiteral("-") : QString();
+    if (decimals <= 1) {
+        const int tenths = (magnitude + 5) / 10;
+        return QStringLiteral("%1%2.%3").arg(sign).arg(tenths / 10).arg(tenths % 10);
+    }
+    return QStringLiteral("%1%2.%3").arg(sign).arg(magnitude / 100).arg(magnitude % 100, 2, 10, QChar(u'0'));
 }
 
-LiveView liveView(const LiveValues& values, const model::ConfigBlock& block)
+QString voltsText(int count) { return voltsNumber(count) + QStringLiteral(" V"); }
+
+LiveView liveView(const Reading& values, const model::ConfigBlock& block)
 {
     namespace reg = ::vorn::model::reg;
     LiveView view;

@@ -4,6 +4,7 @@
 // controller copies the results into the named widgets.
 
 #include "model/ConfigBlock.h"
+#include "model/LiveTrace.h"
 
 #include <QString>
 
@@ -81,7 +82,11 @@ struct ThresholdMarkers {
     bool operator==(const ThresholdMarkers&) const = default;
 };
 
-// A count of 0.02 V steps as volts with two decimals and a point: 25 -> "0.50 V", 255 -> "5.10 V".
+// A count of 0.02 V steps as volts with a point, no locale and no unit: with two decimals (the
+// readings' own precision) 25 -> "0.50", 255 -> "5.10"; with one (the chart's axis) 25 -> "0.5".
+// Every text that shows a count in volts is made here.
+[[nodiscard]] QString voltsNumber(int count, int decimals = 2);
+// The same with two decimals and the unit: 25 -> "0.50 V", 255 -> "5.10 V".
 [[nodiscard]] QString voltsText(int count);
 
 // The value as a gauge of range 0..maximum shows it (a value above the range fills the gauge).
@@ -111,7 +116,7 @@ struct ThresholdMarkers {
 
 // ShowLiveValues, less the load regime (see LoadRegime.h): colours against the lambda threshold
 // (register 6) and TPS boundary 3 (register 19).
-[[nodiscard]] LiveView liveView(const LiveValues& values, const model::ConfigBlock& block);
+[[nodiscard]] LiveView liveView(const Reading& reading, const model::ConfigBlock& block);
 
 // Left edges of the markers over one pair of bars: the lambda threshold over the lambda bar, the
 // three TPS boundaries over the TPS bar.

@@ -9,7 +9,7 @@ LiveTrace::LiveTrace(std::size_t capacity) : m_capacity(capacity < 1 ? 1 : capac
     m_store.reserve(2 * m_capacity);
 }
 
-void LiveTrace::append(const TraceSample& sample)
+void LiveTrace::append(const Reading& sample)
 {
     if (m_store.size() == 2 * m_capacity) {
         // Keep the newest capacity-1 samples, so that with this one there are capacity.
@@ -29,35 +29,35 @@ void LiveTrace::clear()
     m_first = 0;
 }
 
-std::span<const TraceSample> LiveTrace::samples() const
+std::span<const Reading> LiveTrace::samples() const
 {
-    return std::span<const TraceSample>(m_store).subspan(m_first);
+    return std::span<const Reading>(m_store).subspan(m_first);
 }
 
-std::span<const TraceSample> LiveTrace::window(std::int64_t fromMs, std::int64_t toMs) const
+std::span<const Reading> LiveTrace::window(std::int64_t fromMs, std::int64_t toMs) const
 {
     return timeWindow(samples(), fromMs, toMs);
 }
 
-std::span<const TraceSample> timeWindow(std::span<const TraceSample> samples, std::int64_t fromMs,
+std::span<const Reading> timeWindow(std::span<const Reading> samples, std::int64_t fromMs,
                                         std::int64_t toMs)
 {
     if (toMs < fromMs)
         return {};
     const auto begin = std::lower_bound(samples.begin(), samples.end(), fromMs,
-                                        [](const TraceSample& s, std::int64_t t) { return s.timeMs < t; });
+                                        [](const Reading& s, std::int64_t t) { return s.timeMs < t; });
     const auto end = std::upper_bound(begin, samples.end(), toMs,
-                                      [](std::int64_t t, const TraceSample& s) { return t < s.timeMs; });
+                                      [](std::int64_t t, const Reading& s) { return t < s.timeMs; });
     return samples.subspan(static_cast<std::size_t>(begin - samples.begin()),
                            static_cast<std::size_t>(end - begin));
 }
 
-int thresholdSwitches(std::span<const TraceSample> samples, int threshold)
+int thresholdSwitches(std::span<const Reading> samples, int threshold)
 {
     // The state starts with the first reading that is clearly on one side.
     std::optional<bool> rich;
     int switches = 0;
-    for (const TraceSample& s : samples) {
+    for (const Reading& s : samples) {
         const int l = s.lambda;
         const bool clearlyRich = l > threshold + kSwitchHysteresis;
         const bool clearlyLean = l <= threshold - kSwitchHysteresis;
@@ -70,7 +70,7 @@ int thresholdSwitches(std::span<const TraceSample> samples, int threshold)
     return switches;
 }
 
-double switchesPerSecond(std::span<const TraceSample> samples, int threshold)
+double switchesPerSecond(std::span<const Reading> samples, int threshold)
 {
     if (samples.size() < 2)
         return 0.0;
@@ -80,7 +80,7 @@ double switchesPerSecond(std::span<const TraceSample> samples, int threshold)
     return thresholdSwitches(samples, threshold) * 1000.0 / static_cast<double>(span);
 }
 
-std::optional<double> richShare(std::span<const TraceSample> samples, int threshold)
+std::optional<double> richShare(std::span<const Reading> samples, int threshold)
 {
     if (samples.empty())
         return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<double> richShare(std::span<const TraceSample> samples, int thresh
     if (total <= 0) {
         // No time passed: the share of readings.
         const auto rich = std::count_if(samples.begin(), samples.end(),
-                                        [&](const TraceSample& s) { return isRich(s.lambda, threshold); });
+                                        [&](const Reading& s) { return isRich(s.lambda, threshold); });
         return static_cast<double>(rich) / static_cast<double>(samples.size());
     }
     std::int64_t richMs = 0;
@@ -99,19 +99,19 @@ std::optional<double> richShare(std::span<const TraceSample> samples, int thresh
     return static_cast<double>(richMs) / static_cast<double>(total);
 }
 
-std::optional<LambdaRange> lambdaRange(std::span<const TraceSample> samples)
+std::optional<LambdaRange> lambdaRange(std::span<const Reading> samples)
 {
     if (samples.empty())
         return std::nullopt;
     LambdaRange r{samples.front().lambda, samples.front().lambda};
-    for (const TraceSample& s : samples) {
+    for (const Reading& s : samples) {
         r.min = std::min<int>(r.min, s.lambda);
         r.max = std::max<int>(r.max, s.lambda);
     }
     return r;
 }
 
-LoopFigures loopFigures(std::span<const TraceSample> samples, int threshold)
+LoopFigures loopFigures(std::span<const Reading> samples, int threshold)
 {
     LoopFigures f;
     f.switches = thresholdSwitches(samples, threshold);

@@ -11,12 +11,19 @@ Regime loadRegime(int tps, bool tpsRising, const model::ConfigBlock& block)
                       block.reg(reg::TPSVelky));
 }
 
-RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block, const BarGeometry& positionBar)
+Reading stampReading(std::int64_t timeMs, const LiveValues& values, const model::ConfigBlock& block, bool tpsRising)
+{
+    return {timeMs, values.tps, values.lambda, values.position, loadRegime(values.tps, tpsRising, block)};
+}
+
+RegimeView regimeView(Regime regime, const model::ConfigBlock& block, const BarGeometry& positionBar)
 {
     RegimeView view;
-    view.regime = loadRegime(tps, tpsRising, block);
-    view.polohaMaxLeft = markerLeft(block.reg(positionMaxRegister(view.regime)), kByteScale, positionBar);
-    view.polohaMinLeft = markerLeft(block.reg(positionMinRegister(view.regime)), kByteScale, positionBar);
+    view.regime = regime;
+    // A table without the regime's limits puts its markers at the bar's start.
+    const auto limit = [&block](int number) { return number > 0 ? block.reg(number) : 0; };
+    view.polohaMaxLeft = markerLeft(limit(positionMaxRegister(view.regime)), kByteScale, positionBar);
+    view.polohaMinLeft = markerLeft(limit(positionMinRegister(view.regime)), kByteScale, positionBar);
     for (int i = 0; i < kRegimeCount; ++i)
         view.boxColours[static_cast<std::size_t>(i)] =
             i == static_cast<int>(view.regime) ? kCurrentRegimeColour : kOtherRegimeColour;

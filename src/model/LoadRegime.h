@@ -5,6 +5,7 @@
 
 #include "model/ConfigBlock.h"
 #include "model/LiveReadings.h"
+#include "model/LiveTrace.h"
 
 #include <array>
 #include <cstdint>
@@ -12,8 +13,6 @@
 #include <string_view>
 
 namespace vorn::model {
-
-
 
 // 0xRRGGBB: the current regime's box is red, the others keep the boxes' own spring green.
 inline constexpr std::uint32_t kCurrentRegimeColour = 0xFF0000;
@@ -38,15 +37,15 @@ inline constexpr std::uint32_t kOtherRegimeColour = 0x00FF80;
 // The same with the boundaries of registers 17, 18 and 19.
 [[nodiscard]] Regime loadRegime(int tps, bool tpsRising, const model::ConfigBlock& block);
 
-// Registers holding a regime's motor-position limits: Max 21/23/25/27, Min 22/24/26/28.
-[[nodiscard]] constexpr int positionMaxRegister(Regime regime)
-{
-    return model::reg::VolDorMax + 2 * static_cast<int>(regime);
-}
-[[nodiscard]] constexpr int positionMinRegister(Regime regime)
-{
-    return model::reg::VolDorMin + 2 * static_cast<int>(regime);
-}
+// A poll reply becomes a reading here, once: stamped with its time and the load regime its TPS falls
+// in under the block's boundaries and the TPS direction in force.
+[[nodiscard]] Reading stampReading(std::int64_t timeMs, const LiveValues& values, const model::ConfigBlock& block,
+                                   bool tpsRising);
+
+// Registers holding a regime's motor-position limits (Max 21/23/25/27, Min 22/24/26/28), as the
+// register table gives them.
+[[nodiscard]] constexpr int positionMaxRegister(Regime regime) { return regimeRegister(regime, Role::PositionMax); }
+[[nodiscard]] constexpr int positionMinRegister(Regime regime) { return regimeRegister(regime, Role::PositionMin); }
 
 // Everything ShowLoadRegime puts on the window, by control.
 struct RegimeView {
@@ -58,9 +57,10 @@ struct RegimeView {
     bool operator==(const RegimeView&) const = default;
 };
 
-// The position markers stand over positionBar (PolohaAnalog), with its geometry as the window has it.
-[[nodiscard]] RegimeView regimeView(int tps, bool tpsRising, const model::ConfigBlock& block,
-                                    const BarGeometry& positionBar);
+// The view of a regime (the one the last reading falls in, see ConfigDocument::regime) with the
+// block's position limits for it; the markers stand over positionBar (PolohaAnalog), with its
+// geometry as the window has it.
+[[nodiscard]] RegimeView regimeView(Regime regime, const model::ConfigBlock& block, const BarGeometry& positionBar);
 
 // Remembers what was last applied to the window, so that a poll reply that changes nothing touches
 // no control, while a change of the current regime's position limits (an edit, a received or loaded

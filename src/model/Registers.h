@@ -4,6 +4,7 @@
 // their handlers and the "zapisz" buttons are all built from these rows, so adding an editor is
 // adding (or changing) one row.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -53,6 +54,12 @@ public:
         s.m_bits = kAll;
         return s;
     }
+    [[nodiscard]] constexpr RegisterSet with(int number) const
+    {
+        RegisterSet s = *this;
+        s.m_bits |= bit(number);
+        return s;
+    }
     [[nodiscard]] constexpr bool contains(int number) const { return (m_bits & bit(number)) != 0; }
     [[nodiscard]] constexpr bool intersects(RegisterSet other) const { return (m_bits & other.m_bits) != 0; }
     [[nodiscard]] constexpr bool isAll() const { return m_bits == kAll; }
@@ -81,12 +88,134 @@ struct RegisterRow {
 
 using RegisterTable = std::span<const RegisterRow>;
 
+namespace detail {
+using E = Encoding;
+using G = Regime;
+using R = Role;
+// The rows, in register order. Everything else (the names the code uses, the rows of a role, the
+// limits of a regime) is derived from them, at compile time where it can be.
+inline constexpr std::array<RegisterRow, kRegisterCount> kRegisterRows{{
+    {1, "STAVJ", E::Bits, G::None, R::Status, true, "STAVJ", ""},
+    {2, "VychPolMotoru", E::Plain, G::None, R::Numeric, false, "VychPolMotoru", ""},
+    {3, "TPSST", E::Bits, G::None, R::Status, false, "TPSST", ""},
+    {4, "", E::Raw, G::None, R::Unshown, false, "", ""},
+    {5, "CasIgnLambdy", E::Plain, G::None, R::Numeric, false, "CasIgnLambdy", ""},
+    {6, "HraNapLambda", E::Plain, G::None, R::Numeric, false, "HraNapLambda", ""},
+    {7, "LAMST", E::Bits, G::None, R::Status, false, "LAMST", ""},
+    {8, "VolRychMin", E::Speed, G::Idle, R::SpeedMin, true, "VolRychMin", "Button10"},
+    {9, "VolRychMax", E::Speed, G::Idle, R::SpeedMax, true, "VolRychMax", "Button9"},
+    {10, "MalyRychMin", E::Speed, G::Small, R::SpeedMin, true, "MalyRychMin", "Button20"},
+    {11, "MalyRychMax", E::Speed, G::Small, R::SpeedMax, true, "MalyRychMax", "Button17"},
+    {12, "VelkyRychMin", E::Speed, G::Large, R::SpeedMin, true, "VelkyRychMin", "Button21"},
+    {13, "VelkyRychMax", E::Speed, G::Large, R::SpeedMax, true, "VelkyRychMax", "Button18"},
+    {14, "MaxRychMin", E::Speed, G::Maximum, R::SpeedMin, true, "MaxRychMin", "Button22"},
+    {15, "MaxRychMax", E::Speed, G::Maximum, R::SpeedMax, true, "MaxRychMax", "Button19"},
+    {16, "", E::Raw, G::None, R::Unshown, false, "", ""},
+    {17, "TPSVol", E::Plain, G::None, R::TpsBoundary, true, "TPSVol", "Button29"},
+    {18, "TPSMaly", E::Plain, G::None, R::TpsBoundary, true, "TPSMaly", "Button30"},
+    {19, "TPSVelky", E::Plain, G::None, R::TpsBoundary, true, "TPSVelky", "Button31"},
+    {20, "", E::Raw, G::None, R::Unshown, false, "", ""},
+    {21, "VolDorMax", E::Plain, G::Idle, R::PositionMax, true, "VolDorMax", "Button7"},
+    {22, "VolDorMin", E::Plain, G::Idle, R::PositionMin, true, "VolDorMin", "Button8"},
+    {23, "MalyDorMax", E::Plain, G::Small, R::PositionMax, true, "MalyDorMax", "Button11"},
+    {24, "MalyDorMin", E::Plain, G::Small, R::PositionMin, true, "MalyDorMin", "Button14"},
+    {25, "VelkyDorMax", E::Plain, G::Large, R::PositionMax, true, "VelkyDorMax", "Button12"},
+    {26, "VelkyDorMin", E::Plain, G::Large, R::PositionMin, true, "VelkyDorMin", "Button15"},
+    {27, "MaxDorMax", E::Plain, G::Maximum, R::PositionMax, true, "MaxDorMax", "Button13"},
+    {28, "MaxDorMin", E::Plain, G::Maximum, R::PositionMin, true, "MaxDorMin", "Button16"},
+    {29, "Prom29", E::Plain, G::None, R::EmulationLimit, false, "Prom29", ""},
+    {30, "Prom30", E::Plain, G::None, R::EmulationLimit, false, "Prom30", ""},
+    {31, "Prom31", E::Plain, G::None, R::EmulationLimit, false, "Prom31", ""},
+    {32, "Prom32", E::Plain, G::None, R::EmulationLimit, false, "Prom32", ""},
+}};
+}  // namespace detail
+
 // The unit's registers, one row each, in register order.
-[[nodiscard]] RegisterTable registers();
+[[nodiscard]] constexpr RegisterTable registers() { return detail::kRegisterRows; }
 // Row of register n (1..32) of the given table; throws std::out_of_range when there is none.
 [[nodiscard]] const RegisterRow& registerRow(int number, RegisterTable table = registers());
 // The row whose editor (or label) has this object name; nullptr when none has.
 [[nodiscard]] const RegisterRow* findRegister(std::string_view editor, RegisterTable table = registers());
+
+// The number of the register of that name. Used in a constant expression, a name no row has does
+// not compile.
+[[nodiscard]] consteval int registerNamed(std::string_view name)
+{
+    for (const RegisterRow& row : detail::kRegisterRows)
+        if (row.name == name)
+            return row.number;
+    throw "no register of this name";
+}
+
+// The register of a regime's role (its position Max or Min, its speed "góra" or "dół"); 0 when the
+// table has none.
+[[nodiscard]] constexpr int regimeRegister(Regime regime, Role role, RegisterTable table = registers())
+{
+    for (const RegisterRow& row : table)
+        if (row.regime == regime && row.role == role)
+            return row.number;
+    return 0;
+}
+
+// The registers of a role, and how many there are.
+[[nodiscard]] constexpr RegisterSet registersWithRole(Role role, RegisterTable table = registers())
+{
+    RegisterSet set;
+    for (const RegisterRow& row : table)
+        if (row.role == role)
+            set = set.with(row.number);
+    return set;
+}
+[[nodiscard]] constexpr int countWithRole(Role role, RegisterTable table = registers())
+{
+    int n = 0;
+    for (const RegisterRow& row : table)
+        n += row.role == role ? 1 : 0;
+    return n;
+}
+
+// Register numbers the rest of the tool refers to by name, each the number of the row of that name.
+namespace reg {
+inline constexpr int STAVJ = registerNamed("STAVJ");
+inline constexpr int VychPolMotoru = registerNamed("VychPolMotoru");
+inline constexpr int TPSST = registerNamed("TPSST");
+inline constexpr int CasIgnLambdy = registerNamed("CasIgnLambdy");
+inline constexpr int HraNapLambda = registerNamed("HraNapLambda");
+inline constexpr int LAMST = registerNamed("LAMST");
+inline constexpr int VolRychMin = registerNamed("VolRychMin");
+inline constexpr int VolRychMax = registerNamed("VolRychMax");
+inline constexpr int MalyRychMin = registerNamed("MalyRychMin");
+inline constexpr int MalyRychMax = registerNamed("MalyRychMax");
+inline constexpr int VelkyRychMin = registerNamed("VelkyRychMin");
+inline constexpr int VelkyRychMax = registerNamed("VelkyRychMax");
+inline constexpr int MaxRychMin = registerNamed("MaxRychMin");
+inline constexpr int MaxRychMax = registerNamed("MaxRychMax");
+inline constexpr int TPSVol = registerNamed("TPSVol");
+inline constexpr int TPSMaly = registerNamed("TPSMaly");
+inline constexpr int TPSVelky = registerNamed("TPSVelky");
+inline constexpr int VolDorMax = registerNamed("VolDorMax");
+inline constexpr int VolDorMin = registerNamed("VolDorMin");
+inline constexpr int MalyDorMax = registerNamed("MalyDorMax");
+inline constexpr int MalyDorMin = registerNamed("MalyDorMin");
+inline constexpr int VelkyDorMax = registerNamed("VelkyDorMax");
+inline constexpr int VelkyDorMin = registerNamed("VelkyDorMin");
+inline constexpr int MaxDorMax = registerNamed("MaxDorMax");
+inline constexpr int MaxDorMin = registerNamed("MaxDorMin");
+inline constexpr int Prom29 = registerNamed("Prom29");
+inline constexpr int Prom30 = registerNamed("Prom30");
+inline constexpr int Prom31 = registerNamed("Prom31");
+inline constexpr int Prom32 = registerNamed("Prom32");
+}  // namespace reg
+
+// The table's rows stand in register order: row n-1 is register n, as the block's byte n is.
+[[nodiscard]] consteval bool rowsInRegisterOrder()
+{
+    for (std::size_t i = 0; i < detail::kRegisterRows.size(); ++i)
+        if (detail::kRegisterRows[i].number != static_cast<int>(i) + 1)
+            return false;
+    return true;
+}
+static_assert(rowsInRegisterOrder());
 
 // The byte that names register n (1..32) in a register write frame.
 [[nodiscard]] constexpr std::uint8_t RegisterCode(int registerNumber)

@@ -6,7 +6,7 @@
 
 namespace vorn::pages {
 
-LiveFrames::LiveFrames(const model::ConfigDocument& document, link::TimerFactory& timers, const link::Clock& clock)
+LiveFrames::LiveFrames(const model::ConfigDocument& document, link::TimerFactory& timers, const model::Clock& clock)
     : m_clock(clock)
 {
     m_endOfFrame = timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Precise);

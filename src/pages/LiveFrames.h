@@ -6,8 +6,8 @@
 // frame, together with whatever came after it, so what is on screen is never more than a frame
 // behind the unit.
 
-#include "link/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 
 #include <QObject>
@@ -26,7 +26,7 @@ class LiveFrames : public QObject {
 public:
     static constexpr int kFrameMs = 16;
 
-    LiveFrames(const model::ConfigDocument& document, link::TimerFactory& timers, const link::Clock& clock);
+    LiveFrames(const model::ConfigDocument& document, link::TimerFactory& timers, const model::Clock& clock);
     ~LiveFrames() override;
 
 signals:
@@ -37,7 +37,7 @@ private:
     void onReading();
     void show();
 
-    const link::Clock& m_clock;
+    const model::Clock& m_clock;
     std::unique_ptr<link::Timer> m_endOfFrame;
     std::optional<std::int64_t> m_lastShownMs;
 };

@@ -8,9 +8,7 @@ namespace vorn::store {
 
 namespace {
 
-constexpr double kVoltsPerCount = 0.02;
-
-QByteArray volts(int count) { return QByteArray::number(count * kVoltsPerCount, 'f', 2); }
+QByteArray volts(int count) { return model::voltsNumber(count).toLatin1(); }
 
 QByteArray hexFrame(std::span<const std::uint8_t> frame)
 {
@@ -111,11 +109,11 @@ bool SessionRecorder::writeLine(std::int64_t nowMs, const QByteArray& rest)
     return writeRaw(QByteArray::number(nowMs - m_startMs) + ',' + rest + '\n');
 }
 
-bool SessionRecorder::poll(std::int64_t nowMs, const model::LiveValues& v, model::Regime regime)
+bool SessionRecorder::poll(const model::Reading& reading)
 {
     if (!m_file)
         return false;
-    return writeRaw(recordingPollLine(nowMs - m_startMs, v, regime) + '\n');
+    return writeRaw(recordingPollLine(reading.timeMs - m_startMs, reading) + '\n');
 }
 
 bool SessionRecorder::emulation(std::int64_t nowMs, std::uint8_t code)
@@ -140,11 +138,19 @@ bool SessionRecorder::thresholds(std::int64_t nowMs, const RecordedThresholds& t
     return writeRaw(recordingThresholdsLine(nowMs - m_startMs, t) + '\n');
 }
 
-QByteArray recordingPollLine(std::int64_t ms, const model::LiveValues& v, model::Regime regime)
+QByteArray recordingPollLine(std::int64_t ms, const model::Reading& v)
 {
     return QByteArray::number(ms) + ",odpoved," + QByteArray::number(v.tps) + ',' + QByteArray::number(v.lambda) + ',' +
            QByteArray::number(v.position) + ',' + volts(v.tps) + ',' + volts(v.lambda) + ',' +
-           regimeText(regime).toUtf8() + ",ne,";
+           regimeText(v.regime).toUtf8() + ",ne,";
+}
+
+model::Regime regimeOfText(const QByteArray& text)
+{
+    for (const model::Regime r : {model::Regime::Idle, model::Regime::Small, model::Regime::Large, model::Regime::Maximum})
+        if (regimeText(r).toUtf8() == text)
+            return r;
+    return model::Regime::None;
 }
 
 QByteArray recordingThresholdsLine(std::int64_t ms, const RecordedThresholds& t)
@@ -188,7 +194,7 @@ RecordingReadResult parseRecording(const QByteArray& content)
         const QByteArray& kind = c[1];
         if (kind == "odpoved") {
             bool a = false, b = false, d = false;
-            model::TraceSample s{t, byte(c[2], a), byte(c[3], b), byte(c[4], d)};
+            model::Reading s{t, byte(c[2], a), byte(c[3], b), byte(c[4], d), regimeOfText(c[7])};
             if (!a || !b || !d)
                 return {std::nullopt, lineError(lineNo, QStringLiteral("nemá hodnoty 0 až 255"))};
             r.samples.push_back(s);

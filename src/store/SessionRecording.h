@@ -60,7 +60,9 @@ struct RecordedEmulation {
 // Lines of a recording without their line end, as the recorder writes them and readRecording()
 // reads them (vornsim-cli monitor --csv writes the same): a poll reply and the thresholds in force,
 // at ms since the recording started.
-[[nodiscard]] QByteArray recordingPollLine(std::int64_t ms, const model::LiveValues& values, model::Regime regime);
+[[nodiscard]] QByteArray recordingPollLine(std::int64_t ms, const model::Reading& reading);
+// The load regime of a recording's name; None for a text that names none.
+[[nodiscard]] model::Regime regimeOfText(const QByteArray& text);
 [[nodiscard]] QByteArray recordingThresholdsLine(std::int64_t ms, const RecordedThresholds& t);
 
 class SessionRecorder {
@@ -84,7 +86,8 @@ public:
 
     // Each writes one line while recording and does nothing otherwise; false when the line could
     // not be written whole, which has ended the recording.
-    bool poll(std::int64_t nowMs, const model::LiveValues& values, model::Regime regime);
+    // A reading at its own time.
+    bool poll(const model::Reading& reading);
     bool emulation(std::int64_t nowMs, std::uint8_t code);
     bool command(std::int64_t nowMs, std::span<const std::uint8_t> frame);
     bool thresholds(std::int64_t nowMs, const RecordedThresholds& t);
@@ -100,10 +103,10 @@ private:
     std::int64_t m_startMs = 0;
 };
 
-// A recording read back: the poll replies as chart samples, the emulation states, the frames sent
+// A recording read back: the poll replies as readings (with the regime they were recorded in), the emulation states, the frames sent
 // and the thresholds (the last given; zeros when the file gives none).
 struct Recording {
-    std::vector<model::TraceSample> samples;
+    std::vector<model::Reading> samples;
     std::vector<RecordedEmulation> emulation;
     std::vector<RecordedFrame> frames;
     RecordedThresholds thresholds;

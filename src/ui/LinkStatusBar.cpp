@@ -201,7 +201,7 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_eventsList->setObjectName(QStringLiteral("EventHistoryList"));
     popupLayout->addWidget(m_eventsList);
 
-    setLinkStatus(LinkState::NotConnected);
+    setLinkStatus(model::LinkState::Closed);
     setReplyCounts(0, 0);
     clearWaiting();
     setNotice({});
@@ -210,18 +210,18 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_link->setMinimumWidth(m_link->fontMetrics().horizontalAdvance(QStringLiteral("Spojení ztraceno")) + 4);
 }
 
-QString LinkStatusBar::linkStatusText(LinkState state, const QString& reason)
+QString LinkStatusBar::linkStatusText(model::LinkState state, const QString& reason)
 {
     QString text;
     switch (state) {
-    case LinkState::Connected: text = QStringLiteral("Připojeno"); break;
-    case LinkState::NotConnected: text = QStringLiteral("Nepřipojeno"); break;
-    case LinkState::Lost: text = QStringLiteral("Spojení ztraceno"); break;
+    case model::LinkState::Open: text = QStringLiteral("Připojeno"); break;
+    case model::LinkState::Closed: text = QStringLiteral("Nepřipojeno"); break;
+    case model::LinkState::Lost: text = QStringLiteral("Spojení ztraceno"); break;
     }
     // A line that is up says how it is after a comma ("Připojeno, rušení: ..."); one that is not
     // says why after a colon.
     if (!reason.isEmpty())
-        text += (state == LinkState::Connected ? QStringLiteral(", ") : QStringLiteral(": ")) + reason;
+        text += (state == model::LinkState::Open ? QStringLiteral(", ") : QStringLiteral(": ")) + reason;
     return text;
 }
 
@@ -250,14 +250,14 @@ void LinkStatusBar::showPortChoicePending()
                 : QStringLiteral("Sériový port, např. COM2 nebo /dev/ttyUSB0"));
 }
 
-void LinkStatusBar::setLinkStatus(LinkState state, const QString& reason)
+void LinkStatusBar::setLinkStatus(model::LinkState state, const QString& reason)
 {
     m_state = state;
     static_cast<ElidingLabel*>(m_link)->setFullText(linkStatusText(state, reason));
     QPalette palette = m_link->palette();
-    palette.setColor(QPalette::WindowText, state == LinkState::Connected ? colors::kGreen : colors::kRed);
+    palette.setColor(QPalette::WindowText, state == model::LinkState::Open ? colors::kGreen : colors::kRed);
     m_link->setPalette(palette);
-    m_connect->setText(state == LinkState::Connected ? QStringLiteral("Znovu připojit")
+    m_connect->setText(state == model::LinkState::Open ? QStringLiteral("Znovu připojit")
                                                      : QStringLiteral("Připojit"));
 }
 

@@ -6,6 +6,8 @@
 // events with their times), a recording and lasting remarks. Widgets and setters only: the link
 // controller fills them and answers connectRequested().
 
+#include "model/LinkState.h"
+
 #include <QStatusBar>
 #include <QStringList>
 #include <QTime>
@@ -21,8 +23,6 @@ class QPushButton;
 
 namespace vorn::ui {
 
-enum class LinkState { NotConnected, Connected, Lost };
-
 class LinkStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -34,8 +34,8 @@ public:
     // connected to): the box is tinted and its tip says so until Enter or the button connects.
     [[nodiscard]] bool portChoicePending() const;
     // "Připojeno", "Nepřipojeno" or "Spojení ztraceno", with the reason after a colon when given.
-    void setLinkStatus(LinkState state, const QString& reason = {});
-    [[nodiscard]] LinkState linkState() const { return m_state; }
+    void setLinkStatus(model::LinkState state, const QString& reason = {});
+    [[nodiscard]] model::LinkState linkState() const { return m_state; }
     // The caption the connect button shows now ("Připojit" or "Znovu připojit").
     [[nodiscard]] QString connectCaption() const;
     void setReplyCounts(qint64 accepted, qint64 refused);
@@ -75,7 +75,7 @@ public:
     void refreshPortChoices();
     [[nodiscard]] QString portChoice() const;
 
-    [[nodiscard]] static QString linkStatusText(LinkState state, const QString& reason);
+    [[nodiscard]] static QString linkStatusText(model::LinkState state, const QString& reason);
 
 signals:
     // The technician asked to (re)connect to this port.
@@ -98,7 +98,7 @@ private:
     QListWidget* m_eventsList = nullptr;
     std::deque<QString> m_events;
     std::function<QTime()> m_now;
-    LinkState m_state = LinkState::NotConnected;
+    model::LinkState m_state = model::LinkState::Closed;
 };
 
 }  // namespace vorn::ui

@@ -1,5 +1,6 @@
 #include "ui/TraceChart.h"
 
+#include "model/LiveReadings.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 
@@ -14,7 +15,6 @@ namespace vorn::ui {
 
 namespace {
 
-constexpr double kVoltsPerCount = 0.02;
 // The lambda strip shows the lambda gauge's range (60 counts, 1.2 V) unless a reading lies above.
 constexpr int kLambdaScale = 60;
 constexpr int kFullScale = 255;
@@ -34,7 +34,7 @@ struct Strip {
     QColor colour;
     int scale;  // counts at the top of the strip
     bool volts;
-    std::uint8_t model::TraceSample::*field;
+    std::uint8_t model::Reading::*field;
 };
 
 double yOf(const QRect& r, int count, int scale)
@@ -44,7 +44,7 @@ double yOf(const QRect& r, int count, int scale)
 
 QString axisText(int count, bool volts)
 {
-    return volts ? QString::number(count * kVoltsPerCount, 'f', 1) : QString::number(count);
+    return volts ? model::voltsNumber(count, 1) : QString::number(count);
 }
 
 // The trace as one polyline: per pixel column the first, lowest, highest and last reading.
@@ -66,7 +66,7 @@ void drawTrace(QPainter& p, const QRect& r, const TraceChartData& d, const Strip
         }
         points.emplace_back(x, yOf(r, last, s.scale));
     };
-    for (const model::TraceSample& sample : model::timeWindow(d.samples, d.fromMs, d.toMs)) {
+    for (const model::Reading& sample : model::timeWindow(d.samples, d.fromMs, d.toMs)) {
         const int c = static_cast<int>((sample.timeMs - d.fromMs) * (r.width() - 1) / span);
         const int v = sample.*s.field;
         if (c != column) {
@@ -107,9 +107,9 @@ void paintTraceChart(QPainter& p, const QRect& rect, const TraceChartData& d)
     const auto range = model::lambdaRange(window);
     const int lambdaScale = range && range->max > kLambdaScale ? kFullScale : kLambdaScale;
     const std::array<Strip, 3> strips{{
-        {QStringLiteral("Lambda [V]"), kLambdaTrace, lambdaScale, true, &model::TraceSample::lambda},
-        {QStringLiteral("TPS [V]"), kTpsTrace, kFullScale, true, &model::TraceSample::tps},
-        {QStringLiteral("Poloha motoru"), kPositionTrace, kFullScale, false, &model::TraceSample::position},
+        {QStringLiteral("Lambda [V]"), kLambdaTrace, lambdaScale, true, &model::Reading::lambda},
+        {QStringLiteral("TPS [V]"), kTpsTrace, kFullScale, true, &model::Reading::tps},
+        {QStringLiteral("Poloha motoru"), kPositionTrace, kFullScale, false, &model::Reading::position},
     }};
     // Lambda gets half the height: it is what the loop is judged by.
     const int plotHeight = rect.height() - kTimeAxisHeight - 2 * kStripGap;
@@ -188,6 +188,21 @@ void TraceChart::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     paintTraceChart(p, rect(), m_data);
+}
+
+TraceChartData liveChartData(const model::ConfigDocument& document, std::int64_t endMs, std::int64_t spanMs)
+{
+    TraceChartData d;
+    d.samples = document.trace().samples();
+    d.fromMs = endMs - spanMs;
+    d.toMs = endMs;
+    d.originMs = endMs;
+    d.lambdaThreshold = document.reg(model::reg::HraNapLambda);
+    d.tps1 = document.reg(model::reg::TPSVol);
+    d.tps2 = document.reg(model::reg::TPSMaly);
+    d.tps3 = document.reg(model::reg::TPSVelky);
+    d.thresholdsKnown = document.blockTaken();
+    return d;
 }
 
 }  // namespace vorn::ui

@@ -5,6 +5,7 @@
 // reading that falls into it, so a five-minute span of 30 000 samples costs no more than the
 // chart's width in points. The same drawing serves the page and the printed report.
 
+#include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
 
 #include <QWidget>
@@ -17,7 +18,7 @@ class QPainter;
 namespace vorn::ui {
 
 struct TraceChartData {
-    std::span<const model::TraceSample> samples;  // time-ordered; only the span is drawn
+    std::span<const model::Reading> samples;  // time-ordered; only the span is drawn
     std::int64_t fromMs = 0;
     std::int64_t toMs = 60000;
     // The time that the time axis calls 0 s (the right end for live data, the start of a replay).
@@ -30,6 +31,11 @@ struct TraceChartData {
     // since a 0 would read as a real threshold.
     bool thresholdsKnown = true;
 };
+
+// The tool's live readings over the spanMs that end at endMs, with the thresholds of its block
+// (drawn once it has one): what the page "Graf" shows of the present and the report prints.
+[[nodiscard]] TraceChartData liveChartData(const model::ConfigDocument& document, std::int64_t endMs,
+                                           std::int64_t spanMs);
 
 // Draws the chart into rect.
 void paintTraceChart(QPainter& painter, const QRect& rect, const TraceChartData& data);

@@ -270,15 +270,19 @@ TEST_F(Cli, DiagPrintsTheRecordWithTheTextsOfTheDiagnosticsPage)
     const auto record = vorn::model::decodeDiagBlock(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(reply.data()), static_cast<std::size_t>(reply.size())));
     ASSERT_TRUE(record);
+    // Each field named by the page's control, with the page's text of it.
     const auto texts = vorn::model::diagFieldTexts(*record);
-    for (const auto& f : doc[QStringLiteral("fields")].toArray()) {
-        const auto o = f.toObject();
-        const auto page = std::find_if(texts.begin(), texts.end(), [&](const auto& t) {
-            return QString::fromUtf8(t.control.data(), static_cast<qsizetype>(t.control.size())) == o[QStringLiteral("control")].toString();
-        });
-        ASSERT_NE(page, texts.end());
-        EXPECT_EQ(o[QStringLiteral("text")].toString().toStdString(), page->text);
+    const char* const controls[] = {"VJednotky", "CSerie", "RVyroby", "PCelkem", "PLPG", "STacho", "Servis", "CServisu"};
+    const QJsonArray fields = doc[QStringLiteral("fields")].toArray();
+    ASSERT_EQ(fields.size(), static_cast<qsizetype>(std::size(controls)));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const auto o = fields[i].toObject();
+        EXPECT_EQ(o[QStringLiteral("control")].toString(), QString::fromLatin1(controls[i]));
+        EXPECT_EQ(o[QStringLiteral("text")].toString().toStdString(), texts[static_cast<std::size_t>(i)].text);
     }
+    const QJsonObject idle = doc[QStringLiteral("errors")].toArray()[0].toObject();
+    EXPECT_EQ(idle[QStringLiteral("richControl")].toString(), QStringLiteral("CVB"));
+    EXPECT_EQ(idle[QStringLiteral("leanControl")].toString(), QStringLiteral("CVC"));
     EXPECT_EQ(hex(unit.stopAndWire()), "02 80 03 02 80 03");
 }
 

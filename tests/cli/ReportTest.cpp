@@ -204,7 +204,7 @@ TEST(DiagReport, TheRecordUnderThePagesCaptions)
 
 TEST(MonitorReport, OneLineASampleInTextAndCsvInTheWindowsRecordingFormat)
 {
-    const MonitorSample s{QDateTime(QDate(2026, 12, 14), QTime(8, 5, 3, 25)), 1250, 40, 30, 100, model::Regime::Large};
+    const MonitorSample s{QDateTime(QDate(2026, 12, 14), QTime(8, 5, 3, 25)), {1250, 40, 30, 100, model::Regime::Large}};
     EXPECT_EQ(monitorLine(s), QStringLiteral("08:05:03.025  TPS  40 (0.80 V)  lambda  30 (0.60 V)  poloha 100  duże obciążenie\n"));
     model::ConfigBlock block;
     model::ConfigBytes bytes{};
@@ -218,7 +218,7 @@ TEST(MonitorReport, OneLineASampleInTextAndCsvInTheWindowsRecordingFormat)
     EXPECT_EQ(monitorCsvHeader(block), QStringLiteral("cas_ms,druh,tps,lambda,poloha,tps_V,lambda_V,rezim,emulace,data\n"
                                                       "0,prahy,,,,,,,,6=25 17=50 18=100 19=150\n"));
     EXPECT_EQ(monitorCsvLine(s), QStringLiteral("1250,odpoved,40,30,100,0.80,0.60,velké zatížení,ne,\n"));
-    const MonitorSample full{s.at, 1500, 255, 0, 0, model::Regime::Maximum};
+    const MonitorSample full{s.at, {1500, 255, 0, 0, model::Regime::Maximum}};
     EXPECT_EQ(monitorCsvLine(full), QStringLiteral("1500,odpoved,255,0,0,5.10,0.00,maximální zatížení,ne,\n"));
 
     // The window reads it as one of its own recordings.

@@ -19,7 +19,10 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for f in ./usr/bin/tester-vornsim ./usr/bin/vornsim-cli ./usr/bin/vornsim-unit \
          ./usr/share/applications/tester-vornsim.desktop \
          ./usr/share/icons/hicolor/scalable/apps/tester-vornsim.svg \
-         ./usr/share/doc/tester-vornsim/TESTER.INI ./usr/share/doc/tester-vornsim/README.md; do
+         ./usr/share/doc/tester-vornsim/TESTER.INI ./usr/share/doc/tester-vornsim/README.md \
+         ./usr/share/doc/tester-vornsim/copyright ./usr/share/doc/tester-vornsim/changelog.Debian.gz \
+         ./usr/share/man/man1/tester-vornsim.1.gz ./usr/share/man/man1/vornsim-cli.1.gz \
+         ./usr/share/man/man1/vornsim-unit.1.gz ./usr/share/bash-completion/completions/vornsim-cli; do
   grep -qx -- "$f" <<<"$contents" || fail "$f is not in the package"
 done
 

@@ -111,8 +111,8 @@ protected:
         };
         ev.configuration = [this](const model::ConfigBytes& b) { configs.emplace_back(b.begin(), b.end()); };
         ev.diagnostics = [this](const std::array<std::uint8_t, 34>& b) { diags.emplace_back(b.begin(), b.end()); };
-        ev.linkState = [this](link::LinkState s, const std::string& reason) {
-            if (s == link::LinkState::Lost) {
+        ev.linkState = [this](model::LinkState s, const std::string& reason) {
+            if (s == model::LinkState::Lost) {
                 ++lost;
                 lostReason = reason;
             }
@@ -292,7 +292,7 @@ TEST_F(SerialPath, AHangUpIsReportedOnceAndLeavesTheProcessIdle)
     ASSERT_TRUE(waitFor([this] { return liveValues >= 2; }));
     EXPECT_EQ(unit.command("fault hang-up").rfind("ok fault hang-up", 0), 0u);
     ASSERT_TRUE(waitFor([this] { return lost > 0; }));
-    EXPECT_EQ(engine->state(), link::LinkState::Lost);
+    EXPECT_EQ(engine->state(), model::LinkState::Lost);
     EXPECT_FALSE(lostReason.empty());
 
     // A port left open after a hang-up reports a failure again and again and spins the event

@@ -30,7 +30,7 @@ public:
         };
         ev.configuration = [this](const model::ConfigBytes& b) { configs.push_back(Bytes(b.begin(), b.end())); };
         ev.diagnostics = [this](const std::array<std::uint8_t, 34>& b) { diags.push_back(Bytes(b.begin(), b.end())); };
-        ev.linkState = [this](link::LinkState s, const std::string& why) { states.push_back({s, why}); };
+        ev.linkState = [this](model::LinkState s, const std::string& why) { states.push_back({s, why}); };
         ev.notConnected = [this] { ++notConnected; };
         ev.operationEnded = [this](const link::OperationEnd& e) { ended.push_back(e); };
         ev.frameSent = [this](const link::SentFrame& f) {
@@ -82,7 +82,7 @@ public:
     std::function<bool(std::uint8_t)> onEmulationCode;
     std::vector<Bytes> configs;
     std::vector<Bytes> diags;
-    std::vector<std::pair<link::LinkState, std::string>> states;
+    std::vector<std::pair<model::LinkState, std::string>> states;
     int notConnected = 0;
     std::vector<link::OperationEnd> ended;
     struct Sent {

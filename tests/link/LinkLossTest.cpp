@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
 using namespace vorn::testing;
-using vorn::link::LinkState;
+using vorn::model::LinkState;
 
 using LinkLoss = EngineFixture;
 

@@ -18,12 +18,12 @@ std::vector<std::uint8_t> reply()
     return r;
 }
 
-std::string textOf(const DiagRecord& record, std::string_view control)
+std::string textOf(const DiagRecord& record, DiagField field)
 {
     for (const auto& f : diagFieldTexts(record))
-        if (f.control == control)
+        if (f.field == field)
             return f.text;
-    ADD_FAILURE() << "no control " << control;
+    ADD_FAILURE() << "no field " << static_cast<int>(field);
     return {};
 }
 
@@ -49,7 +49,7 @@ TEST(DiagBlock, OperatingTimeCountsAreShownAsMonthsDaysHoursAndMinutesWithTwoBla
         r[4] = c.b0, r[5] = c.b1, r[6] = c.b2;
         const auto record = decodeDiagBlock(r);
         ASSERT_TRUE(record);
-        EXPECT_EQ(textOf(*record, "PCelkem"), c.text) << c.text;
+        EXPECT_EQ(textOf(*record, DiagField::TotalTime), c.text) << c.text;
     }
 }
 
@@ -61,8 +61,8 @@ TEST(DiagBlock, GasOperatingTimeIsReadFromItsOwnBytesLeastSignificantFirst)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->gasTimeCount, 900u);
     EXPECT_EQ(record->totalTimeCount, 0u);
-    EXPECT_EQ(textOf(*record, "PLPG"), "00/01  00:00");
-    EXPECT_EQ(textOf(*record, "PCelkem"), "00/00  00:00");
+    EXPECT_EQ(textOf(*record, DiagField::GasTime), "00/01  00:00");
+    EXPECT_EQ(textOf(*record, DiagField::TotalTime), "00/00  00:00");
 }
 
 TEST(DiagBlock, OperatingTimeSplitsMinutesIntoThirtyDayMonths)
@@ -90,7 +90,7 @@ TEST(DiagBlock, MileageIsTwentyFourBitsLeastSignificantFirst)
         const auto record = decodeDiagBlock(r);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->mileage, c.value);
-        EXPECT_EQ(textOf(*record, "STacho"), c.text);
+        EXPECT_EQ(textOf(*record, DiagField::Mileage), c.text);
     }
 }
 
@@ -108,18 +108,19 @@ TEST(DiagBlock, EveryControlGetsItsFieldInTheOrderThePageIsFilled)
     const auto record = decodeDiagBlock(r);
     ASSERT_TRUE(record);
 
-    const std::pair<const char*, const char*> expected[] = {
-        {"VJednotky", "7"}, {"CSerie", "200"}, {"RVyroby", "2001"},
-        {"PCelkem", "00/00  00:00"}, {"PLPG", "00/00  00:00"}, {"STacho", "0"},
-        {"Servis", "05/03/07"}, {"CServisu", "255"},
-        {"CVB", "1"}, {"CVC", "256"}, {"CMB", "65535"}, {"CMC", "4660"},
-        {"CVEB", "2"}, {"CVEC", "512"}, {"CMAB", "16"}, {"CMAC", "32768"},
+    using F = DiagField;
+    const std::pair<DiagField, const char*> expected[] = {
+        {F::Version, "7"}, {F::Model, "200"}, {F::ProductionYear, "2001"},
+        {F::TotalTime, "00/00  00:00"}, {F::GasTime, "00/00  00:00"}, {F::Mileage, "0"},
+        {F::LastService, "05/03/07"}, {F::ServiceNumber, "255"},
+        {F::IdleRich, "1"}, {F::IdleLean, "256"}, {F::SmallRich, "65535"}, {F::SmallLean, "4660"},
+        {F::LargeRich, "2"}, {F::LargeLean, "512"}, {F::MaximumRich, "16"}, {F::MaximumLean, "32768"},
     };
     const auto fields = diagFieldTexts(*record);
     ASSERT_EQ(fields.size(), std::size(expected));
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(fields[i].control, expected[i].first) << "position " << i;
-        EXPECT_EQ(fields[i].text, expected[i].second) << expected[i].first;
+        EXPECT_EQ(fields[i].field, expected[i].first) << "position " << i;
+        EXPECT_EQ(fields[i].text, expected[i].second) << "position " << i;
     }
     EXPECT_EQ(record->counter(ErrorCounter::SmallRich), 65535);
     EXPECT_EQ(record->counter(ErrorCounter::MaximumLean), 32768);
@@ -132,8 +133,8 @@ TEST(DiagBlock, YearByteZeroIsTheYear2000AndServiceDateKeepsLeadingZeros)
     r[13] = 31, r[14] = 12, r[15] = 0;
     const auto record = decodeDiagBlock(r);
     ASSERT_TRUE(record);
-    EXPECT_EQ(textOf(*record, "RVyroby"), "2000");
-    EXPECT_EQ(textOf(*record, "Servis"), "31/12/00");
+    EXPECT_EQ(textOf(*record, DiagField::ProductionYear), "2000");
+    EXPECT_EQ(textOf(*record, DiagField::LastService), "31/12/00");
     // Bytes the unit should never send still show as plain numbers.
     EXPECT_EQ(serviceDateText(255, 255, 255), "255/255/255");
     EXPECT_EQ(serviceDateText(0, 0, 0), "00/00/00");

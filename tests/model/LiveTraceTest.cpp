@@ -12,9 +12,9 @@ namespace {
 constexpr int kThreshold = 25;  // 0.50 V
 
 // Lambda counts one poll apart (10 ms, as at 100 polls a second).
-std::vector<TraceSample> trace(const std::vector<int>& lambdas, int stepMs = 10)
+std::vector<Reading> trace(const std::vector<int>& lambdas, int stepMs = 10)
 {
-    std::vector<TraceSample> out;
+    std::vector<Reading> out;
     std::int64_t t = 1000;
     for (int l : lambdas) {
         out.push_back({t, 0, static_cast<std::uint8_t>(l), 0});
@@ -80,7 +80,7 @@ TEST(LoopFigures, WeighRichShareByTimeNotByReadings)
 {
     // Rich for 900 ms, then lean readings 10 ms apart for 100 ms: 90 % rich though most readings
     // are lean.
-    std::vector<TraceSample> s{{0, 0, 40, 0}};
+    std::vector<Reading> s{{0, 0, 40, 0}};
     for (int t = 900; t <= 1000; t += 10)
         s.push_back({t, 0, 10, 0});
     EXPECT_NEAR(*richShare(s, kThreshold), 0.9, 1e-9);

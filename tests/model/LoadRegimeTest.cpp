@@ -105,7 +105,7 @@ TEST(LoadRegime, MarksTheRegimesBoxAndItsPositionLimits)
         {200, Regime::Maximum, 12, 605, {kBoxGreen, kBoxGreen, kBoxGreen, kRegimeRed}},
     };
     for (const auto& c : cases) {
-        const RegimeView v = regimeView(c.tps, true, b, kPositionBar);
+        const RegimeView v = regimeView(loadRegime(c.tps, true, b), b, kPositionBar);
         EXPECT_EQ(v.regime, c.regime) << c.tps;
         EXPECT_EQ(v.polohaMaxLeft, c.maxLeft) << c.tps;
         EXPECT_EQ(v.polohaMinLeft, c.minLeft) << c.tps;
@@ -115,7 +115,7 @@ TEST(LoadRegime, MarksTheRegimesBoxAndItsPositionLimits)
 
 TEST(LoadRegime, AtStartUpMarksIdleWithBothPositionMarkersAtTheLeftEnd)
 {
-    const RegimeView v = regimeView(0, true, ConfigBlock{}, kPositionBar);
+    const RegimeView v = regimeView(loadRegime(0, true, ConfigBlock{}), ConfigBlock{}, kPositionBar);
     EXPECT_EQ(v.regime, Regime::Idle);
     EXPECT_EQ(v.polohaMaxLeft, 10);
     EXPECT_EQ(v.polohaMinLeft, 10);
@@ -132,7 +132,7 @@ protected:
         m_block.setReg(23, 90);  // small load Max
         m_block.setReg(24, 60);  // small load Min
     }
-    std::optional<RegimeView> show(int tps) { return m_marker.update(regimeView(tps, true, m_block, kPositionBar)); }
+    std::optional<RegimeView> show(int tps) { return m_marker.update(regimeView(loadRegime(tps, true, m_block), m_block, kPositionBar)); }
 
     ConfigBlock m_block;
     RegimeMarker m_marker;
@@ -175,7 +175,7 @@ TEST_F(RegimeMarkerTest, MovesTheMarkersWhenTheCurrentRegimesLimitsChange)
 TEST_F(RegimeMarkerTest, FollowsAChangeOfTheTpsDirection)
 {
     ASSERT_TRUE(show(10).has_value());
-    const auto falling = m_marker.update(regimeView(10, false, m_block, kPositionBar));
+    const auto falling = m_marker.update(regimeView(loadRegime(10, false, m_block), m_block, kPositionBar));
     ASSERT_TRUE(falling.has_value());
     EXPECT_EQ(falling->regime, Regime::Maximum);
 }

@@ -20,8 +20,8 @@ protected:
         ev.liveValues = [this](std::uint8_t, std::uint8_t, std::uint8_t) { ++liveValues; };
         ev.configuration = [this](const model::ConfigBytes& b) { configs.emplace_back(b.begin(), b.end()); };
         ev.diagnostics = [this](const std::array<std::uint8_t, 34>& b) { diags.emplace_back(b.begin(), b.end()); };
-        ev.linkState = [this](link::LinkState s, const std::string&) {
-            if (s == link::LinkState::Lost)
+        ev.linkState = [this](model::LinkState s, const std::string&) {
+            if (s == model::LinkState::Lost)
                 ++lost;
         };
         ev.emulationCode = [this](std::uint8_t byte) { return onEmulationCode(byte); };
@@ -151,7 +151,7 @@ TEST_F(EngineAgainstSimUnit, AHangUpIsReportedOnceAndEverythingFallsSilent)
     advanceMs(1'000);
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(port.failuresReported, 1);
-    EXPECT_EQ(engine.state(), link::LinkState::Lost);
+    EXPECT_EQ(engine.state(), model::LinkState::Lost);
     const auto written = port.written.size();
     advanceMs(5'000);
     EXPECT_EQ(port.written.size(), written) << "nothing is written to a line that has gone";

@@ -51,7 +51,7 @@ protected:
         link::LinkEvents ev;
         ev.liveValues = [this](std::uint8_t, std::uint8_t, std::uint8_t) { ++live; };
         ev.configuration = [this](const model::ConfigBytes& b) { configs.emplace_back(b.begin(), b.end()); };
-        ev.linkState = [this](link::LinkState s, const std::string&) { lost += s == link::LinkState::Lost ? 1 : 0; };
+        ev.linkState = [this](model::LinkState s, const std::string&) { lost += s == model::LinkState::Lost ? 1 : 0; };
         engine = std::make_unique<link::LinkEngine>(line, timers, std::move(ev));
     }
 

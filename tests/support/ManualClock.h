@@ -2,8 +2,8 @@
 // Virtual time for tests: timers fire only when the test advances the clock, in the order of their
 // due times (creation order breaks ties), so a test can say "nothing at 49 ms, the frame at 50 ms".
 
-#include "link/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,7 @@
 
 namespace vorn::testing {
 
-class ManualClock : public link::TimerFactory, public link::Clock {
+class ManualClock : public link::TimerFactory, public model::Clock {
 public:
     ManualClock();
     ~ManualClock() override;
@@ -23,11 +23,11 @@ public:
     [[nodiscard]] std::int64_t now() const { return m_now; }
     [[nodiscard]] std::int64_t nowMs() const override { return m_now; }
     // The calendar date stays where the test puts it: 14 December 2026 unless set.
-    [[nodiscard]] link::CivilDate today() const override { return m_today; }
-    void setToday(link::CivilDate date) { m_today = date; }
+    [[nodiscard]] model::CivilDate today() const override { return m_today; }
+    void setToday(model::CivilDate date) { m_today = date; }
     // The time of day likewise: 09:30:00 unless set.
-    [[nodiscard]] link::CivilTime timeOfDay() const override { return m_timeOfDay; }
-    void setTimeOfDay(link::CivilTime time) { m_timeOfDay = time; }
+    [[nodiscard]] model::CivilTime timeOfDay() const override { return m_timeOfDay; }
+    void setTimeOfDay(model::CivilTime time) { m_timeOfDay = time; }
 
     // Advances virtual time by ms, firing every timer that falls due on the way, and every
     // scheduled call, in time order.
@@ -57,8 +57,8 @@ private:
     bool runNextDueBy(std::int64_t limit);
 
     std::int64_t m_now = 0;
-    link::CivilDate m_today{2026, 12, 14};
-    link::CivilTime m_timeOfDay{9, 30, 0};
+    model::CivilDate m_today{2026, 12, 14};
+    model::CivilTime m_timeOfDay{9, 30, 0};
     std::uint64_t m_seq = 0;
     std::vector<class ManualTimer*> m_timers;
     std::vector<Scheduled> m_scheduled;

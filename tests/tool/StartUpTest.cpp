@@ -90,7 +90,7 @@ TEST_F(ToolTest, APortThatCannotBeOpenedIsSaidOnceAndTheRestOfStartUpStillHappen
     EXPECT_TRUE(dialogs.last(Kind::Error)->text.contains(QStringLiteral("neexistuje")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tester VornSim 2.0   -->  Novy.cfg"));
     EXPECT_TRUE(QDir(work.filePath(QStringLiteral("data"))).exists());
-    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::NotConnected);
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::model::LinkState::Closed);
     EXPECT_TRUE(statusText("LinkStateLabel").contains(QStringLiteral("neexistuje")));
     EXPECT_EQ(vorn::ui::background(form->group("GroupBox2")), vorn::ui::colors::kRegimeCurrent)
         << "the idle regime is marked at start-up";
@@ -101,7 +101,7 @@ TEST_F(ToolTest, APortThatCannotBeOpenedIsSaidOnceAndTheRestOfStartUpStillHappen
     // The technician plugs the adapter in and connects from the status bar.
     port.refuseOpen = false;
     emit form->linkStatus()->connectRequested(QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Connected);
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::model::LinkState::Open);
     clock.advance(250);
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
 }
@@ -119,7 +119,7 @@ TEST_F(ToolTest, APortLostWhilePollingIsShownOnceAndComesBackByItselfWhenReplugg
     clock.advance(10000);  // quiet retries meanwhile
     settle();
     EXPECT_EQ(dialogs.count(Kind::Error), 1) << "said once, not once per poll or per retry";
-    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Lost);
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::model::LinkState::Lost);
     // The box sends the technician to the button by the caption it shows now.
     const QString caption = form->button("ConnectButton")->text();
     EXPECT_EQ(caption, QStringLiteral("Připojit"));
@@ -130,7 +130,7 @@ TEST_F(ToolTest, APortLostWhilePollingIsShownOnceAndComesBackByItselfWhenReplugg
 
     port.refuseOpen = false;  // plugged in again
     clock.advance(2000 + 250);
-    EXPECT_EQ(form->linkStatus()->linkState(), vorn::ui::LinkState::Connected);
+    EXPECT_EQ(form->linkStatus()->linkState(), vorn::model::LinkState::Open);
     EXPECT_EQ(takeFrames(), std::vector<Bytes>{(Bytes{0x02, 0x0F, 0x03})});
     EXPECT_EQ(dialogs.count(Kind::Error), 1);
 }

@@ -150,7 +150,7 @@ TEST_F(WindowTest, TheStatusBarShowsEveryFieldWholeWithALongEventAndARecording)
     LinkStatusBar* bar = window->linkStatus();
     window->show();
     bar->setPortName(QStringLiteral("/dev/ttyUSB0"));
-    bar->setLinkStatus(LinkState::Connected);
+    bar->setLinkStatus(model::LinkState::Open);
     bar->setReplyCounts(99999, 9999);
     bar->setWaiting(99);
     bar->setSyncState(QStringLiteral("odesláno, neuloženo do EEPROM"), false);

@@ -130,11 +130,11 @@ TEST(FileListBox, ADoubleClickOutsideTheEntriesStillReportsAndNamesNoFile)
 
 TEST(LinkStatusBar, SaysWhetherTheLineIsUpAndWhyItWasLost)
 {
-    const std::tuple<LinkState, QString, QString> rows[] = {
-        {LinkState::Connected, {}, QStringLiteral("Připojeno")},
-        {LinkState::NotConnected, {}, QStringLiteral("Nepřipojeno")},
-        {LinkState::NotConnected, QStringLiteral("port neexistuje"), QStringLiteral("Nepřipojeno: port neexistuje")},
-        {LinkState::Lost, QStringLiteral("zařízení odpojeno"), QStringLiteral("Spojení ztraceno: zařízení odpojeno")},
+    const std::tuple<model::LinkState, QString, QString> rows[] = {
+        {model::LinkState::Open, {}, QStringLiteral("Připojeno")},
+        {model::LinkState::Closed, {}, QStringLiteral("Nepřipojeno")},
+        {model::LinkState::Closed, QStringLiteral("port neexistuje"), QStringLiteral("Nepřipojeno: port neexistuje")},
+        {model::LinkState::Lost, QStringLiteral("zařízení odpojeno"), QStringLiteral("Spojení ztraceno: zařízení odpojeno")},
     };
     LinkStatusBar bar;
     auto* label = bar.findChild<QLabel*>(QStringLiteral("LinkStateLabel"));

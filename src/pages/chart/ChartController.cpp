@@ -1,6 +1,6 @@
 #include "pages/chart/ChartController.h"
 
-#include "model/Registers.h"
+#include "model/LiveReadings.h"
 #include "store/ConfigFileStore.h"
 #include "ui/MainWindow.h"
 
@@ -16,13 +16,10 @@ namespace vorn::pages {
 
 namespace {
 
-constexpr double kVoltsPerCount = 0.02;
 const QString kNothing = QStringLiteral("–");
 const QString kLiveSource = QStringLiteral("Živá data");
 const QString kLiveSourceNoThreshold =
     QStringLiteral("Živá data – práh lambdy zatím není znám, načtěte konfiguraci z ŘJ");
-
-QString volts(int count) { return QString::number(count * kVoltsPerCount, 'f', 2); }
 
 }  // namespace
 
@@ -41,18 +38,17 @@ QString lambdaRangeText(const model::LoopFigures& f)
 {
     if (!f.lambdaMin || !f.lambdaMax)
         return QStringLiteral("Lambda min/max: %1").arg(kNothing);
-    return QStringLiteral("Lambda min/max: %1 / %2 V").arg(volts(*f.lambdaMin), volts(*f.lambdaMax));
+    return QStringLiteral("Lambda min/max: %1 / %2 V").arg(model::voltsNumber(*f.lambdaMin), model::voltsNumber(*f.lambdaMax));
 }
 
-ChartController::ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                                 link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder)
+ChartController::ChartController(ChartView& view, const PageContext& page, QString recordingsFolder)
     : m_view(view),
       m_h(view.handles()),
-      m_document(document),
-      m_window(window),
-      m_clock(clock),
+      m_document(page.document),
+      m_page(page),
+      m_clock(page.clock),
       m_folder(std::move(recordingsFolder)),
-      m_frame(timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse))
+      m_frame(page.timers.createTimer(kFrameMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse))
 {
     // A frame asked for just before the page was left is not drawn: showing the page draws it.
     m_frame->onFired = [this] {
@@ -77,8 +73,7 @@ ChartController::~ChartController() = default;
 
 void ChartController::onLive()
 {
-    const model::LiveValues& v = m_document.live();
-    m_trace.append({m_clock.nowMs(), v.tps, v.lambda, v.position});
+    // The document keeps the reading; the page only draws it.
     if (!m_frozen && !m_replay)
         scheduleFrame();
 }
@@ -98,22 +93,6 @@ int ChartController::frameInterval() const
     return static_cast<int>(std::clamp<std::int64_t>(perPixel, kFrameMs, kSlowestFrameMs));
 }
 
-ui::TraceChartData ChartController::liveData(std::int64_t spanMs) const
-{
-    ui::TraceChartData d;
-    const std::int64_t end = m_frozen ? m_frozenAtMs : m_clock.nowMs();
-    d.samples = m_trace.samples();
-    d.fromMs = end - spanMs;
-    d.toMs = end;
-    d.originMs = end;
-    d.lambdaThreshold = m_document.reg(model::reg::HraNapLambda);
-    d.tps1 = m_document.reg(model::reg::TPSVol);
-    d.tps2 = m_document.reg(model::reg::TPSMaly);
-    d.tps3 = m_document.reg(model::reg::TPSVelky);
-    d.thresholdsKnown = m_document.blockTaken();
-    return d;
-}
-
 void ChartController::refresh()
 {
     m_frame->stop();
@@ -130,7 +109,8 @@ void ChartController::refresh()
         d.tps2 = m_replay->thresholds.tps2;
         d.tps3 = m_replay->thresholds.tps3;
     } else {
-        d = liveData(m_spanMs);
+        // Straight from the document's readings: a frame copies none of them.
+        d = ui::liveChartData(m_document, m_frozen ? m_frozenAtMs : m_clock.nowMs(), m_spanMs);
     }
     m_shownFrom = d.fromMs;
     m_shownTo = d.toMs;
@@ -193,7 +173,7 @@ void ChartController::openRecordingClick()
     options.directory = m_folder;
     options.filter = QStringLiteral("*.csv");
     options.mustExist = true;
-    if (const auto chosen = m_window.dialogs().openFileName(options))
+    if (const auto chosen = m_page.dialogs().openFileName(options))
         openRecording(*chosen);
 }
 
@@ -201,7 +181,7 @@ bool ChartController::openRecording(const QString& path)
 {
     store::RecordingReadResult read = store::readRecording(path);
     if (!read.recording) {
-        m_window.dialogs().error(store::errorCaption(), read.error);
+        m_page.dialogs().error(store::errorCaption(), read.error);
         return false;
     }
     m_replay = std::move(read.recording);

@@ -1,6 +1,6 @@
 #pragma once
-// The page "Graf": keeps the live readings of the last minutes (every poll reply while no emulation
-// runs, stamped by the tool's clock), draws the chosen span of them, and shows the figures of the
+// The page "Graf": draws the chosen span of the live readings the document keeps (every poll reply
+// while no emulation runs, stamped by the tool's clock), and shows the figures of the
 // lambda loop over what is drawn. Freezing keeps the drawn span while readings go on being kept;
 // resuming shows the present again. A recording opened from the disk replaces the live data on the
 // page until "Živá data": its span is scrolled with the scroll bar and zoomed with the span choice.
@@ -8,10 +8,11 @@
 // Drawing costs more than keeping a reading, so a reading only asks for a frame: at most one
 // repaint every kFrameMs, and none while the page is hidden (it is drawn when it shows again).
 
-#include "link/Clock.h"
 #include "link/Timer.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
+#include "pages/PageContext.h"
 #include "pages/chart/ChartView.h"
 #include "store/SessionRecording.h"
 
@@ -21,10 +22,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-
-namespace vorn::ui {
-class MainWindow;
-}
 
 namespace vorn::pages {
 
@@ -44,11 +41,10 @@ public:
     // The scroll bar of a replay moves in steps of this many milliseconds.
     static constexpr std::int64_t kScrollStepMs = 100;
 
-    ChartController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                    link::TimerFactory& timers, const link::Clock& clock, QString recordingsFolder);
+    ChartController(ChartView& view, const PageContext& page, QString recordingsFolder);
     ~ChartController() override;
 
-    // A live reading came (the document's liveChanged).
+    // A live reading came (the document's liveChanged): a frame is asked for.
     void onLive();
     // Draws the page now: the chart, the figures.
     void refresh();
@@ -65,13 +61,10 @@ public:
     void showLive();
     [[nodiscard]] bool replaying() const { return m_replay.has_value(); }
 
-    [[nodiscard]] const model::LiveTrace& trace() const { return m_trace; }
     // The span drawn last and the figures over it.
     [[nodiscard]] std::int64_t shownFromMs() const { return m_shownFrom; }
     [[nodiscard]] std::int64_t shownToMs() const { return m_shownTo; }
     [[nodiscard]] const model::LoopFigures& shownFigures() const { return m_figures; }
-    // The last span of the live data, as a report prints it.
-    [[nodiscard]] ui::TraceChartData liveData(std::int64_t spanMs) const;
 
     // How long a frame waits for more readings: the time one pixel column of the chart stands for,
     // within kFrameMs .. kSlowestFrameMs.
@@ -84,11 +77,10 @@ private:
     ChartView& m_view;
     const ChartView::Handles& m_h;
     model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    PageContext m_page;
+    const model::Clock& m_clock;
     QString m_folder;
     std::unique_ptr<link::Timer> m_frame;
-    model::LiveTrace m_trace;
     std::int64_t m_spanMs = kSpansMs[1];
     bool m_frozen = false;
     std::int64_t m_frozenAtMs = 0;

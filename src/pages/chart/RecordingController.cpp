@@ -1,7 +1,5 @@
 #include "pages/chart/RecordingController.h"
 
-#include "model/LiveReadings.h"
-#include "model/LoadRegime.h"
 #include "store/ConfigFileStore.h"
 #include "ui/MainWindow.h"
 
@@ -11,9 +9,8 @@
 
 namespace vorn::pages {
 
-RecordingController::RecordingController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                                         const link::Clock& clock, QString folder)
-    : m_view(view), m_document(document), m_window(window), m_clock(clock), m_recorder(std::move(folder))
+RecordingController::RecordingController(ChartView& view, const PageContext& page, QString folder)
+    : m_view(view), m_document(page.document), m_page(page), m_clock(page.clock), m_recorder(std::move(folder))
 {
     connect(m_view.handles().record, &QPushButton::clicked, this, &RecordingController::recordClick);
     connect(&m_document, &model::ConfigDocument::liveChanged, this, &RecordingController::onLive);
@@ -35,11 +32,11 @@ void RecordingController::recordClick()
 
 bool RecordingController::start()
 {
-    const link::CivilDate d = m_clock.today();
-    const link::CivilTime t = m_clock.timeOfDay();
+    const model::CivilDate d = m_clock.today();
+    const model::CivilTime t = m_clock.timeOfDay();
     if (!m_recorder.start(QDate(d.year, d.month, d.day), QTime(t.hour, t.minute, t.second), m_clock.nowMs())) {
         showState();
-        m_window.dialogs().error(store::errorCaption(), m_recorder.error());
+        m_page.dialogs().error(store::errorCaption(), m_recorder.error());
         return false;
     }
     writeThresholds();
@@ -67,8 +64,7 @@ void RecordingController::onLive()
 {
     if (!recording())
         return;
-    const model::LiveValues& v = m_document.live();
-    check(m_recorder.poll(m_clock.nowMs(), v, model::loadRegime(v.tps, m_document.tpsRising(), m_document.block())));
+    check(m_recorder.poll(m_document.live()));
 }
 
 void RecordingController::onFrameWritten(std::span<const std::uint8_t> frame)
@@ -91,7 +87,7 @@ void RecordingController::check(bool written)
     showState();
     const QString text = m_recorder.error();
     // Never a modal box inside a link callback: it opens once the current event is handled.
-    QTimer::singleShot(0, this, [this, text] { m_window.dialogs().error(store::errorCaption(), text); });
+    QTimer::singleShot(0, this, [this, text] { m_page.dialogs().error(store::errorCaption(), text); });
 }
 
 void RecordingController::showState()
@@ -99,11 +95,11 @@ void RecordingController::showState()
     auto* button = m_view.handles().record;
     if (recording()) {
         button->setText(QStringLiteral("Ukončit nahrávání"));
-        m_window.linkStatus()->setRecording(
+        m_page.window.linkStatus()->setRecording(
             QStringLiteral("Nahrávání: %1").arg(QFileInfo(m_recorder.filePath()).fileName()));
     } else {
         button->setText(QStringLiteral("Nahrávat"));
-        m_window.linkStatus()->setRecording(m_recorder.error().isEmpty()
+        m_page.window.linkStatus()->setRecording(m_recorder.error().isEmpty()
                                                 ? QString()
                                                 : QStringLiteral("Nahrávání zastaveno: chyba zápisu"));
     }

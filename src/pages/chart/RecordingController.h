@@ -4,8 +4,9 @@
 // tool, or a write that fails (which ends it with a box; the lines written before stay). The status
 // bar says while a recording runs.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
 #include "pages/chart/ChartView.h"
 #include "store/SessionRecording.h"
 
@@ -14,17 +15,12 @@
 #include <cstdint>
 #include <span>
 
-namespace vorn::ui {
-class MainWindow;
-}
-
 namespace vorn::pages {
 
 class RecordingController : public QObject {
     Q_OBJECT
 public:
-    RecordingController(ChartView& view, model::ConfigDocument& document, ui::MainWindow& window,
-                        const link::Clock& clock, QString folder);
+    RecordingController(ChartView& view, const PageContext& page, QString folder);
     ~RecordingController() override;
 
     // "Nahrávat" / "Ukončit nahrávání".
@@ -48,8 +44,8 @@ private:
 
     ChartView& m_view;
     model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
-    const link::Clock& m_clock;
+    PageContext m_page;
+    const model::Clock& m_clock;
     store::SessionRecorder m_recorder;
 };
 

@@ -23,23 +23,21 @@ const QString kQuestionText = QStringLiteral("Czy zmienić przebieg ?");
 
 }  // namespace
 
-DiagnosticsController::DiagnosticsController(DiagnosticsView& view, link::LinkEngine& engine, ui::MainWindow& window,
-                                             link::TimerFactory& timers, const link::Clock& clock)
-    : m_view(view), m_engine(engine), m_window(window), m_clock(clock)
+DiagnosticsController::DiagnosticsController(DiagnosticsView& view, const PageContext& page)
+    : m_view(view),
+      m_document(page.document),
+      m_engine(page.engine),
+      m_page(page),
+      m_clock(page.clock),
+      m_tNacDiag(page.timers, view.notice())
 {
-    m_tNacDiag = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
-    m_tNacDiag->onFired = [this] { TNacDiagTimer(); };
-
     m_sTacho = view.mileage();
     m_nacteniDiag = view.notice();
     if (!m_sTacho || !m_nacteniDiag || !view.outdatedNote() || !view.readButton() || !view.clearButton() || !view.serviceButton())
         throw std::logic_error("the diagnostics page lacks a control");
-    for (const auto& f : model::kDiagFieldCaptions)
-        if (!view.field(f.control))
-            throw std::logic_error("the diagnostics page lacks the field " + std::string(f.control));
-    for (const auto& row : model::kDiagErrorRowCaptions)
-        if (!view.field(row.richControl) || !view.field(row.leanControl))
-            throw std::logic_error("the diagnostics page lacks a counter of " + std::string(row.richControl));
+    for (std::size_t i = 0; i < model::kDiagFieldCount; ++i)
+        if (!view.field(static_cast<model::DiagField>(i)))
+            throw std::logic_error("the diagnostics page lacks the field " + std::to_string(i));
 
     connect(view.readButton(), &QPushButton::clicked, this, &DiagnosticsController::Button28Click);
     connect(view.clearButton(), &QPushButton::clicked, this, &DiagnosticsController::Button33Click);
@@ -65,13 +63,13 @@ void DiagnosticsController::onDiagnosticsReply(const std::array<std::uint8_t, mo
         return;
     // A running timer keeps its period: a second record within the two seconds does not make the
     // notice stay longer.
-    m_tNacDiag->start();
-    m_nacteniDiag->setVisible(true);
+    m_tNacDiag.show();
     ShowDiagBlock(reply);
 }
 
 void DiagnosticsController::markRecordOutdated(RecordChange change)
 {
+    m_document.diagRecordOutdated(change);
     m_view.outdatedNote()->setText(change == RecordChange::ErrorsCleared
                                        ? QStringLiteral("po smazání — načtěte znovu")
                                        : QStringLiteral("po zápisu — načtěte znovu"));
@@ -79,17 +77,13 @@ void DiagnosticsController::markRecordOutdated(RecordChange change)
     setRecordFieldsCurrent(false);
 }
 
-bool DiagnosticsController::recordOutdated() const { return !m_view.outdatedNote()->isHidden(); }
+bool DiagnosticsController::recordOutdated() const { return m_document.diagnostics().outdatedBy.has_value(); }
 
 void DiagnosticsController::setRecordFieldsCurrent(bool current)
 {
-    for (const auto& f : model::kDiagFieldCaptions)
-        if (QLineEdit* edit = m_view.field(f.control); edit && edit != m_sTacho)
+    for (std::size_t i = 0; i < model::kDiagFieldCount; ++i)
+        if (QLineEdit* edit = m_view.field(static_cast<model::DiagField>(i)); edit != m_sTacho)
             edit->setEnabled(current);
-    for (const auto& row : model::kDiagErrorRowCaptions) {
-        m_view.field(row.richControl)->setEnabled(current);
-        m_view.field(row.leanControl)->setEnabled(current);
-    }
 }
 
 bool DiagnosticsController::ShowDiagBlock(std::span<const std::uint8_t> reply)
@@ -97,11 +91,12 @@ bool DiagnosticsController::ShowDiagBlock(std::span<const std::uint8_t> reply)
     const std::optional<model::DiagRecord> record = model::decodeDiagBlock(reply);
     if (!record)
         return false;
+    m_document.takeDiagRecord(*record);
     m_view.outdatedNote()->hide();
     setRecordFieldsCurrent(true);
     for (const model::DiagFieldText& f : model::diagFieldTexts(*record)) {
         // Every field a record names is on the page (checked when the page was wired).
-        QLineEdit* edit = m_view.field(f.control);
+        QLineEdit* edit = m_view.field(f.field);
         const QString text = QString::fromStdString(f.text);
         if (edit == m_sTacho) {
             // A mileage read from the unit is not the technician's edit.
@@ -115,11 +110,7 @@ bool DiagnosticsController::ShowDiagBlock(std::span<const std::uint8_t> reply)
     return true;
 }
 
-void DiagnosticsController::TNacDiagTimer()
-{
-    m_tNacDiag->stop();
-    m_nacteniDiag->setVisible(false);
-}
+void DiagnosticsController::TNacDiagTimer() { m_tNacDiag.expire(); }
 
 // ---------------------------------------------------------------------------------------------
 // Error counters
@@ -152,18 +143,18 @@ void DiagnosticsController::STachoChange(const QString& text)
     if (replacement)
         m_sTacho->setText(*replacement);  // runs this handler again with the new text
     if (parsed.beep)
-        m_window.dialogs().beep();
+        m_page.dialogs().beep();
     m_mileage = value;
     m_mileageEdited = model::mileageEditedAfter(m_mileageEdited, value);
 }
 
 void DiagnosticsController::Button34Click()
 {
-    if (!m_mileageEdited && !m_window.dialogs().question(kQuestionCaption, kQuestionText)) {
+    if (!m_mileageEdited && !m_page.dialogs().question(kQuestionCaption, kQuestionText)) {
         m_sTacho->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const link::CivilDate today = m_clock.today();
+    const model::CivilDate today = m_clock.today();
     const model::ServiceDate date{static_cast<std::uint16_t>(today.year), static_cast<std::uint16_t>(today.month),
                                   static_cast<std::uint16_t>(today.day)};
     // The engine stops the poll and any waiting second stage, paces the seven frames with 50 ms of

@@ -2,10 +2,12 @@
 // The page "On board diagnostics": reading the unit's on-board record into the page, clearing its
 // error counters, and writing a service record (today's date and the mileage) into it.
 
-#include "link/Clock.h"
 #include "link/LinkEngine.h"
-#include "link/Timer.h"
+#include "model/Clock.h"
+#include "model/ConfigDocument.h"
 #include "model/DiagBlock.h"
+#include "pages/PageContext.h"
+#include "pages/TimedNotice.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 
 #include <QObject>
@@ -16,22 +18,16 @@
 #include <memory>
 #include <span>
 
-namespace vorn::ui {
-class MainWindow;
-}
-
 namespace vorn::pages {
 
 class DiagnosticsController : public QObject {
     Q_OBJECT
 public:
-    // How long the "dane naczytane" notice stays after an accepted record.
-    static constexpr int kNoticeMs = 2000;
     // The unit keeps the mileage in three bytes; the edit holds nothing it could not store.
     static constexpr std::int32_t kMaxMileage = 0xFFFFFF;
 
-    DiagnosticsController(DiagnosticsView& view, link::LinkEngine& engine, ui::MainWindow& window,
-                          link::TimerFactory& timers, const link::Clock& clock);
+    // The record read is kept in the document.
+    DiagnosticsController(DiagnosticsView& view, const PageContext& page);
     ~DiagnosticsController() override;
     DiagnosticsController(const DiagnosticsController&) = delete;
     DiagnosticsController& operator=(const DiagnosticsController&) = delete;
@@ -55,13 +51,13 @@ public:
     bool ShowDiagBlock(std::span<const std::uint8_t> reply);
 
     // What changed the unit's record after the one the page shows.
-    enum class RecordChange { ErrorsCleared, ServiceWritten };
+    using RecordChange = model::DiagRecordChange;
     // The command went out to the unit: the page's record is no longer the unit's. The fields are
     // greyed and a note says why until the next record is read (the mileage stays typeable).
     void markRecordOutdated(RecordChange change);
     [[nodiscard]] bool recordOutdated() const;
 
-    [[nodiscard]] bool noticeTimerRunning() const { return m_tNacDiag->isActive(); }
+    [[nodiscard]] bool noticeTimerRunning() const { return m_tNacDiag.running(); }
     // The mileage a service record would carry, and whether the technician typed it since the
     // last read.
     [[nodiscard]] std::int32_t mileage() const { return m_mileage; }
@@ -71,10 +67,12 @@ private:
     void setRecordFieldsCurrent(bool current);
 
     DiagnosticsView& m_view;
+    model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
-    ui::MainWindow& m_window;
-    const link::Clock& m_clock;
-    std::unique_ptr<link::Timer> m_tNacDiag;
+    PageContext m_page;
+    const model::Clock& m_clock;
+    // TNacDiag: the notice "dane naczytane" for two seconds after an accepted record.
+    TimedNotice m_tNacDiag;
 
     QLineEdit* m_sTacho = nullptr;
     QLabel* m_nacteniDiag = nullptr;

@@ -1,32 +1,36 @@
 #pragma once
-// The diagnostics page's fields and buttons as data; the captions are the record's own
-// (model/DiagBlock.h). Texts are UTF-8.
+// The diagnostics page's controls as data: the object name of the edit that shows each field of the
+// record, where the identity fields sit, and the buttons. The captions are the record's own
+// (model/DiagBlock.h). Texts are UTF-8. Constants only (no widgets), so that vornsim-cli's
+// "diag --json" names each field by the page's control too.
 
 #include "model/DiagBlock.h"
 
 #include <array>
 #include <string_view>
-#include <vector>
 
 namespace vorn::pages {
 
-// The identity and history fields of the diagnostics page: three columns of label and edit.
-struct DiagFieldSpec {
-    std::string_view caption;
-    std::string_view edit;
+// The edit of each field, by model::DiagField.
+inline constexpr std::array<std::string_view, model::kDiagFieldCount> kDiagControls{
+    "VJednotky", "CSerie", "RVyroby", "PCelkem", "PLPG", "STacho", "Servis", "CServisu",
+    "CVB",       "CVC",    "CMB",     "CMC",     "CVEB", "CVEC",   "CMAB",   "CMAC",
+};
+[[nodiscard]] constexpr std::string_view diagControl(model::DiagField field)
+{
+    return kDiagControls[static_cast<std::size_t>(field)];
+}
+// The mileage, the one field the technician may type (for a service record).
+inline constexpr model::DiagField kMileageField = model::DiagField::Mileage;
+
+// The identity and history fields of the diagnostics page: three columns of label and edit, in
+// the order of the record's captions.
+struct DiagFieldPlace {
     int row;
     int column;
 };
-// The captions are the record's own (model/DiagBlock.h); the page adds where each field sits.
-inline constexpr std::array<DiagFieldSpec, 8> kDiagFields{{
-    {model::kDiagFieldCaptions[0].caption, model::kDiagFieldCaptions[0].control, 0, 0},
-    {model::kDiagFieldCaptions[1].caption, model::kDiagFieldCaptions[1].control, 0, 1},
-    {model::kDiagFieldCaptions[2].caption, model::kDiagFieldCaptions[2].control, 0, 2},
-    {model::kDiagFieldCaptions[3].caption, model::kDiagFieldCaptions[3].control, 1, 0},
-    {model::kDiagFieldCaptions[4].caption, model::kDiagFieldCaptions[4].control, 1, 1},
-    {model::kDiagFieldCaptions[5].caption, model::kDiagFieldCaptions[5].control, 2, 0},
-    {model::kDiagFieldCaptions[6].caption, model::kDiagFieldCaptions[6].control, 2, 1},
-    {model::kDiagFieldCaptions[7].caption, model::kDiagFieldCaptions[7].control, 2, 2},
+inline constexpr std::array<DiagFieldPlace, model::kDiagFieldCaptions.size()> kDiagFieldPlaces{{
+    {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2},
 }};
 
 // The error counters: one row a regime, rich in "bogata", lean in "uboga" (model/DiagBlock.h).

@@ -26,10 +26,10 @@ constexpr QSize kFieldEdit{90, 23};
 constexpr QSize kCounterEdit{121, 23};
 
 // Every value of this page is read from the unit; only the mileage may be typed.
-QLineEdit* makeValue(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font)
+QLineEdit* makeValue(QWidget* parent, model::DiagField field, const QRect& geometry, const QFont& font)
 {
-    QLineEdit* value = makeEdit(parent, name, "0", geometry, font);
-    if (name != "STacho") {
+    QLineEdit* value = makeEdit(parent, diagControl(field), "0", geometry, font);
+    if (field != kMileageField) {
         value->setReadOnly(true);
         QPalette palette = value->palette();
         palette.setColor(QPalette::Base, colors::kReadOnlyValue);
@@ -43,13 +43,14 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
 {
     QWidget* page = this;
     const QFont font = arialFont(12);
-    for (const DiagFieldSpec& field : kDiagFields) {
-        const int left = kColumnLeft + field.column * kColumnStep;
-        const int top = kRowTop + field.row * kRowStep;
-        makeLabel(page, std::string(field.edit) + "Caption", field.caption, QRect(QPoint(left, top), kFieldLabel),
-                  font);
-        m_fields[field.edit] =
-            makeValue(page, field.edit, QRect(QPoint(left + kFieldLabel.width() + 4, top), kFieldEdit), font);
+    for (std::size_t i = 0; i < model::kDiagFieldCaptions.size(); ++i) {
+        const model::DiagFieldCaption& field = model::kDiagFieldCaptions[i];
+        const int left = kColumnLeft + kDiagFieldPlaces[i].column * kColumnStep;
+        const int top = kRowTop + kDiagFieldPlaces[i].row * kRowStep;
+        makeLabel(page, std::string(diagControl(field.field)) + "Caption", field.caption,
+                  QRect(QPoint(left, top), kFieldLabel), font);
+        m_fields[static_cast<std::size_t>(field.field)] =
+            makeValue(page, field.field, QRect(QPoint(left + kFieldLabel.width() + 4, top), kFieldEdit), font);
     }
 
     QGroupBox* errors = makeGroup(page, "GroupBox17", model::kDiagErrorGroupCaption, QRect(8, 104, 610, 176), font);
@@ -59,9 +60,11 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
     for (std::size_t r = 0; r < kDiagErrorRowCaptions.size(); ++r) {
         const auto& row = kDiagErrorRowCaptions[r];
         const int top = 22 + static_cast<int>(r) * 29;
-        makeLabel(regimes, std::string(row.richControl) + "Caption", row.caption, QRect(12, top, 176, 23), font);
-        m_fields[row.richControl] = makeValue(rich, row.richControl, QRect(QPoint(34, top), kCounterEdit), font);
-        m_fields[row.leanControl] = makeValue(lean, row.leanControl, QRect(QPoint(34, top), kCounterEdit), font);
+        const model::DiagField richField = model::counterField(row.rich);
+        const model::DiagField leanField = model::counterField(row.lean);
+        makeLabel(regimes, std::string(diagControl(richField)) + "Caption", row.caption, QRect(12, top, 176, 23), font);
+        m_fields[static_cast<std::size_t>(richField)] = makeValue(rich, richField, QRect(QPoint(34, top), kCounterEdit), font);
+        m_fields[static_cast<std::size_t>(leanField)] = makeValue(lean, leanField, QRect(QPoint(34, top), kCounterEdit), font);
     }
 
     m_notice = makeNotice(page, "NacteniDiag", QRect(8, 292, 200, 18), arialFont(13, true), Qt::AlignLeft | Qt::AlignVCenter);
@@ -72,7 +75,7 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
     m_clear = buttons[0];
     m_read = buttons[1];
     m_service = buttons[2];
-    m_mileage = field("STacho");
+    m_mileage = field(kMileageField);
 
     // The service report: the workshop's and the vehicle's lines, and the button that prints it.
     makeLabel(page, "ReportWorkshopCaption", "dílna", QRect(8, 356, 60, 23), font);
@@ -90,12 +93,6 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
     outdated.setColor(QPalette::WindowText, colors::kRed);
     m_outdated->setPalette(outdated);
     m_outdated->hide();
-}
-
-QLineEdit* DiagnosticsView::field(std::string_view control) const
-{
-    const auto found = m_fields.find(control);
-    return found != m_fields.end() ? found->second : nullptr;
 }
 
 }  // namespace vorn::pages

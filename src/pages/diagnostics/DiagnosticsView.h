@@ -1,12 +1,13 @@
 #pragma once
 // The page "On board diagnostics" (TabSheet6): the unit's identity and history fields, its error
 // counters by regime, the mileage to write into a service record, and the three buttons. The only
-// code that knows these controls' object names.
+// code that knows these controls' object names (with DiagnosticsLayout.h, their table).
+
+#include "model/DiagBlock.h"
 
 #include <QWidget>
 
-#include <string_view>
-#include <unordered_map>
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -19,9 +20,8 @@ class DiagnosticsView : public QWidget {
 public:
     explicit DiagnosticsView(QWidget* parent = nullptr);
 
-    // The field a record's value goes to, by the control the record names for it (model/DiagBlock);
-    // nullptr for a name the page does not have.
-    [[nodiscard]] QLineEdit* field(std::string_view control) const;
+    // The edit that shows a field of the record.
+    [[nodiscard]] QLineEdit* field(model::DiagField field) const { return m_fields[static_cast<std::size_t>(field)]; }
     [[nodiscard]] QLineEdit* mileage() const { return m_mileage; }        // STacho
     [[nodiscard]] QLabel* notice() const { return m_notice; }             // NacteniDiag
     // Says the record shown is from before the unit changed it (DiagOutdated); hidden otherwise.
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QLabel* reportNotice() const { return m_reportNotice; } // ReportNotice
 
 private:
-    std::unordered_map<std::string_view, QLineEdit*> m_fields;
+    std::array<QLineEdit*, model::kDiagFieldCount> m_fields{};
     QLineEdit* m_mileage = nullptr;
     QLabel* m_notice = nullptr;
     QLabel* m_outdated = nullptr;

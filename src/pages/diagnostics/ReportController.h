@@ -1,32 +1,26 @@
 #pragma once
 // "Servisní protokol (PDF)" on the diagnostics page: one click writes the one-page service report
-// into data/reports, named by the date and time, from what the page shows, the tool's block and
-// the last 60 s of the live chart. The workshop's and vehicle's lines are remembered in
+// into data/reports, named by the date and time, from the unit's last record, the tool's block and
+// the last 60 s of the live readings. The workshop's and vehicle's lines are remembered in
 // data/servisni-protokol.txt, read at start and written with each report.
 
-#include "link/Clock.h"
+#include "model/Clock.h"
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/diagnostics/ServiceReport.h"
 
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
-namespace vorn::ui {
-class MainWindow;
-}
 
 namespace vorn::pages {
 
 class ReportController : public QObject {
     Q_OBJECT
 public:
-    // chart gives the last span of the live readings (the chart page's keeping).
-    ReportController(DiagnosticsView& view, const model::ConfigDocument& document, ui::MainWindow& window,
-                     const link::Clock& clock, std::function<ui::TraceChartData(std::int64_t spanMs)> chart,
-                     QString dataFolder);
+    // The live readings come from the document's trace.
+    ReportController(DiagnosticsView& view, const PageContext& page, QString dataFolder);
 
     // The report button: writes the report; the path written, or empty after a box.
     QString writeReport();
@@ -38,9 +32,8 @@ public:
 private:
     DiagnosticsView& m_view;
     const model::ConfigDocument& m_document;
-    ui::MainWindow& m_window;
-    const link::Clock& m_clock;
-    std::function<ui::TraceChartData(std::int64_t)> m_chart;
+    PageContext m_page;
+    const model::Clock& m_clock;
     QString m_dataFolder;
     std::array<QString, model::kRegisterCount> m_iniNames;
 };

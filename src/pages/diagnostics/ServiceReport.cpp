@@ -77,6 +77,11 @@ bool writeServiceReport(const QString& path, const ServiceReportContent& c, QStr
     }
 
     heading(p, y, QStringLiteral("Diagnostika řídicí jednotky"));
+    if (!c.recordNote.isEmpty()) {
+        p.setFont(ui::arialFont(10, true));
+        p.drawText(QRect(kMargin, y, kContentWidth, kLine), Qt::AlignLeft | Qt::AlignVCenter, c.recordNote);
+        y += kLine + 1;
+    }
     p.setFont(ui::arialFont(10));
     const int columnWidth = kContentWidth / 3;
     for (std::size_t i = 0; i < c.fields.size(); ++i) {

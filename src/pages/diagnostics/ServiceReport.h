@@ -21,6 +21,8 @@ struct ServiceReportContent {
     std::vector<std::array<QString, 2>> fields;
     // The error counters: regime, rich, lean.
     std::vector<std::array<QString, 3>> errorRows;
+    // Why the record is not the unit's present one (never read, or changed since); empty otherwise.
+    QString recordNote;
     model::ConfigBlock block;
     // TESTER.INI's register names, empty where it gives none (model::registerDisplayName).
     std::array<QString, model::kRegisterCount> iniNames;

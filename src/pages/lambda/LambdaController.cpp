@@ -25,7 +25,7 @@ namespace {
 
 std::uint8_t lowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-constexpr model::RegisterSet kLimitRegisters{29, 30, 31, 32};
+constexpr model::RegisterSet kLimitRegisters = model::registersWithRole(model::Role::EmulationLimit);
 
 constexpr std::uint8_t bitMask(std::initializer_list<int> positions)
 {
@@ -41,17 +41,16 @@ constexpr std::uint8_t kTpsstEditedBits = bitMask({bits::TpsRising});
 
 }  // namespace
 
-LambdaController::LambdaController(LambdaView& view, model::ConfigDocument& document, link::LinkEngine& engine,
-                                   ui::MainWindow& window, link::TimerFactory& timers)
-    : m_view(view), m_h(view.handles()), m_document(document), m_engine(engine), m_window(window)
+LambdaController::LambdaController(LambdaView& view, const PageContext& page)
+    : m_view(view),
+      m_h(view.handles()),
+      m_document(page.document),
+      m_engine(page.engine),
+      m_page(page),
+      m_nacteniKon(page.timers, m_h.notice)
 {
     if (!m_h.save || !m_h.revert || !m_h.store || !m_h.notice || !m_h.tpsRising || !m_h.tpsFalling)
         throw std::logic_error("the lambda/TPS page lacks a control");
-    m_noticeTimer = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
-    m_noticeTimer->onFired = [this] {
-        m_noticeTimer->stop();
-        m_h.notice->setVisible(false);
-    };
 
     // Checking a radio button from code emits toggled() (never clicked()), and only when its state
     // changes: the handlers run exactly when a button becomes checked, whoever checks it.
@@ -75,7 +74,7 @@ LambdaController::LambdaController(LambdaView& view, model::ConfigDocument& docu
     connect(m_h.save, &QPushButton::clicked, this, [this] { Button25Click(); });
     connect(m_h.revert, &QPushButton::clicked, this, [this] { Button26Click(); });
     connect(m_h.store, &QPushButton::clicked, this, [this] { StoreToEeprom(); });
-    connect(&m_window, &ui::MainWindow::pageChangedByUser, this, [this] { PageControl1Change(); });
+    connect(&m_page.window, &ui::MainWindow::pageChangedByUser, this, [this] { PageControl1Change(); });
 
     connect(&m_document, &model::ConfigDocument::changed, this, &LambdaController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &LambdaController::showNotice);
@@ -83,10 +82,7 @@ LambdaController::LambdaController(LambdaView& view, model::ConfigDocument& docu
     markLimits();
 }
 
-LambdaController::~LambdaController()
-{
-    m_noticeTimer->onFired = nullptr;
-}
+LambdaController::~LambdaController() = default;
 
 void LambdaController::onChecked(QRadioButton* radio, void (LambdaController::*handler)())
 {
@@ -110,11 +106,11 @@ void LambdaController::onChanged(model::RegisterSet registers)
         showLimits();
 }
 
-void LambdaController::setLimitNames(const std::array<QString, 4>& names)
+void LambdaController::setLimitNames(const std::array<QString, model::kRegisterCount>& names)
 {
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < m_h.limits.size(); ++i)
         if (m_h.limitLabels[i])
-            m_h.limitLabels[i]->setText(names[i]);
+            m_h.limitLabels[i]->setText(names[static_cast<std::size_t>(m_h.limitRegisters[i] - 1)]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +195,7 @@ void LambdaController::PromChange(int registerNumber)
     if (!number) {
         // "0" is a change of its own: validated in turn, it stores 0 into the register.
         edit->setText(QStringLiteral("0"));
-        m_window.dialogs().beep();
+        m_page.dialogs().beep();
         return;
     }
     int value = *number;
@@ -295,11 +291,6 @@ void LambdaController::PageControl1Change()
 
 void LambdaController::StoreToEeprom() { m_engine.storeToEeprom(m_document.markStavjForStore()); }
 
-void LambdaController::showNotice()
-{
-    m_h.notice->setVisible(true);
-    // Started while it runs, it keeps its first interval.
-    m_noticeTimer->start();
-}
+void LambdaController::showNotice() { m_nacteniKon.show(); }
 
 }  // namespace vorn::pages

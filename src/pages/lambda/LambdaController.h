@@ -8,8 +8,9 @@
 // page's show, the configuration's show), its handler runs and sets its bits in the working copy,
 // so the working copies always agree with what the buttons show.
 
-#include "link/Timer.h"
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
+#include "pages/TimedNotice.h"
 #include "pages/lambda/LambdaView.h"
 
 #include <QObject>
@@ -18,13 +19,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-
-namespace vorn::link {
-class LinkEngine;
-}
-namespace vorn::ui {
-class MainWindow;
-}
 
 namespace vorn::pages {
 
@@ -37,13 +31,10 @@ namespace vorn::pages {
 class LambdaController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kNoticeMs = 2000;  // how long "dane naczytane" shows
-
     // Connects the page's radio buttons (on being checked), the four limit edits (every change of
     // text), "zapisz", "powróć", RAM->EEPROM and the window's page change by the technician, and
     // follows the document.
-    LambdaController(LambdaView& view, model::ConfigDocument& document, link::LinkEngine& engine,
-                     ui::MainWindow& window, link::TimerFactory& timers);
+    LambdaController(LambdaView& view, const PageContext& page);
     ~LambdaController() override;
 
     // Selection handlers: each checks its button (the others of its group are unchecked with it)
@@ -80,8 +71,8 @@ public:
     // Button35: RAM->EEPROM, as on the settings page.
     void StoreToEeprom();
 
-    // The captions of the limit edits (the names of registers 29..32).
-    void setLimitNames(const std::array<QString, 4>& names);
+    // The captions of the limit edits: the names of their registers, by register number (1..32).
+    void setLimitNames(const std::array<QString, model::kRegisterCount>& names);
 
     [[nodiscard]] std::int32_t workingLamst() const { return m_workingLamst; }
     [[nodiscard]] std::int32_t workingTpsst() const { return m_workingTpsst; }
@@ -103,8 +94,9 @@ private:
     const LambdaView::Handles& m_h;
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
-    ui::MainWindow& m_window;
-    std::unique_ptr<link::Timer> m_noticeTimer;
+    PageContext m_page;
+    // This page's "dane naczytane" for two seconds (NacteniKon hides it with the settings page's).
+    TimedNotice m_nacteniKon;
     // The choices being edited on this page, each a byte held in a 32-bit integer.
     std::int32_t m_workingTpsst = 0;
     std::int32_t m_workingLamst = 0;

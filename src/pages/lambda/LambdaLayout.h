@@ -1,6 +1,8 @@
 #pragma once
-// The lambda/TPS page's radio groups and emulation limit edits as data. Texts are UTF-8.
+// The lambda/TPS page's radio groups and the labels of its emulation limit edits as data. Texts
+// are UTF-8.
 
+#include "model/Registers.h"
 
 #include <array>
 #include <string_view>
@@ -27,18 +29,19 @@ inline constexpr std::array<RadioGroupSpec, 4> kRadioGroups{{
     {"GroupBox15", "TPS ", {{{"Stoupajici", "wzrastająncy"}, {"Klesajici", "malejąoncy"}, {}, {}}}},
 }};
 
-// The emulation-limit edits of the lambda/TPS page with the labels beside them.
-struct LimitEditSpec {
-    std::string_view edit;
+// The emulation-limit edits are the register table's rows of that role (Prom29..Prom32), in
+// register order; beside each stands a label, whose window caption start-up replaces by the
+// register's name.
+inline constexpr int kLimitCount = model::countWithRole(model::Role::EmulationLimit);
+struct LimitLabelSpec {
     std::string_view label;
-    std::string_view caption;  // replaced at start-up by the register's name
-    int registerNumber;
+    std::string_view caption;
 };
-inline constexpr std::array<LimitEditSpec, 4> kLimitEdits{{
-    {"Prom29", "Label34", "Hranice  Min 1", 29},
-    {"Prom30", "Label35", "Hranice Max 1", 30},
-    {"Prom31", "Label36", "Hranice  Min 2", 31},
-    {"Prom32", "Label37", "Hranice Max 2", 32},
+inline constexpr std::array<LimitLabelSpec, kLimitCount> kLimitLabels{{
+    {"Label34", "Hranice  Min 1"},
+    {"Label35", "Hranice Max 1"},
+    {"Label36", "Hranice  Min 2"},
+    {"Label37", "Hranice Max 2"},
 }};
 
 }  // namespace vorn::pages

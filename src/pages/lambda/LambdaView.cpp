@@ -4,7 +4,6 @@
 #include "pages/lambda/LambdaView.h"
 
 #include "ui/Fonts.h"
-#include "pages/lambda/LambdaLayout.h"
 #include "ui/WidgetKit.h"
 
 #include <QGroupBox>
@@ -47,12 +46,18 @@ LambdaView::LambdaView(QWidget* parent) : QWidget(parent)
     }
 
     // Emulation limits, disabled until an emulation type that uses them is chosen.
-    for (std::size_t i = 0; i < kLimitEdits.size(); ++i) {
-        const auto& desc = kLimitEdits[i];
-        const int top = 14 + static_cast<int>(i) * 30;
-        QLineEdit* edit = makeEdit(page, desc.edit, "0", QRect(224, top, 60, 24), font);
+    std::size_t limit = 0;
+    for (const model::RegisterRow& row : model::registers()) {
+        if (row.role != model::Role::EmulationLimit)
+            continue;
+        const auto& desc = kLimitLabels[limit];
+        const int top = 14 + static_cast<int>(limit) * 30;
+        QLineEdit* edit = makeEdit(page, row.editor, "0", QRect(224, top, 60, 24), font);
         edit->setEnabled(false);
         makeLabel(page, desc.label, desc.caption, QRect(292, top, 160, 24), font);
+        m_handles.limits[limit] = edit;
+        m_handles.limitRegisters[limit] = row.number;
+        ++limit;
     }
 
     makeButton(page, "Button25", "zapisz", QRect(470, 12, 140, 30), font);
@@ -80,11 +85,8 @@ LambdaView::LambdaView(QWidget* parent) : QWidget(parent)
     named(h.inverted, "TypOpak");
     named(h.tpsRising, "Stoupajici");
     named(h.tpsFalling, "Klesajici");
-    for (std::size_t i = 0; i < kLimitEdits.size(); ++i) {
-        named(h.limits[i], kLimitEdits[i].edit);
-        h.limitRegisters[i] = kLimitEdits[i].registerNumber;
-        named(h.limitLabels[i], kLimitEdits[i].label);
-    }
+    for (std::size_t i = 0; i < kLimitLabels.size(); ++i)
+        named(h.limitLabels[i], kLimitLabels[i].label);
     named(h.save, "Button25");
     named(h.revert, "Button26");
     named(h.store, "Button35");

@@ -3,6 +3,8 @@
 // TPS direction as radio groups, the four emulation limits, "zapisz", "powróć" and RAM->EEPROM, and
 // the emulation read-out group. The only code that knows these controls' object names.
 
+#include "pages/lambda/LambdaLayout.h"
+
 #include <QWidget>
 
 #include <array>
@@ -27,10 +29,11 @@ public:
         QRadioButton* inverted = nullptr;    // TypOpak
         QRadioButton* tpsRising = nullptr;   // Stoupajici
         QRadioButton* tpsFalling = nullptr;  // Klesajici
-        // The emulation limits, registers 29..32, and the labels beside them.
-        std::array<QLineEdit*, 4> limits{};
-        std::array<int, 4> limitRegisters{};
-        std::array<QLabel*, 4> limitLabels{};
+        // The emulation limits (the register table's rows of that role, in register order), their
+        // registers and the labels beside them.
+        std::array<QLineEdit*, kLimitCount> limits{};
+        std::array<int, kLimitCount> limitRegisters{};
+        std::array<QLabel*, kLimitCount> limitLabels{};
         QPushButton* save = nullptr;     // Button25 "zapisz"
         QPushButton* revert = nullptr;   // Button26 "powróć"
         QPushButton* store = nullptr;    // Button35 "RAM->EEPROM"

@@ -22,10 +22,10 @@ void setText(QLabel* label, const QString& text)
 
 }  // namespace
 
-ReadoutController::ReadoutController(ReadoutView& view, model::ConfigDocument& document, const LiveFrames* frames)
-    : m_view(view), m_document(document)
+ReadoutController::ReadoutController(ReadoutView& view, const PageContext& page)
+    : m_view(view), m_document(page.document)
 {
-    followWhileInFront(frames, m_document, &m_view, this, [this] { ShowLiveValues(); });
+    followWhileInFront(page.frames, m_document, &m_view, this, [this] { ShowLiveValues(); });
     connect(&m_document, &model::ConfigDocument::changed, this, &ReadoutController::onChanged);
     // Live values the line no longer backs are shown greyed, not as if current.
     connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {
@@ -65,9 +65,8 @@ void ReadoutController::ShowLiveValues()
 void ReadoutController::ShowLoadRegime()
 {
     const ReadoutView::Handles& h = m_view.handles();
-    const auto changed = m_regime.update(model::regimeView(m_document.live().tps, m_document.tpsRising(),
-                                                           m_document.block(),
-                                                           ui::barGeometry(h.positionBar, h.positionMax)));
+    const auto changed = m_regime.update(
+        model::regimeView(m_document.regime(), m_document.block(), ui::barGeometry(h.positionBar, h.positionMax)));
     if (!changed)
         return;
     ui::moveMarkerTo(h.positionMax, changed->polohaMaxLeft);

@@ -7,6 +7,7 @@
 #include "model/ConfigDocument.h"
 #include "model/LoadRegime.h"
 #include "pages/LiveFrames.h"
+#include "pages/PageContext.h"
 #include "pages/readout/ReadoutView.h"
 
 #include <QObject>
@@ -16,8 +17,8 @@ namespace vorn::pages {
 class ReadoutController : public QObject {
     Q_OBJECT
 public:
-    // Live readings show with the frames when given, else with every reading.
-    ReadoutController(ReadoutView& view, model::ConfigDocument& document, const LiveFrames* frames = nullptr);
+    // Live readings show with the page's frames when it has them, else with every reading.
+    ReadoutController(ReadoutView& view, const PageContext& page);
 
     // The last live reading (LinkEvents::liveValues, while no emulation runs).
     void ShowLiveValues();

@@ -13,34 +13,33 @@ using store::LoadResult;
 using store::errorCaption;
 using store::errorText;
 
-ServiceController::ServiceController(ServiceView& view, model::ConfigDocument& document, ConfigFileStore& store,
-                                     ui::MainWindow& window)
-    : m_view(view), m_document(document), m_store(store), m_window(window)
+ServiceController::ServiceController(ServiceView& view, const PageContext& page, ConfigFileStore& store)
+    : m_view(view), m_document(page.document), m_store(store), m_page(page)
 {
     QObject::connect(m_view.saveButton(), &QPushButton::clicked, &m_connections, [this] { Button24Click(); });
     QObject::connect(m_view.loadButton(), &QPushButton::clicked, &m_connections, [this] { Button23Click(); });
     QObject::connect(m_view.fileList(), &ui::FileListBox::listDoubleClicked, &m_connections, [this] { FLBDblClick(); });
     // The window's own connection, made first, has already shown the Servis page when this runs.
-    QObject::connect(m_window.Uloz(), &QAction::triggered, &m_connections, [this] { UlozClick(); });
+    QObject::connect(m_page.window.Uloz(), &QAction::triggered, &m_connections, [this] { UlozClick(); });
 }
 
 bool ServiceController::attachFolder()
 {
     const bool exists = m_store.createFolder();
     m_view.fileList()->setDirectory(m_store.folder());
-    m_window.SD1().directory = m_store.folder();
-    m_window.OD1().directory = m_store.folder();
+    m_page.window.SD1().directory = m_store.folder();
+    m_page.window.OD1().directory = m_store.folder();
     return exists;
 }
 
-void ServiceController::showTitle() { m_window.setWindowTitle(ui::windowTitle(m_currentConfigFile)); }
+void ServiceController::showTitle() { m_page.window.setWindowTitle(ui::windowTitle(m_currentConfigFile)); }
 
 void ServiceController::SaveConfigFile()
 {
-    ui::FileDialogOptions& dialog = m_window.SD1();
+    ui::FileDialogOptions& dialog = m_page.window.SD1();
     dialog.defaultSuffix = QStringLiteral("cfg");
     dialog.proposedName = m_currentConfigFile;
-    const std::optional<QString> chosen = m_window.dialogs().saveFileName(dialog);
+    const std::optional<QString> chosen = m_page.dialogs().saveFileName(dialog);
     if (!chosen)
         return;
 
@@ -57,8 +56,8 @@ void ServiceController::SaveConfigFile()
 
 void ServiceController::LoadConfigFile()
 {
-    ui::FileDialogOptions& dialog = m_window.OD1();
-    const std::optional<QString> chosen = m_window.dialogs().openFileName(dialog);
+    ui::FileDialogOptions& dialog = m_page.window.OD1();
+    const std::optional<QString> chosen = m_page.dialogs().openFileName(dialog);
     if (!chosen)
         return;
     dialog.proposedName = *chosen;  // the dialog offers the last chosen file next time
@@ -85,13 +84,13 @@ void ServiceController::LoadConfigFromList()
         reportFailure(FileError::CannotOpen, entry);
         return;
     }
-    ui::FileDialogOptions& dialog = m_window.OD1();
+    ui::FileDialogOptions& dialog = m_page.window.OD1();
     dialog.proposedName = entry;
     const QString before = m_currentConfigFile;
     // Taken before the confirmation: a cancelled confirmation still leaves the entry as the name the
     // next save proposes, while the title keeps the previous one.
     m_currentConfigFile = entry;
-    if (!m_window.dialogs().openFileName(dialog))
+    if (!m_page.dialogs().openFileName(dialog))
         return;
 
     // The dialog only confirms: whatever was picked in it, the entry is what is read.
@@ -129,7 +128,7 @@ void ServiceController::reportFailure(FileError error, const QString& path)
     // a file of another kind.
     if (error == FileError::Damaged && !m_damageReason.isEmpty())
         text += QLatin1Char('\n') + m_damageReason;
-    m_window.dialogs().information(errorCaption(), text);
+    m_page.dialogs().information(errorCaption(), text);
 }
 
 }  // namespace vorn::pages

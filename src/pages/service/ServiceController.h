@@ -5,15 +5,12 @@
 // loaded block reaches it only when the technician sends it.
 
 #include "model/ConfigDocument.h"
+#include "pages/PageContext.h"
 #include "pages/service/ServiceView.h"
 #include "store/ConfigFileStore.h"
 
 #include <QObject>
 #include <QString>
-
-namespace vorn::ui {
-class MainWindow;
-}
 
 namespace vorn::pages {
 
@@ -25,8 +22,7 @@ public:
     // Connects Button24, Button23, the list's double click and the Uloz menu item (which shows the
     // Servis page first on its own). A loaded block goes into the document, which every page
     // shows.
-    ServiceController(ServiceView& view, model::ConfigDocument& document, ConfigFileStore& store,
-                      ui::MainWindow& window);
+    ServiceController(ServiceView& view, const PageContext& page, ConfigFileStore& store);
     ServiceController(const ServiceController&) = delete;
     ServiceController& operator=(const ServiceController&) = delete;
 
@@ -62,7 +58,7 @@ private:
     ServiceView& m_view;
     model::ConfigDocument& m_document;
     ConfigFileStore& m_store;
-    ui::MainWindow& m_window;
+    PageContext m_page;
     QString m_currentConfigFile = QStringLiteral("Novy.cfg");
     // Owns the connections to the window: they go when the controller goes.
     QObject m_connections;

@@ -52,24 +52,24 @@ void setText(QLineEdit* edit, const QString& text)
 // The TPS boundaries and the TPS direction (bit 0 of TPSST) decide the load regime.
 constexpr model::RegisterSet kRegimeRegisters{model::reg::TPSVol, model::reg::TPSMaly, model::reg::TPSVelky,
                                               model::reg::TPSST};
-constexpr std::array<int, 3> kStatusRegisters{model::reg::STAVJ, model::reg::TPSST, model::reg::LAMST};
+constexpr model::RegisterSet kStatusRegisters = model::registersWithRole(model::Role::Status);
 
 }  // namespace
 
-SettingsController::SettingsController(SettingsView& view, model::ConfigDocument& document,
-                                       link::LinkEngine& engine, ui::MainWindow& window,
-                                       link::TimerFactory& timers, const LiveFrames* frames)
-    : m_view(view), m_document(document), m_engine(engine), m_window(window)
+SettingsController::SettingsController(SettingsView& view, const PageContext& page)
+    : m_view(view),
+      m_document(page.document),
+      m_engine(page.engine),
+      m_page(page),
+      m_nacteniKon(page.timers, view.notice())
 {
     require(m_view.notice(), "the notice");
-    m_nacteniKon = timers.createTimer(kNoticeMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
-    m_nacteniKon->onFired = [this] { NacteniKonTimer(); };
 
     wireEditors();
     wireCommands();
     connect(&m_document, &model::ConfigDocument::changed, this, &SettingsController::onChanged);
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &SettingsController::showNotice);
-    followWhileInFront(frames, m_document, &m_view, this, [this] { showLiveValues(); });
+    followWhileInFront(m_page.frames, m_document, &m_view, this, [this] { showLiveValues(); });
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &SettingsController::markEditors);
     // Live values the line no longer backs are shown greyed, not as if current.
     connect(&m_document, &model::ConfigDocument::liveStaleChanged, this, [this](bool stale) {
@@ -81,10 +81,7 @@ SettingsController::SettingsController(SettingsView& view, model::ConfigDocument
     markEditors();
 }
 
-SettingsController::~SettingsController()
-{
-    m_nacteniKon->onFired = nullptr;
-}
+SettingsController::~SettingsController() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Wiring
@@ -176,8 +173,8 @@ void SettingsController::onChanged(model::RegisterSet registers)
                 && !editorStandsFor(e, m_document.reg(e.entry.registerNumber)))
                 showEditor(e);
     }
-    for (int n : kStatusRegisters)
-        if (registers.contains(n))
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        if (kStatusRegisters.contains(n) && registers.contains(n))
             showStatusLabel(n);
     if (registers.intersects(model::kThresholdRegisters))
         placeThresholdMarkers();
@@ -195,8 +192,9 @@ void SettingsController::ShowConfigBlock()
     for (const Editor& e : m_view.editors())
         if (e.edit)
             showEditor(e);
-    for (int n : kStatusRegisters)
-        showStatusLabel(n);
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        if (kStatusRegisters.contains(n))
+            showStatusLabel(n);
 
     // Spin editors: the TPS boundaries first (their handlers run where the value changes), then
     // the position limits, then the speeds, "dół" before "góra".
@@ -278,8 +276,7 @@ void SettingsController::placeThresholdMarkers()
 
 void SettingsController::ShowLoadRegime()
 {
-    const model::Regime regime =
-        model::loadRegime(m_document.live().tps, m_document.tpsRising(), m_document.block());
+    const model::Regime regime = m_document.regime();
     // A poll reply that leaves the regime as it was touches no control.
     if (m_shownRegime == regime)
         return;
@@ -303,7 +300,7 @@ void SettingsController::numericChanged(const Editor& editor)
     if (!outcome.isNumber) {
         // The replacement is a change of its own, which stores the 0.
         editor.edit->setText(*outcome.replacement);
-        m_window.dialogs().beep();
+        m_page.dialogs().beep();
         return;
     }
     if (outcome.replacement)
@@ -368,24 +365,15 @@ void SettingsController::StoreToEeprom() { m_engine.storeToEeprom(m_document.mar
 
 void SettingsController::FactoryReset()
 {
-    if (!m_window.dialogs().question(QStringLiteral("Pozor !!!"), QStringLiteral("Opravdu provést tovární RESET ?")))
+    if (!m_page.dialogs().question(QStringLiteral("Pozor !!!"), QStringLiteral("Opravdu provést tovární RESET ?")))
         return;
     m_engine.sendCommand(link::cmd::FactoryReset);
 }
 
 void SettingsController::LoadFromEeprom() { m_engine.sendCommand(link::cmd::LoadFromEeprom); }
 
-void SettingsController::showNotice()
-{
-    m_view.notice()->setVisible(true);
-    // Started while it runs, it keeps its first interval.
-    m_nacteniKon->start();
-}
+void SettingsController::showNotice() { m_nacteniKon.show(); }
 
-void SettingsController::NacteniKonTimer()
-{
-    m_nacteniKon->stop();
-    m_view.notice()->setVisible(false);
-}
+void SettingsController::NacteniKonTimer() { m_nacteniKon.expire(); }
 
 }  // namespace vorn::pages

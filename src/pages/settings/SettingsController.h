@@ -10,6 +10,8 @@
 #include "model/ConfigDocument.h"
 #include "model/LoadRegime.h"
 #include "pages/LiveFrames.h"
+#include "pages/PageContext.h"
+#include "pages/TimedNotice.h"
 #include "pages/settings/SettingsView.h"
 
 #include <QHash>
@@ -28,13 +30,10 @@ namespace vorn::pages {
 class SettingsController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kNoticeMs = 2000;  // how long "dane naczytane" shows
-
     // Connects the editors, their "zapisz" buttons and the command buttons of the view (Button3,
     // the end, is the window's to wire) and follows the document. Live readings show with the
     // frames when given, else with every reading.
-    SettingsController(SettingsView& view, model::ConfigDocument& document, link::LinkEngine& engine,
-                       ui::MainWindow& window, link::TimerFactory& timers, const LiveFrames* frames = nullptr);
+    SettingsController(SettingsView& view, const PageContext& page);
     ~SettingsController() override;
 
     // Fills the editors and status labels from the document's block, and the markers and regime
@@ -94,9 +93,10 @@ private:
     SettingsView& m_view;
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
-    ui::MainWindow& m_window;
+    PageContext m_page;
     QHash<QObject*, QWidget*> m_enterTargets;
-    std::unique_ptr<link::Timer> m_nacteniKon;
+    // NacteniKon: the notice "dane naczytane" for two seconds.
+    TimedNotice m_nacteniKon;
     std::optional<model::Regime> m_shownRegime;
 
     // IgnoreChange: while set, the sixteen position and speed editors' handlers do nothing, so that

@@ -75,6 +75,15 @@ const ZapiszRow* findZapiszByButton(std::string_view button)
     return nullptr;
 }
 
+std::string statusGroupName(const model::RegisterRow& row)
+{
+    std::string name(row.editor);
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (name[i] >= 'A' && name[i] <= 'Z')
+            name[i] = static_cast<char>(name[i] - 'A' + 'a');
+    return name + "Group";
+}
+
 const ZapiszRow* findZapiszByEditor(std::string_view editor)
 {
     for (const auto& row : zapiszButtons())

@@ -6,6 +6,7 @@
 #include "model/Registers.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -101,17 +102,10 @@ inline constexpr std::array<CommandButtonSpec, 6> kCommandButtons{{
 inline constexpr std::array<std::string_view, 6> kCommandButtonFocusOrder{
     "Button3", "Button2", "Button1", "Button4", "Button5", "Button6"};
 
-// The three status groups at the bottom of the settings page: caption label and value label.
-struct StatusGroupSpec {
-    std::string_view group;
-    std::string_view caption;
-    std::string_view value;  // the value label, eight digits 0 and 1
-};
-inline constexpr std::array<StatusGroupSpec, 3> kStatusGroups{{
-    {"StavjGroup", "STAVJ", "STAVJ"},
-    {"TpsstGroup", "TPSST", "TPSST"},
-    {"LamstGroup", "LAMST", "LAMST"},
-}};
+// The status groups at the bottom of the settings page are the register table's status rows, left
+// to right in register order: a group named after the row's label ("STAVJ" -> "StavjGroup") holding
+// the caption (the register's name) and the value label (the row's editor), eight digits 0 and 1.
+[[nodiscard]] std::string statusGroupName(const model::RegisterRow& row);
 
 // The small bars of " Aktualní " and the markers over them, where the view first puts them.
 inline constexpr int kLiveGaugeLeft = 130;

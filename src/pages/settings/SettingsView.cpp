@@ -213,17 +213,18 @@ void SettingsView::build()
             makeButton(group, row->button, "zapisz", QRect(130, 19, 50, 30), zapiszFont());
     }
 
-    // Status groups.
-    for (std::size_t s = 0; s < kStatusGroups.size(); ++s) {
-        const auto& desc = kStatusGroups[s];
-        QGroupBox* group = makeGroup(page, desc.group, "",
-                                     QRect(QPoint(kStatusLeft + static_cast<int>(s) * kStatusStep, kStatusTop),
-                                           kStatusSize),
+    // Status groups, one a status row.
+    int status = 0;
+    for (const model::RegisterRow& row : m_registers) {
+        if (row.role != model::Role::Status || row.editor.empty())
+            continue;
+        QGroupBox* group = makeGroup(page, statusGroupName(row), "",
+                                     QRect(QPoint(kStatusLeft + status * kStatusStep, kStatusTop), kStatusSize),
                                      arialFont(21, true));
         setBackground(group, colors::kRegimeNormal);
-        makeLabel(group, std::string(desc.value) + "Caption", desc.caption, QRect(8, 4, 76, 28),
-                  arialFont(21, true));
-        repaintAlone(makeLabel(group, desc.value, "00000000", QRect(88, 4, 100, 28), arialFont(21, true)));
+        makeLabel(group, std::string(row.editor) + "Caption", row.name, QRect(8, 4, 76, 28), arialFont(21, true));
+        repaintAlone(makeLabel(group, row.editor, "00000000", QRect(88, 4, 100, 28), arialFont(21, true)));
+        ++status;
     }
 }
 
@@ -281,8 +282,9 @@ void SettingsView::collectHandles()
 
     for (std::size_t g = 0; g < kRegimeGroups.size(); ++g)
         m_regimeGroups[g] = named<QGroupBox>(kRegimeGroups[g].group);
-    for (std::size_t s = 0; s < kStatusGroups.size(); ++s)
-        m_statusLabels[s] = named<QLabel>(kStatusGroups[s].value);
+    for (const model::RegisterRow& row : m_registers)
+        if (row.role == model::Role::Status && !row.editor.empty())
+            m_statusLabels.emplace(row.number, named<QLabel>(row.editor));
     for (std::size_t c = 0; c < kCommandButtons.size(); ++c)
         m_commands[c] = named<QPushButton>(kCommandButtons[c].button);
     m_notice = named<QLabel>("Nacteni");
@@ -290,16 +292,8 @@ void SettingsView::collectHandles()
 
 QLabel* SettingsView::statusLabel(int registerNumber) const
 {
-    switch (registerNumber) {
-    case model::reg::STAVJ:
-        return m_statusLabels[0];
-    case model::reg::TPSST:
-        return m_statusLabels[1];
-    case model::reg::LAMST:
-        return m_statusLabels[2];
-    default:
-        return nullptr;
-    }
+    const auto found = m_statusLabels.find(registerNumber);
+    return found != m_statusLabels.end() ? found->second : nullptr;
 }
 
 }  // namespace vorn::pages

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <vector>
 
 class QGroupBox;
@@ -57,7 +58,7 @@ public:
     [[nodiscard]] const Live& live() const { return m_live; }
     // The regime groups, in regime order (idle, small, large, maximum load).
     [[nodiscard]] const std::array<QGroupBox*, model::kRegimeCount>& regimeGroups() const { return m_regimeGroups; }
-    // The status bytes' labels: STAVJ, TPSST, LAMST.
+    // The label of a status row (STAVJ, TPSST, LAMST); nullptr for any other register.
     [[nodiscard]] QLabel* statusLabel(int registerNumber) const;
     // "dane naczytane".
     [[nodiscard]] QLabel* notice() const { return m_notice; }
@@ -82,7 +83,7 @@ private:
     std::vector<Editor> m_editors;
     Live m_live;
     std::array<QGroupBox*, model::kRegimeCount> m_regimeGroups{};
-    std::array<QLabel*, 3> m_statusLabels{};
+    std::map<int, QLabel*> m_statusLabels;
     std::array<QPushButton*, 6> m_commands{};
     QLabel* m_notice = nullptr;
 };

@@ -26,9 +26,9 @@ protected:
 TEST_F(ChartPage, KeepsEveryReadingStampedByTheToolsClock)
 {
     clock.advance(300);  // the first poll at the interval of start-up
-    const std::size_t before = ctl().trace().samples().size();
+    const std::size_t before = tool->document().trace().samples().size();
     clock.advance(1000);
-    const auto samples = ctl().trace().samples();
+    const auto samples = tool->document().trace().samples();
     EXPECT_GE(samples.size() - before, 99u);
     EXPECT_LE(samples.size() - before, 101u);
     for (std::size_t i = 1; i < samples.size(); ++i)
@@ -96,13 +96,13 @@ TEST_F(ChartPage, FreezingKeepsTheDrawnSpanWhileReadingsGoOnBeingKept)
     click("ChartFreeze");
     EXPECT_EQ(form->button("ChartFreeze")->text(), QStringLiteral("Pokračovat"));
     const std::int64_t frozenTo = ctl().shownToMs();
-    const std::size_t before = ctl().trace().samples().size();
+    const std::size_t before = tool->document().trace().samples().size();
     const int frames = chart()->frameCount();
 
     clock.advance(2000);
     EXPECT_EQ(chart()->frameCount(), frames);
     EXPECT_EQ(ctl().shownToMs(), frozenTo);
-    EXPECT_GT(ctl().trace().samples().size(), before + 150);
+    EXPECT_GT(tool->document().trace().samples().size(), before + 150);
 
     click("ChartFreeze");
     EXPECT_EQ(form->button("ChartFreeze")->text(), QStringLiteral("Zastavit"));

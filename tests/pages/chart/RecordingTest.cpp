@@ -31,7 +31,7 @@ TEST_F(Recording, ASessionAgainstTheSimulatedUnitReadsBackAsItHappened)
     tool->document().setRegister(6, 25);
     clock.advance(300);
     const std::size_t writtenBefore = port.written.size();
-    const std::size_t samplesBefore = tool->chart().trace().samples().size();
+    const std::size_t samplesBefore = tool->document().trace().samples().size();
     const std::int64_t startMs = clock.now();
 
     click("ChartRecord");
@@ -56,11 +56,11 @@ TEST_F(Recording, ASessionAgainstTheSimulatedUnitReadsBackAsItHappened)
     const store::Recording& r = *read.recording;
 
     // Every reading the chart kept while recording, at the same moments counted from the start.
-    const auto kept = tool->chart().trace().samples().subspan(samplesBefore);
+    const auto kept = tool->document().trace().samples().subspan(samplesBefore);
     ASSERT_GT(kept.size(), 10u);
     ASSERT_EQ(r.samples.size(), kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        model::TraceSample expected = kept[i];
+        model::Reading expected = kept[i];
         expected.timeMs -= startMs;
         EXPECT_EQ(r.samples[i], expected) << i;
     }

@@ -67,6 +67,48 @@ TEST_F(Report, OneClickWritesAOnePagePdfWithTheRecordTheBlockTheChartAndTheLines
     EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath(QStringLiteral("data/reports/protokol_2026-12-14_10-15-00_2.pdf"))));
 }
 
+TEST_F(Report, PrintsTheUnitsLastRecordNotWhatIsTypedAndSaysWhenItIsNotTheUnitsPresentOne)
+{
+    const auto mileage = [this] {
+        const auto c = tool->report().content();
+        return c.fields.at(5);  // "przebieg"
+    };
+    // Before any read: no record, and the report says so rather than print zeros as the unit's.
+    EXPECT_EQ(mileage()[0], QStringLiteral("przebieg"));
+    EXPECT_EQ(mileage()[1], QStringLiteral("–"));
+    EXPECT_EQ(tool->report().content().recordNote, QStringLiteral("Záznam z ŘJ nebyl načten."));
+
+    clock.advance(300);
+    click("Button28");
+    clock.advance(3000);
+    ASSERT_EQ(form->edit("STacho")->text(), QStringLiteral("123456"));
+    form->edit("STacho")->setText(QStringLiteral("130000"));  // typed for a service record
+    EXPECT_EQ(mileage()[1], QStringLiteral("123456"));
+    EXPECT_EQ(tool->report().content().recordNote, QString());
+    EXPECT_EQ(tool->report().content().errorRows.at(0)[0], QStringLiteral("bieg jałowy"));
+    EXPECT_EQ(tool->report().content().errorRows.at(0)[1], form->edit("CVB")->text());
+
+    click("Button33");  // the unit clears its counters: the record printed is the one from before
+    clock.advance(300);
+    ASSERT_TRUE(tool->diagnostics().recordOutdated());
+    EXPECT_EQ(tool->report().content().recordNote, QStringLiteral("Záznam je z doby před smazáním chyb."));
+}
+
+TEST_F(Report, ItsChartIsTheLastMinuteOfTheDocumentsReadingsUpToNowWhateverTheChartPageShows)
+{
+    showChart();
+    clock.advance(3000);
+    tool->chart().setFrozen(true);
+    clock.advance(5000);
+    const ui::TraceChartData d = tool->report().content().chart;
+    EXPECT_EQ(d.toMs, clock.now());
+    EXPECT_EQ(d.fromMs, clock.now() - 60'000);
+    // The readings the document keeps, not a copy of them.
+    EXPECT_EQ(d.samples.data(), tool->document().trace().samples().data());
+    EXPECT_EQ(d.samples.size(), tool->document().trace().samples().size());
+    EXPECT_GT(d.samples.size(), 10u);
+}
+
 TEST_F(Report, AReportThatCannotBeWrittenSaysSo)
 {
     // A file where the reports folder should be.

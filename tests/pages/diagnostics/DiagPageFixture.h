@@ -4,6 +4,7 @@
 // simulated unit.
 
 #include "link/LinkEngine.h"
+#include "model/ConfigDocument.h"
 #include "pages/diagnostics/DiagnosticsController.h"
 #include "support/FakePort.h"
 #include "support/ManualClock.h"
@@ -40,7 +41,8 @@ protected:
         window->setDialogs(&dialogs);
         window->showPage(ui::Page::Diagnostics);
         engine = std::make_unique<link::LinkEngine>(port, clock);
-        page = std::make_unique<pages::DiagnosticsController>(*views().diagnostics, *engine, *window, clock, clock);
+        page = std::make_unique<pages::DiagnosticsController>(
+            *views().diagnostics, pages::PageContext{document, *engine, *window, clock, clock});
         link::LinkEvents events;
         events.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { page->onDiagnosticsReply(reply); };
         engine->setEvents(std::move(events));
@@ -83,6 +85,8 @@ protected:
     }
 
     ManualClock clock;
+    // The page keeps the record it read in the document.
+    model::ConfigDocument document;
     ScriptedDialogs dialogs;
     std::unique_ptr<link::LinkEngine> engine;
     std::unique_ptr<pages::DiagnosticsController> page;

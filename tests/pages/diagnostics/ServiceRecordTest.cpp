@@ -70,7 +70,7 @@ TEST_F(ServiceRecord, ATypedMileageGoesOutWithTodaysDateAsSevenFramesWithFiftyMi
 TEST_F(ServiceRecord, TheDateIsTheClocksDayAndTheYearIsSentAsItsLastTwoDigits)
 {
     struct Row {
-        link::CivilDate date;
+        model::CivilDate date;
         Bytes day, month, year;
     };
     const Row rows[] = {

@@ -92,8 +92,9 @@ protected:
     ui::MainWindow form;
     pages::PageViews views = pages::addPages(form);
     vorn::testing::ScriptedDialogs dialogs;
-    SettingsController settings{*views.settings, document, engine, form, clock};
-    LambdaController page{*views.lambda, document, engine, form, clock};
+    PageContext context{document, engine, form, clock, clock};
+    SettingsController settings{*views.settings, context};
+    LambdaController page{*views.lambda, context};
     link::EmulationSession session{engine};
     EmulationController readout{*views.lambda, session};
     int liveReadings = 0;

@@ -9,6 +9,8 @@
 #include "pages/Pages.h"
 #include "pages/service/ServiceController.h"
 #include "ui/FileListBox.h"
+#include "support/FakePort.h"
+#include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 
@@ -62,7 +64,8 @@ protected:
         folder = tmp.filePath(QStringLiteral("data"));
         store = std::make_unique<store::ConfigFileStore>(folder);
         form.setDialogs(&dialogs);
-        files = std::make_unique<pages::ServiceController>(*views.service, document, *store, form);
+        files = std::make_unique<pages::ServiceController>(
+            *views.service, pages::PageContext{document, engine, form, clock, clock}, *store);
         ASSERT_TRUE(files->attachFolder());
         files->showTitle();
     }
@@ -124,6 +127,10 @@ protected:
     QString folder;
     std::unique_ptr<store::ConfigFileStore> store;
     model::ConfigDocument document;
+    // The page never talks to the unit; its context has an engine all the same.
+    vorn::testing::ManualClock clock;
+    vorn::testing::FakePort port{clock};
+    link::LinkEngine engine{port, clock};
     ui::MainWindow form;
     pages::PageViews views = pages::addPages(form);
     vorn::testing::ScriptedDialogs dialogs;

@@ -6,6 +6,8 @@
 #include "pages/Pages.h"
 #include "pages/service/ServiceController.h"
 #include "ui/FileListBox.h"
+#include "support/FakePort.h"
+#include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 
@@ -57,7 +59,8 @@ protected:
             return writer ? writer(out, bytes) : store::writeToDevice(out, bytes);
         });
         form.setDialogs(&dialogs);
-        files = std::make_unique<pages::ServiceController>(*views.service, document, *store, form);
+        files = std::make_unique<pages::ServiceController>(
+            *views.service, pages::PageContext{document, engine, form, clock, clock}, *store);
         // Every whole block the document takes is shown by every page.
         QObject::connect(&document, &model::ConfigDocument::changed, [this](model::RegisterSet r) {
             if (r.isAll())
@@ -125,6 +128,10 @@ protected:
     store::WriteStep writer;
     std::unique_ptr<store::ConfigFileStore> store;
     model::ConfigDocument document;
+    // The page never talks to the unit; its context has an engine all the same.
+    vorn::testing::ManualClock clock;
+    vorn::testing::FakePort port{clock};
+    link::LinkEngine engine{port, clock};
     ui::MainWindow form;
     pages::PageViews views = pages::addPages(form);
     vorn::testing::ScriptedDialogs dialogs;

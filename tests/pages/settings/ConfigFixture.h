@@ -52,15 +52,16 @@ inline Bytes asBytes(const model::ConfigBlock& block) { return Bytes(block.bytes
 
 // The window with its pages and the controllers that follow the document, on a given engine.
 struct SettingsRig {
-    SettingsRig(link::LinkEngine& engine, link::TimerFactory& timers, vorn::testing::ScriptedDialogs& dialogs,
+    SettingsRig(link::LinkEngine& engine, vorn::testing::ManualClock& clock, vorn::testing::ScriptedDialogs& dialogs,
                 model::RegisterTable registers = model::registers())
     {
         form = std::make_unique<ui::MainWindow>();
         form->setDialogs(&dialogs);
         views = pages::addPages(*form, registers);
-        readout = std::make_unique<ReadoutController>(*views.readout, document);
-        controller = std::make_unique<SettingsController>(*views.settings, document, engine, *form, timers);
-        lambdaPage = std::make_unique<LambdaController>(*views.lambda, document, engine, *form, timers);
+        const PageContext page{document, engine, *form, clock, clock};
+        readout = std::make_unique<ReadoutController>(*views.readout, page);
+        controller = std::make_unique<SettingsController>(*views.settings, page);
+        lambdaPage = std::make_unique<LambdaController>(*views.lambda, page);
     }
     ~SettingsRig()
     {

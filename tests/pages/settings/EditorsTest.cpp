@@ -269,7 +269,7 @@ TEST_F(Editors, TpsBoundariesAreStoredInAnyOrderThenMarkersAndRegimeFollow)
                           {"TPSMaly", 18, 7, "TPS2", "TPS2L", "GroupBox12"},
                           {"TPSVelky", 19, 50, "TPS3", "TPS3L", "GroupBox12"},
                           {"TPSVelky", 19, 255, "TPS3", "TPS3L", "GroupBox11"}};
-    document.setLive({120, 0, 0});
+    document.takeReading(0, {120, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editor);
         spin(c.editor)->setValue(c.value);

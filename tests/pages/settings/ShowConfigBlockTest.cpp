@@ -228,11 +228,11 @@ TEST_F(ShowConfigBlock, ANewBlockRepaintsItsEditorsAloneWhileTheirCornersKeepThe
         return drawn.pixelColor(at);
     };
     QWidget* idle = spin("VolDorMax");
-    document.setLive({0, 0, 0});
+    document.takeReading(0, {0, 0, 0});
     QCoreApplication::processEvents();
     ASSERT_EQ(regimeInRed(), QStringLiteral("GroupBox2"));
     EXPECT_EQ(corner(idle), ui::background(form->group("GroupBox2")));
-    document.setLive({120, 0, 0});
+    document.takeReading(0, {120, 0, 0});
     QCoreApplication::processEvents();
     ASSERT_EQ(regimeInRed(), QStringLiteral("GroupBox11"));
     EXPECT_EQ(corner(idle), ui::background(form->group("GroupBox2")));

@@ -74,7 +74,7 @@ void showSample(MainWindow& window)
     window.button("Button27")->setText(QStringLiteral("Přeruš emulace"));
     window.button("Button32")->setText(QStringLiteral("Spusť emulace zvýšené"));
     window.linkStatus()->setPortName(QStringLiteral("/dev/pts/3"));
-    window.linkStatus()->setLinkStatus(LinkState::Connected);
+    window.linkStatus()->setLinkStatus(vorn::model::LinkState::Open);
     window.linkStatus()->setReplyCounts(1234, 2);
     window.linkStatus()->setWaiting(3);
     window.control<FileListBox>("FLB")->addItems({QStringLiteral("Novy.cfg"), QStringLiteral("octavia-1.8.cfg"), QStringLiteral("zkouska.cfg")});

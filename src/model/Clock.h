@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vorn::link {
+namespace vorn::model {
 
 struct CivilDate {
     int year = 2000;
@@ -29,4 +29,4 @@ public:
     [[nodiscard]] virtual CivilTime timeOfDay() const { return {}; }
 };
 
-}  // namespace vorn::link
+}  // namespace vorn::model
