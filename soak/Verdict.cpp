@@ -39,6 +39,7 @@ struct Acceptance {
     std::uint64_t seq = 0;
     double ms = 0;  // on the unit's clock
     std::string key;
+    double at = 0;  // on the soak's clock, in seconds, as the report names it
     std::size_t read = 0;  // the bytes of the read it was accepted in (0: not known)
 };
 
@@ -92,7 +93,7 @@ Matched pairByTime(const SentLog& log, const std::string& kind, const KeyOf& key
             m.slowestMs = std::max(m.slowestMs, a.ms - entry(found).ms);
             continue;
         }
-        const double seenAt = a.ms / 1000.0;
+        const double seenAt = a.at;
         std::size_t spoilt = last;
         for (std::size_t k = last; k-- > cursor && inWindow(k);) {
             if (!entry(k).whole() && keys[k] == a.key) {
@@ -270,11 +271,11 @@ void judge(const SentLog& log, const Seen& seen, Report& r)
     const auto unitMs = [&](double seconds) { return seconds * 1000.0 - offsetMs; };
     std::vector<Acceptance> configs, diags, polls;
     for (const auto& c : seen.configs)
-        configs.push_back({c.seq, unitMs(c.at), blockKey(c.block)});
+        configs.push_back({c.seq, unitMs(c.at), blockKey(c.block), c.at});
     for (const auto& d : seen.diags)
-        diags.push_back({d.seq, unitMs(d.at), joined(d.texts)});
+        diags.push_back({d.seq, unitMs(d.at), joined(d.texts), d.at});
     for (const auto& p : seen.polls)
-        polls.push_back({p.seq, unitMs(p.at), pollKey({0x02, p.values[0], p.values[1], p.values[2]}), p.read});
+        polls.push_back({p.seq, unitMs(p.at), pollKey({0x02, p.values[0], p.values[1], p.values[2]}), p.at, p.read});
     FaultsAround around;
     for (const auto& l : seen.losses)
         around.lossesMs.push_back(unitMs(l.at));
