@@ -7,7 +7,8 @@
 //  - it writes only while the link is open and no read is open, and only known frames:
 //    a 3-byte command with a known code, a 5-byte register frame (register code 0x30..0x4F) or
 //    service frame (field code 0x59..0x5F), or a 34-byte block (0x01..0x03) that follows its 0xEE
-//    command directly and at least 50 ms later;
+//    command directly and at least 50 ms after the command's last byte left the line, also when
+//    the port held the command back (see WatchedPort);
 //  - the frames of the operations go out in the order the operations were asked for, none
 //    missing, none invented (polls and service frames aside); once the input is spent and the
 //    clock has run on, every operation asked for on an open link is on the wire: a second stage
@@ -41,6 +42,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn::fuzz {
@@ -58,9 +60,14 @@ constexpr std::array<int, 6> kPollIntervals{250, 0, 50, 100, 500, 1000};
 class Harness;
 
 // The unit's end of the line, watched: every write is checked by the harness before it counts.
+//
+// The port also keeps a line: written bytes leave at 9600 baud, ten bit times a byte, one frame
+// behind the other, and a step of the input can make it hold what is written for a while (a busy
+// thread: the bytes wait in the port's own buffer), after which they go on and the port says so.
+// bytesQueued() counts both. When the line's bytes really left decides the 50 ms before a block.
 class WatchedPort : public link::Port {
 public:
-    explicit WatchedPort(Harness& h) : m_h(h) {}
+    WatchedPort(Harness& h, testing::ManualClock& clock) : m_h(h), m_clock(clock) {}
 
     bool open(const std::string&, std::string& error) override
     {
@@ -70,12 +77,36 @@ public:
             return false;
         }
         m_open = true;
+        dropQueue();
         return true;
     }
-    void close() override { m_open = false; }
+    void close() override
+    {
+        m_open = false;
+        dropQueue();  // closing throws away what the port still held
+    }
     [[nodiscard]] bool isOpen() const override { return m_open; }
     void setDtr(bool) override {}
     bool write(std::span<const std::uint8_t> bytes) override;
+    [[nodiscard]] std::size_t bytesQueued() const override
+    {
+        const std::int64_t left = m_lineFreeAt - m_clock.now() * kUnitsPerMs;
+        return m_held + (left <= 0 ? 0 : static_cast<std::size_t>((left + kUnitsPerByte - 1) / kUnitsPerByte));
+    }
+
+    // What is written from now on for ms stays in the port's buffer.
+    void hold(std::int64_t ms)
+    {
+        if (ms <= 0)
+            return;
+        m_holdUntil = std::max(m_holdUntil, m_clock.now() + ms);
+        m_clock.schedule(ms, [this] { release(); });
+    }
+    // When the last byte written so far leaves (or left) the line, in 1/96000 s; none while the
+    // port still holds it.
+    [[nodiscard]] std::optional<std::int64_t> lastByteLeavesAt() const { return m_lastLeavesAt; }
+    static constexpr std::int64_t kUnitsPerMs = 96;
+    static constexpr std::int64_t kUnitsPerByte = 100;
 
     void deliver(std::span<const std::uint8_t> bytes)
     {
@@ -92,13 +123,44 @@ public:
     bool failNextWrite = false;
 
 private:
+    void queue(std::size_t n)
+    {
+        if (m_clock.now() < m_holdUntil) {
+            m_held += n;
+            m_lastLeavesAt.reset();
+            return;
+        }
+        m_lineFreeAt = std::max(m_lineFreeAt, m_clock.now() * kUnitsPerMs) + static_cast<std::int64_t>(n) * kUnitsPerByte;
+        m_lastLeavesAt = m_lineFreeAt;
+    }
+    void release()
+    {
+        if (m_clock.now() < m_holdUntil || m_held == 0)
+            return;  // held on by a later hold, or nothing held
+        const std::size_t n = std::exchange(m_held, 0);
+        queue(n);
+        if (m_open && onQueueMoved)
+            onQueueMoved();
+    }
+    void dropQueue()
+    {
+        m_held = 0;
+        m_lineFreeAt = m_clock.now() * kUnitsPerMs;
+        m_lastLeavesAt = m_lineFreeAt;
+    }
+
     Harness& m_h;
+    testing::ManualClock& m_clock;
     bool m_open = false;
+    std::int64_t m_lineFreeAt = 0;  // when the bytes on the line have left, in 1/96000 s
+    std::size_t m_held = 0;         // bytes the port holds back
+    std::int64_t m_holdUntil = 0;   // ms
+    std::optional<std::int64_t> m_lastLeavesAt = 0;
 };
 
 class Harness {
 public:
-    Harness() : m_port(*this), m_engine(m_port, m_clock)
+    Harness() : m_port(*this, m_clock), m_engine(m_port, m_clock)
     {
         link::LinkEvents ev;
         ev.liveValues = [this](std::uint8_t t, std::uint8_t l, std::uint8_t p) { onLive(t, l, p); };
@@ -146,6 +208,10 @@ public:
             VORN_FUZZ_CHECK(frame.front() == 0x01 && frame.back() == 0x03);
             VORN_FUZZ_CHECK(m_blockFollows);
             VORN_FUZZ_CHECK(now - m_eeAt >= 50);
+            // ... and 50 ms after 0xEE's last byte has left the line, however long the port held it.
+            const auto eeLeft = m_port.lastByteLeavesAt();
+            VORN_FUZZ_CHECK(eeLeft.has_value());
+            VORN_FUZZ_CHECK(now * WatchedPort::kUnitsPerMs >= *eeLeft + 50 * WatchedPort::kUnitsPerMs);
             m_blockFollows = false;
             expectOperationFrame(frame);
             return;
@@ -199,7 +265,7 @@ private:
     void step(FuzzInput& in)
     {
         const std::uint8_t op = in.byte();
-        switch (op % 21) {
+        switch (op % 22) {
         case 0: {  // bytes from the unit, any chunk
             const auto chunk = in.bytes(in.byte() & 0x3F);
             deliver(chunk);
@@ -327,6 +393,9 @@ private:
             if (isOpen())
                 m_expected.push_back({0x02, 0xFF, 0x03});
             m_engine.readConfigurationAfterEmulation();
+            break;
+        case 21:  // the thread is busy: the port holds what is written for up to 255 ms
+            m_port.hold(in.byte());
             break;
         }
     }
@@ -656,6 +725,7 @@ bool WatchedPort::write(std::span<const std::uint8_t> bytes)
         failNextWrite = false;
         return false;
     }
+    queue(bytes.size());
     return true;
 }
 

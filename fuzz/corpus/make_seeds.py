@@ -2,7 +2,7 @@
 """Writes the seed corpora: one small file per meaningful situation. Run from anywhere; files that
 the fuzzer added (crash inputs kept with their fix) are left alone.
 
-The link engine's input is a list of steps, each an opcode byte (taken modulo 21) and its arguments:
+The link engine's input is a list of steps, each an opcode byte (taken modulo 22) and its arguments:
   0 n b*n  bytes from the unit        1 k s   a well-formed reply: k%3 = 0 poll (byte 4 = k/3),
   2 ms     advance the clock              1 configuration, 2 diagnostics; s seeds its payload
   3 x      advance x*8 ms             4       advance to the next due timer
@@ -15,6 +15,7 @@ The link engine's input is a list of steps, each an opcode byte (taken modulo 21
   15 x     reopen (refused if x%8==7) 16      close                   17 i poll interval
            [250 0 50 100 500 1000][i%6]  18 start polling   19 stop polling
   20       read the configuration as the end of an emulation does
+  21 ms    the port holds what is written for ms (a busy thread), then lets it go on
 """
 import os
 
@@ -62,6 +63,11 @@ engine = {
     "close_and_reopen": [16, 5, 15, 0, 5] + CONFIG() + WAIT(250),
     "reopen_refused": [16, 15, 7, 5, 6, 7, 1, 1, 15, 0] + WAIT(250),
     "poll_intervals": [17, 1] + WAIT8(100) + [17, 2, 18] + WAIT8(20) + [19] + WAIT8(20) + [17, 0, 18] + WAIT(250),
+    "block_command_held_by_the_port": WAIT(150) + [21, 30, 8, 0x10] + WAIT(30) + WAIT(53) + WAIT(1) + WAIT(250) + POLL(),
+    "block_command_held_past_the_second_stage": WAIT(150) + [21, 80, 8, 0x10] + WAIT(54) + WAIT(26) + WAIT(54) + WAIT(250),
+    "register_write_behind_a_held_poll": WAIT(249) + [21, 20] + WAIT(1) + [7, 16, 0x80] + WAIT(73) + WAIT(1) + WAIT(250) + POLL(),
+    "service_field_held": WAIT(150) + [11, 0x21, 21, 200] + WAIT8(60) + POLL(),
+    "held_while_a_reply_arrives": WAIT(250) + [21, 100] + POLL() + [8, 0x33] + WAIT(60) + WAIT(100) + WAIT(250),
     "garbage_on_the_line": chunk(*[(i * 37 + 5) & 0xFF for i in range(40)]) + WAIT(250) + POLL(),
 }
 for name, steps in engine.items():

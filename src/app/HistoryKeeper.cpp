@@ -90,6 +90,16 @@ void HistoryKeeper::writeInBackground()
         m_writer = std::make_unique<Writer>();
 }
 
+void HistoryKeeper::setFolder(const QString& folder)
+{
+    // In the order of the copies: the writer alone touches the store once it runs.
+    if (!m_writer) {
+        m_history.setFolder(folder);
+        return;
+    }
+    m_writer->post([this, folder] { m_history.setFolder(folder); });
+}
+
 void HistoryKeeper::beforeReplace(const model::ConfigBytes& incoming)
 {
     const model::ConfigBlock& block = m_document.block();

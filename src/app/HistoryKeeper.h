@@ -30,6 +30,9 @@ public:
     // a thread of their own, which alone touches the store; their lines and kept() come back
     // through the event loop. Until then each copy is written at once on the calling thread.
     void writeInBackground();
+    // The copies from now on go into another folder (a vehicle's history, or data/history again);
+    // copies taken before still go where they were to go.
+    void setFolder(const QString& folder);
 
 signals:
     // A new file is in the history (after its status-bar line, if any).

@@ -47,8 +47,11 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
       m_page{m_document, m_engine, form, timers, clock, &m_liveFrames},
       m_config(*m_views.settings, m_page),
       m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
+      m_vehicleStore(QDir(m_workDir).filePath(QStringLiteral("data/vozidla"))),
       m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
-      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); })
+      m_historyKeeper(m_document, m_history, [this](const QString& text) { m_form.linkStatus()->setEventText(text); }),
+      m_historyList(m_history.folder()),
+      m_vehicleHistoryList(QString())
 {
     if (m_start == Start::AllAtOnce)
         buildOtherPages();
@@ -95,7 +98,10 @@ void Tool::wireLink()
         markDiagnosticsOutdated(frame);
     };
     ev.operationEnded = [this](const link::OperationEnd& end) { m_link->onOperationEnded(end); };
-    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) { m_diagnostics->onDiagnosticsReply(reply); };
+    ev.diagnostics = [this](const std::array<std::uint8_t, 34>& reply) {
+        m_diagnostics->onDiagnosticsReply(reply);
+        m_vehicles->onDiagnostics(reply);
+    };
     ev.linkState = [this](model::LinkState s, const std::string& reason) {
         m_document.lineChanged(s == model::LinkState::Open);
         if (s != model::LinkState::Open)
@@ -112,13 +118,14 @@ void Tool::buildOtherPages()
     m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_page);
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_page);
     m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_page, m_store);
+    m_vehicles = std::make_unique<pages::VehicleController>(*m_views.service, m_page, m_vehicleStore);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
     m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_page);
     m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_page, logsFolder(m_workDir));
     m_recording = std::make_unique<pages::RecordingController>(*m_views.chart, m_page, logsFolder(m_workDir));
     // A read for comparing is a read of the unit: what the unit holds and the history follow it,
     // the editors stay, the page shows it and the status bar says whether the unit differs.
-    m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_history, [this] {
+    m_compare = std::make_unique<pages::CompareController>(*m_views.compare, m_document, m_store, m_historyList, [this] {
         m_engine.readConfiguration(link::Purpose::CompareRead, [this](const link::OperationEnd& end) {
             if (end.outcome != link::Outcome::Answered || !m_document.unitObserved(end.reply))
                 return;
@@ -130,6 +137,23 @@ void Tool::buildOtherPages()
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
     m_report = std::make_unique<pages::ReportController>(*m_views.diagnostics, m_page,
                                                          QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report->setVisitSource([this] { return m_vehicles->visit(); });
+    connect(m_vehicles.get(), &pages::VehicleController::currentChanged, this, &Tool::followVehicle);
+}
+
+void Tool::followVehicle()
+{
+    using Vehicles = store::VehicleStore;
+    const QDir data(QDir(m_workDir).filePath(QStringLiteral("data")));
+    const QString logs = m_vehicles->folderFor(Vehicles::kLogs, logsFolder(m_workDir));
+    m_historyKeeper.setFolder(m_vehicles->folderFor(Vehicles::kHistory, m_historyList.folder()));
+    m_recording->setFolder(logs);
+    m_chart->setRecordingsFolder(logs);
+    m_report->setVehicle(m_vehicles->current(),
+                         m_vehicles->folderFor(Vehicles::kReports, data.filePath(QStringLiteral("reports"))));
+    m_vehicleHistoryList.setFolder(m_vehicles->folderFor(Vehicles::kHistory, {}));
+    m_compare->setVehicleHistory(m_vehicles->current() ? &m_vehicleHistoryList : nullptr,
+                                 m_vehicles->current() ? m_vehicles->current()->registration : QString());
 }
 
 void Tool::FormCreate()

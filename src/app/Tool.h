@@ -25,9 +25,11 @@
 #include "pages/lambda/LambdaController.h"
 #include "pages/readout/ReadoutController.h"
 #include "pages/service/ServiceController.h"
+#include "pages/service/VehicleController.h"
 #include "pages/settings/SettingsController.h"
 #include "store/ConfigFileStore.h"
 #include "store/HistoryStore.h"
+#include "store/VehicleStore.h"
 
 #include <QObject>
 #include <QString>
@@ -84,6 +86,7 @@ public:
     [[nodiscard]] pages::RecordingController& recording() { return *m_recording; }
     [[nodiscard]] pages::ReportController& report() { return *m_report; }
     [[nodiscard]] pages::CompareController& compare() { return *m_compare; }
+    [[nodiscard]] pages::VehicleController& vehicles() { return *m_vehicles; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +103,8 @@ private:
     void showSync();
     // Errors cleared or a service record written: the diagnostics page's record is no longer current.
     void markDiagnosticsOutdated(const link::SentFrame& frame);
+    // Another vehicle (or none) is current: what the tool keeps goes into its folders.
+    void followVehicle();
 
     Settings m_settings;
     model::Clock& m_clock;
@@ -124,6 +129,8 @@ private:
     std::unique_ptr<pages::LambdaController> m_lambda;
     store::ConfigFileStore m_store;
     std::unique_ptr<pages::ServiceController> m_files;
+    store::VehicleStore m_vehicleStore;
+    std::unique_ptr<pages::VehicleController> m_vehicles;
     std::unique_ptr<pages::EmulationController> m_emulation;
     std::unique_ptr<pages::DiagnosticsController> m_diagnostics;
     std::unique_ptr<pages::ChartController> m_chart;
@@ -133,6 +140,10 @@ private:
     // Every configuration read or sent, and edits about to be lost, as dated files in data/history.
     store::HistoryStore m_history;
     HistoryKeeper m_historyKeeper;
+    // The compare page's lists of data/history and of the current vehicle's history: the keeper's
+    // store belongs to its writer, which may move it to another folder.
+    store::HistoryStore m_historyList;
+    store::HistoryStore m_vehicleHistoryList;
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     std::unique_ptr<LinkSupervisor> m_link;

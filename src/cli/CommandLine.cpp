@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "store/VehicleStore.h"
+
 #include <array>
 
 namespace vorn::cli {
@@ -17,13 +19,15 @@ struct CommandSpec {
 const std::array<CommandSpec, 7>& commands()
 {
     static const std::array<CommandSpec, 7> kCommands{{
-        {u"read", Command::Read, 1, u"jeden soubor .cfg", {QStringLiteral("--port"), QStringLiteral("--timeout")}},
+        {u"read", Command::Read, 1, u"jeden soubor .cfg",
+         {QStringLiteral("--port"), QStringLiteral("--timeout"), QStringLiteral("--vehicle")}},
         {u"write", Command::Write, 1, u"jeden soubor .cfg",
          {QStringLiteral("--port"), QStringLiteral("--timeout"), QStringLiteral("--store"),
-          QStringLiteral("--no-verify")}},
+          QStringLiteral("--no-verify"), QStringLiteral("--vehicle")}},
         {u"show", Command::Show, 1, u"jeden soubor .cfg", {QStringLiteral("--json")}},
         {u"diff", Command::Diff, 2, u"dva soubory .cfg", {QStringLiteral("--json")}},
-        {u"diag", Command::Diag, 0, u"", {QStringLiteral("--port"), QStringLiteral("--timeout"), QStringLiteral("--json")}},
+        {u"diag", Command::Diag, 0, u"",
+         {QStringLiteral("--port"), QStringLiteral("--timeout"), QStringLiteral("--json"), QStringLiteral("--vehicle")}},
         {u"clear-errors", Command::ClearErrors, 0, u"", {QStringLiteral("--port"), QStringLiteral("--timeout")}},
         {u"monitor", Command::Monitor, 0, u"",
          {QStringLiteral("--port"), QStringLiteral("--timeout"), QStringLiteral("--count"), QStringLiteral("--csv")}},
@@ -41,7 +45,7 @@ const CommandSpec* findCommand(const QString& name)
 
 bool takesValue(const QString& option)
 {
-    return option == u"--port" || option == u"--timeout" || option == u"--count";
+    return option == u"--port" || option == u"--timeout" || option == u"--count" || option == u"--vehicle";
 }
 
 bool isFlag(const QString& option)
@@ -128,6 +132,12 @@ std::optional<Invocation> parseCommandLine(const QStringList& arguments, QString
                     return std::nullopt;
                 }
                 inv.port = value;
+            } else if (arg == u"--vehicle") {
+                if (const auto refused = store::checkRegistration(value); refused != store::RegistrationError::None) {
+                    error = QStringLiteral("--vehicle: %1").arg(store::registrationErrorText(refused));
+                    return std::nullopt;
+                }
+                inv.vehicle = store::normalizedRegistration(value);
             } else {
                 const auto number = positiveNumber(value);
                 if (!number) {
@@ -196,16 +206,16 @@ QString usageText()
 {
     return QStringLiteral(
         "Použití:\n"
-        "  vornsim-cli [--port CESTA] [--timeout MS] read SOUBOR.cfg\n"
+        "  vornsim-cli [--port CESTA] [--timeout MS] [--vehicle SPZ] read SOUBOR.cfg\n"
         "      konfiguraci z ŘJ do souboru (34 bajtů, uloženo atomicky)\n"
-        "  vornsim-cli [--port CESTA] [--timeout MS] write SOUBOR.cfg [--store] [--no-verify]\n"
+        "  vornsim-cli [--port CESTA] [--timeout MS] [--vehicle SPZ] write SOUBOR.cfg [--store] [--no-verify]\n"
         "      pošle blok (0xEE, za 50 ms blok), přečte ho zpět a porovná (bez --no-verify),\n"
         "      s --store pak RAM->EEPROM\n"
         "  vornsim-cli show SOUBOR.cfg [--json]\n"
         "      32 registrů: číslo, registr, bajt, hodnota jako v okně, název z TESTER.INI\n"
         "  vornsim-cli diff A.cfg B.cfg [--json]\n"
         "      registry, které se liší\n"
-        "  vornsim-cli [--port CESTA] [--timeout MS] diag [--json]\n"
+        "  vornsim-cli [--port CESTA] [--timeout MS] [--vehicle SPZ] diag [--json]\n"
         "      diagnostický záznam ŘJ s texty stránky diagnostiky\n"
         "  vornsim-cli [--port CESTA] clear-errors\n"
         "      smaže čítače chyb v ŘJ (0x90)\n"
@@ -215,6 +225,8 @@ QString usageText()
         "\n"
         "Port: --port, jinak Port= z TESTER.INI v aktuální složce. Čekání na odpověď ŘJ: --timeout\n"
         "(výchozí 2000 ms).\n"
+        "--vehicle SPZ: read, write a diag se uloží i k vozidlu v data/vozidla (historie, diagnostika),\n"
+        "jako v okně; nové vozidlo se založí.\n"
         "Návratové kódy: 0 hotovo (diff: bez rozdílů), 1 rozdíly (diff, kontrola po write),\n"
         "2 chybné argumenty, 3 port nelze otevřít nebo zmizel, 4 ŘJ neodpověděla včas,\n"
         "5 poškozený nebo nečitelný soubor .cfg, nebo soubor nelze zapsat.\n");

@@ -21,6 +21,7 @@ struct Invocation {
     bool verify = true;          // write: read back and compare (off with --no-verify)
     bool csv = false;            // monitor
     std::optional<int> count;    // monitor: stop after this many accepted polls
+    QString vehicle;             // --vehicle: read, write and diag are filed under this vehicle
 
     // Whether the command talks to the unit (and so opens a port).
     [[nodiscard]] bool usesPort() const;

@@ -11,6 +11,8 @@
 #include "model/LoadRegime.h"
 #include "model/RegisterCaptions.h"
 #include "store/ConfigFileStore.h"
+#include "store/HistoryStore.h"
+#include "store/VehicleStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,6 +62,36 @@ QString portHint(const QString& name, bool nameIsDefault)
 Program::Program(Sink out, Sink err) : m_out(std::move(out)), m_err(std::move(err)) {}
 
 void Program::message(const QString& text) { m_err(QStringLiteral("vornsim-cli: ") + text + u'\n'); }
+
+QString Program::vehicleFolder(const Invocation& inv)
+{
+    const store::VehicleStore vehicles(QDir::current().filePath(QStringLiteral("data/vozidla")));
+    std::optional<store::VehicleDetails> details = vehicles.load(inv.vehicle);
+    if (!details)
+        details = store::VehicleDetails{inv.vehicle, {}, {}, {}, {}, {}};
+    // Saved again when it exists: the four folders may have gone since; its details stay.
+    if (vehicles.save(*details) != store::FileError::None) {
+        message(QStringLiteral("vozidlo %1 nelze založit ve složce %2").arg(inv.vehicle, vehicles.root()));
+        return {};
+    }
+    return vehicles.folderOf(inv.vehicle);
+}
+
+bool Program::fileConfiguration(const model::ConfigBytes& block, bool sent)
+{
+    if (m_vehicleFolder.isEmpty())
+        return true;
+    store::HistoryStore history(QDir(m_vehicleFolder).filePath(QString::fromLatin1(store::VehicleStore::kHistory)));
+    const store::HistoryStore::Kept kept =
+        history.keep(block, sent ? store::HistoryStore::Reason::Sent : store::HistoryStore::Reason::Read);
+    if (kept.error != store::FileError::None) {
+        message(QStringLiteral("konfiguraci nelze uložit do historie vozidla (%1)").arg(history.folder()));
+        return false;
+    }
+    if (!kept.path.isEmpty())
+        message(QStringLiteral("uloženo k vozidlu: %1").arg(kept.path));
+    return true;
+}
 
 RegisterNames Program::registerNames() const
 {
@@ -180,6 +212,15 @@ int Program::runOnUnit(const Invocation& inv)
         message(portHint(m_portName, nameIsDefault));
         return code(ExitCode::PortUnavailable);
     }
+    // The vehicle's folder once the port is there (a port that is not makes no folder), and before
+    // anything goes on the wire (a folder that cannot be made costs nothing there).
+    if (!inv.vehicle.isEmpty()) {
+        m_vehicleFolder = vehicleFolder(inv);
+        if (m_vehicleFolder.isEmpty()) {
+            session.close();
+            return code(ExitCode::BadFile);
+        }
+    }
 
     int result = code(ExitCode::Done);
     switch (inv.command) {
@@ -242,7 +283,7 @@ int Program::read(const Invocation& inv, UnitSession& session)
         return code(ExitCode::BadFile);
     }
     message(QStringLiteral("konfigurace z ŘJ uložena do %1").arg(path));
-    return code(ExitCode::Done);
+    return code(fileConfiguration(*session.configuration, false) ? ExitCode::Done : ExitCode::BadFile);
 }
 
 int Program::write(const Invocation& inv, UnitSession& session)
@@ -290,7 +331,8 @@ int Program::write(const Invocation& inv, UnitSession& session)
         done += QStringLiteral(", RAM->EEPROM");
     }
     message(done);
-    return code(ExitCode::Done);
+    // What the unit holds now: the block sent (read back the same when verified).
+    return code(fileConfiguration(*block, true) ? ExitCode::Done : ExitCode::BadFile);
 }
 
 int Program::diag(const Invocation& inv, UnitSession& session)
@@ -306,6 +348,17 @@ int Program::diag(const Invocation& inv, UnitSession& session)
         return code(ExitCode::NoAnswer);
     }
     m_out(inv.json ? QString::fromUtf8(diagJson(*record, *session.diagnostics)) : diagText(*record));
+    if (!m_vehicleFolder.isEmpty()) {
+        store::DiagRecord kept{};
+        std::copy(session.diagnostics->begin(), session.diagnostics->end(), kept.begin());
+        const QString folder = QDir(m_vehicleFolder).filePath(QString::fromLatin1(store::VehicleStore::kDiagnostics));
+        const QString path = store::keepDiagRecord(folder, kept, QDateTime::currentDateTime());
+        if (path.isEmpty()) {
+            message(QStringLiteral("diagnostický záznam nelze uložit do %1").arg(folder));
+            return code(ExitCode::BadFile);
+        }
+        message(QStringLiteral("uloženo k vozidlu: %1").arg(path));
+    }
     return code(ExitCode::Done);
 }
 

@@ -5,6 +5,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitCode.h"
 #include "cli/Report.h"
+#include "model/ConfigBlock.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,12 +37,18 @@ private:
     // A failed wait as a message and its exit code.
     int waitFailed(int outcome, const Invocation& inv, UnitSession& session);
     void message(const QString& text);
+    // --vehicle: the vehicle's folder under data/vozidla of the current folder, made (with its
+    // registration as its details) when new; empty after a message when it cannot be.
+    [[nodiscard]] QString vehicleFolder(const Invocation& inv);
+    // A configuration the unit holds (read from it or sent to it), into the vehicle's history.
+    [[nodiscard]] bool fileConfiguration(const model::ConfigBytes& block, bool sent);
     [[nodiscard]] RegisterNames registerNames() const;
 
     Sink m_out;
     Sink m_err;
     QString m_portName;
     int m_pollIntervalMs = 250;
+    QString m_vehicleFolder;  // empty without --vehicle
 };
 
 }  // namespace vorn::cli

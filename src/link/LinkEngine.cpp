@@ -27,12 +27,14 @@ LinkEngine::LinkEngine(Port& port, TimerFactory& timers, LinkEvents events)
 
     m_port.onBytes = [this](std::span<const std::uint8_t> bytes) { onBytes(bytes); };
     m_port.onFailure = [this](const std::string& reason) { onPortFailure(reason); };
+    m_port.onQueueMoved = [this] { onQueueMoved(); };
 }
 
 LinkEngine::~LinkEngine()
 {
     m_port.onBytes = nullptr;
     m_port.onFailure = nullptr;
+    m_port.onQueueMoved = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -105,6 +107,29 @@ void LinkEngine::loseLink(const std::string& reason)
 }
 
 void LinkEngine::onPortFailure(const std::string& reason) { loseLink(reason); }
+
+void LinkEngine::onQueueMoved()
+{
+    // Bytes the port held back (the thread was busy) have only now begun to leave: the 50 ms
+    // before a second stage or the next service field count from when they are on the line, not
+    // from when they were written.
+    if (m_state != model::LinkState::Open)
+        return;
+    if (m_secondStage && m_zpozdeni->isActive())
+        restartAfterLine(*m_zpozdeni, kSecondStageMs);
+    if (m_zpozServis->isActive())
+        restartAfterLine(*m_zpozServis, kServiceStepMs);
+}
+
+bool LinkEngine::waitForLine(Timer& timer, int ms)
+{
+    if (m_port.bytesQueued() == 0)
+        return false;
+    // The timer ran from an estimate: the bytes before it are still queued (held back by the port,
+    // or a line slower than its rate). The pause begins once they have gone.
+    restartAfterLine(timer, ms);
+    return true;
+}
 
 bool LinkEngine::writeFrame(std::span<const std::uint8_t> frame, FrameRole role, std::uint64_t op, bool last)
 {
@@ -252,7 +277,13 @@ void LinkEngine::onReplyDeadline()
 // ---------------------------------------------------------------------------------------------
 // Timers
 
-void LinkEngine::setPollInterval(int ms) { m_obeznik->setInterval(ms); }
+void LinkEngine::setPollInterval(int ms)
+{
+    m_obeznik->setInterval(ms);
+    // A running timer set to 0 would fire without pause (a QTimer does): no poll at all instead.
+    if (ms <= 0)
+        stopTimer(*m_obeznik, Tick::Poll);
+}
 int LinkEngine::pollInterval() const { return m_obeznik->interval(); }
 bool LinkEngine::isPolling() const { return m_obeznik->isActive(); }
 
@@ -272,6 +303,13 @@ void LinkEngine::startAfterLine(Timer& timer, int ms)
 {
     if (timer.isActive())
         return;  // a running timer keeps its interval
+    timer.setInterval(ms + lineTimeMs(m_port.bytesQueued()));
+    timer.start();
+}
+
+void LinkEngine::restartAfterLine(Timer& timer, int ms)
+{
+    timer.stop();
     timer.setInterval(ms + lineTimeMs(m_port.bytesQueued()));
     timer.start();
 }
@@ -333,6 +371,8 @@ void LinkEngine::onSecondStage()
         deferTick(Tick::SecondStage, [this] { onSecondStage(); });
         return;
     }
+    if (m_secondStage && waitForLine(*m_zpozdeni, kSecondStageMs))
+        return;
     m_zpozdeni->stop();
     if (m_secondStage) {
         SecondStage stage = std::move(*m_secondStage);
@@ -358,6 +398,8 @@ void LinkEngine::onServiceTick()
         deferTick(Tick::Service, [this] { onServiceTick(); });
         return;
     }
+    if (waitForLine(*m_zpozServis, kServiceStepMs))
+        return;
     m_zpozServis->stop();
     const auto& f = m_serviceFields[static_cast<std::size_t>(m_serviceStep)];
     const auto frame = serviceWriteFrame(f.code, f.value);

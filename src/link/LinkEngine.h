@@ -208,6 +208,10 @@ private:
     void onSilence();
     void onBytes(std::span<const std::uint8_t> bytes);
     void onPortFailure(const std::string& reason);
+    void onQueueMoved();
+    // True (and the timer armed again) when the line still holds bytes written before: a pause
+    // that must follow them has not begun yet.
+    bool waitForLine(Timer& timer, int ms);
 
     void beginReceive();
     void takeBytes();
@@ -221,6 +225,7 @@ private:
     // Starts a second-stage or pacing timer so that its interval counts from when everything
     // written so far has left the line, not from when it was queued.
     void startAfterLine(Timer& timer, int ms);
+    void restartAfterLine(Timer& timer, int ms);
     bool writeFrame(std::span<const std::uint8_t> frame, FrameRole role, std::uint64_t op, bool last = true);
     void loseLink(const std::string& reason);
     void stopAllTimers();

@@ -31,6 +31,10 @@ public:
     std::function<void(std::span<const std::uint8_t>)> onBytes;
     // The port failed while open (device gone, hang-up, I/O error). Reported once per failure.
     std::function<void(const std::string& reason)> onFailure;
+    // Bytes the port held back after write() (a buffer of its own, emptied from the event loop)
+    // have moved on towards the line: bytesQueued() has changed without a write. A port that hands
+    // every byte on as it is written never calls it.
+    std::function<void()> onQueueMoved;
 };
 
 }  // namespace vorn::link

@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 
 #if defined(Q_OS_UNIX)
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #endif
@@ -13,6 +14,15 @@ QtSerialLine::QtSerialLine(QObject* parent) : QObject(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &QtSerialLine::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialLine::onError);
+    // Bytes the system could not take at once wait in QSerialPort's buffer; whoever counts a pause
+    // from when they left must hear when they really go.
+    connect(&m_port, &QSerialPort::bytesWritten, this, [this] {
+        if (!m_holding)
+            return;
+        m_holding = m_port.bytesToWrite() > 0;
+        if (onQueueMoved)
+            onQueueMoved();
+    });
 }
 
 QtSerialLine::~QtSerialLine()
@@ -77,6 +87,7 @@ bool QtSerialLine::open(const std::string& name, std::string& error)
     // RTS stays low; DTR is the engine's business. A pseudo-terminal has neither.
     m_port.setRequestToSend(false);
     m_port.clearError();
+    m_holding = false;
     return true;
 }
 
@@ -104,7 +115,28 @@ bool QtSerialLine::write(std::span<const std::uint8_t> bytes)
     if (!m_port.isOpen() || m_failed)
         return false;
     const auto n = m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    return n == static_cast<qint64>(bytes.size());
+    if (n != static_cast<qint64>(bytes.size()))
+        return false;
+    // QSerialPort would keep the bytes until the event loop runs next: on a busy thread they would
+    // leave late, after the 50 ms before a second stage had begun to run. Handed to the system now,
+    // they leave as they are written; what it cannot take yet stays counted in bytesQueued().
+    // Only while the system has room: QSerialPort takes a refused write (a full buffer) for a
+    // failed port; the rest then goes from the event loop as the line drains.
+    if (systemHasRoom())
+        m_port.flush();
+    if (m_port.bytesToWrite() > 0)
+        m_holding = true;
+    return !m_failed;  // the hand-over itself may have found the port gone
+}
+
+bool QtSerialLine::systemHasRoom() const
+{
+#if defined(Q_OS_UNIX)
+    pollfd p{static_cast<int>(m_port.handle()), POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
+#else
+    return true;
+#endif
 }
 
 std::size_t QtSerialLine::bytesQueued() const

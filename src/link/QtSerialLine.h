@@ -30,11 +30,13 @@ public:
                                               const QString& systemText = {});
 
 private:
+    [[nodiscard]] bool systemHasRoom() const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     bool m_failed = false;
+    bool m_holding = false;  // QSerialPort holds written bytes the system did not take yet
 };
 
 }  // namespace vorn::link

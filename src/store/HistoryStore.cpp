@@ -12,6 +12,16 @@ HistoryStore::HistoryStore(QString folder, Now now)
 {
 }
 
+void HistoryStore::setFolder(const QString& folder)
+{
+    if (folder == m_folder)
+        return;
+    m_folder = folder;
+    m_files = ConfigFileStore(m_folder);
+    m_last.reset();
+    m_lastLooked = false;
+}
+
 QString HistoryStore::reasonWord(Reason reason)
 {
     switch (reason) {

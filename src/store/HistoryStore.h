@@ -34,6 +34,9 @@ public:
     explicit HistoryStore(QString folder, Now now = &QDateTime::currentDateTime);
 
     [[nodiscard]] const QString& folder() const { return m_folder; }
+    // Keeps from now on in another folder (a vehicle's, or the tool's own again); the last copy
+    // kept is looked up there afresh.
+    void setFolder(const QString& folder);
     // The time a block kept now would be named by.
     [[nodiscard]] QDateTime now() const { return m_now(); }
 

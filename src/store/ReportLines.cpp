@@ -1,7 +1,8 @@
 #include "store/ReportLines.h"
 
+#include "store/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace vorn::store {
 
@@ -30,14 +31,7 @@ bool saveReportLines(const QString& path, const ReportLines& lines)
     // A line edit holds no line breaks, but a pasted one must not split the file's lines.
     const auto oneLine = [](const QString& s) { return QString(s).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8(); };
     const QByteArray bytes = kWorkshopKey + oneLine(lines.workshop) + '\n' + kVehicleKey + oneLine(lines.vehicle) + '\n';
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return saveWhole(path, bytes);
 }
 
 }  // namespace vorn::store

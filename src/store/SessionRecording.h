@@ -81,6 +81,8 @@ public:
     [[nodiscard]] bool recording() const { return m_file != nullptr; }
     [[nodiscard]] QString filePath() const { return m_path; }
     [[nodiscard]] QString folder() const { return m_folder; }
+    // Where the next recording goes; one running goes on in its file.
+    void setFolder(const QString& folder) { m_folder = folder; }
     // Why the last start failed or the recording ended by itself; empty otherwise.
     [[nodiscard]] QString error() const { return m_error; }
 

@@ -145,6 +145,13 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     noticePalette.setColor(QPalette::WindowText, colors::kRed);
     m_notice->setPalette(noticePalette);
 
+    m_vehicle = new QPushButton(this);
+    m_vehicle->setObjectName(QStringLiteral("VehicleButton"));
+    m_vehicle->setFlat(true);
+    m_vehicle->setFocusPolicy(Qt::NoFocus);
+    m_vehicle->setStyleSheet(QStringLiteral("QPushButton { padding: 0 4px; text-align: left; }"));
+    connect(m_vehicle, &QPushButton::clicked, this, &LinkStatusBar::vehicleClicked);
+
     m_sync = new QLabel(this);
     m_sync->setObjectName(QStringLiteral("SyncLabel"));
     m_sync->setContentsMargins(4, 0, 4, 0);
@@ -178,6 +185,7 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     first->addWidget(m_replies);
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
+    second->addWidget(m_vehicle);
     second->addWidget(m_sync);
     second->addWidget(m_event, 2);
     second->addWidget(m_recording);
@@ -206,9 +214,22 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     clearWaiting();
     setNotice({});
     setEventText({});
+    setVehicle(QStringLiteral("SPZ –"));
     // The link's state stays readable however long the other remarks are.
     m_link->setMinimumWidth(m_link->fontMetrics().horizontalAdvance(QStringLiteral("Spojení ztraceno")) + 4);
 }
+
+void LinkStatusBar::setVehicle(const QString& text, const QString& tip)
+{
+    // The registration alone: the second line is narrow, and the tip says the rest.
+    const QString shown = m_vehicle->fontMetrics().elidedText(text, Qt::ElideRight, kVehicleWidth);
+    m_vehicle->setText(shown);
+    m_vehicle->setToolTip(tip.isEmpty() ? QStringLiteral("Bez vozidla. Klepnutím vyberete vozidlo.") : tip);
+    m_vehicle->setFixedWidth(m_vehicle->fontMetrics().horizontalAdvance(shown) + 10);
+    m_vehicleText = text;
+}
+
+QString LinkStatusBar::vehicle() const { return m_vehicleText; }
 
 QString LinkStatusBar::linkStatusText(model::LinkState state, const QString& reason)
 {

@@ -77,7 +77,15 @@ public:
 
     [[nodiscard]] static QString linkStatusText(model::LinkState state, const QString& reason);
 
+    // The current vehicle, at the start of the second line (its registration, "SPZ –" with none);
+    // a click on it raises vehicleClicked(), whose answer is a choice of vehicles beside it.
+    static constexpr int kVehicleWidth = 90;
+    void setVehicle(const QString& text, const QString& tip = {});
+    [[nodiscard]] QString vehicle() const;
+    [[nodiscard]] QPushButton* vehicleButton() const { return m_vehicle; }
+
 signals:
+    void vehicleClicked();
     // The technician asked to (re)connect to this port.
     void connectRequested(const QString& port);
 
@@ -93,6 +101,8 @@ private:
     QLabel* m_notice = nullptr;
     QLabel* m_recording = nullptr;
     QLabel* m_sync = nullptr;
+    QPushButton* m_vehicle = nullptr;
+    QString m_vehicleText;
     QLabel* m_event = nullptr;
     QFrame* m_eventsPopup = nullptr;
     QListWidget* m_eventsList = nullptr;

@@ -1,6 +1,13 @@
 #include "ui/QtUserDialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QUrl>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -95,6 +102,48 @@ std::optional<QString> QtUserDialogs::saveFileName(const FileDialogOptions& opti
 void QtUserDialogs::beep()
 {
     QApplication::beep();
+}
+
+std::optional<VehicleForm> QtUserDialogs::editVehicle(const QString& caption, const VehicleForm& form)
+{
+    QDialog dialog(m_owner);
+    dialog.setWindowTitle(caption);
+    auto* layout = new QFormLayout(&dialog);
+    const auto line = [&](const char* name, const QString& text) {
+        auto* edit = new QLineEdit(text, &dialog);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    QLineEdit* registration = line("VehicleFormRegistration", form.registration);
+    registration->setReadOnly(form.registrationFixed);
+    QLineEdit* makeModel = line("VehicleFormMakeModel", form.makeModel);
+    QLineEdit* vin = line("VehicleFormVin", form.vin);
+    QLineEdit* customer = line("VehicleFormCustomer", form.customer);
+    QLineEdit* phone = line("VehicleFormPhone", form.phone);
+    auto* notes = new QPlainTextEdit(form.notes, &dialog);
+    notes->setObjectName(QStringLiteral("VehicleFormNotes"));
+    layout->addRow(QStringLiteral("SPZ"), registration);
+    layout->addRow(QStringLiteral("Značka a model"), makeModel);
+    layout->addRow(QStringLiteral("VIN"), vin);
+    layout->addRow(QStringLiteral("Zákazník"), customer);
+    layout->addRow(QStringLiteral("Telefon"), phone);
+    layout->addRow(QStringLiteral("Poznámka"), notes);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Uložit"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Zrušit"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    dialog.resize(420, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return VehicleForm{registration->text(), makeModel->text(), vin->text(), customer->text(),
+                       phone->text(), notes->toPlainText(), form.registrationFixed};
+}
+
+bool QtUserDialogs::openDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace vorn::ui

@@ -19,6 +19,8 @@ public:
     [[nodiscard]] std::optional<QString> openFileName(const FileDialogOptions& options) override;
     [[nodiscard]] std::optional<QString> saveFileName(const FileDialogOptions& options) override;
     void beep() override;
+    [[nodiscard]] std::optional<VehicleForm> editVehicle(const QString& caption, const VehicleForm& form) override;
+    [[nodiscard]] bool openDocument(const QString& path) override;
 
 private:
     QPointer<QWidget> m_owner;

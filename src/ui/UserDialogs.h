@@ -28,6 +28,17 @@ enum class CloseChoice {
     Back,                 // "Zpět": the window stays open (also Escape and the box's close button)
 };
 
+// A vehicle's details as the form shows them (store::VehicleDetails on the other side).
+struct VehicleForm {
+    QString registration;  // SPZ
+    QString makeModel;
+    QString vin;
+    QString customer;
+    QString phone;
+    QString notes;
+    bool registrationFixed = false;  // an existing vehicle: its registration names its folder
+};
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -46,6 +57,21 @@ public:
     [[nodiscard]] virtual std::optional<QString> saveFileName(const FileDialogOptions& options) = 0;
     // The system's default beep.
     virtual void beep() = 0;
+    // The form of a vehicle's details, filled with `form`; the details as confirmed, or nothing
+    // when the technician cancels. Without a form of its own a stand-in cancels.
+    [[nodiscard]] virtual std::optional<VehicleForm> editVehicle(const QString& caption, const VehicleForm& form)
+    {
+        (void)caption;
+        (void)form;
+        return std::nullopt;
+    }
+    // Opens a document (a PDF report) in the system's viewer; false when the system has none for
+    // it. A stand-in opens nothing and says so.
+    [[nodiscard]] virtual bool openDocument(const QString& path)
+    {
+        (void)path;
+        return false;
+    }
 };
 
 }  // namespace vorn::ui

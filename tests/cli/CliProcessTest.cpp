@@ -8,18 +8,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 using vorn::integration::UnitProcess;
 using Bytes = std::vector<std::uint8_t>;
@@ -231,6 +238,153 @@ TEST_F(Cli, WriteSendsWhatTheWindowSendsAndReadsTheBlockBack)
     }
 }
 
+namespace {
+
+// A unit that answers every 02 FF 03 with a block fixed by the test, whatever it was sent: a
+// pseudo-terminal served by the test itself, with everything it received.
+class FixedReplyLine {
+public:
+    explicit FixedReplyLine(Bytes reply) : m_reply(std::move(reply))
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        char name[128] = {};
+        if (::ptsname_r(m_master, name, sizeof name) != 0)
+            return;
+        m_path = QString::fromLatin1(name);
+        termios t{};
+        if (::tcgetattr(m_master, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(m_master, TCSANOW, &t);
+        }
+        // Held open here too, so the line does not hang up between the tool's opening and closing.
+        m_keepAlive = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { serve(); });
+    }
+    ~FixedReplyLine()
+    {
+        m_notifier.reset();
+        if (m_keepAlive >= 0)
+            ::close(m_keepAlive);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    [[nodiscard]] const QString& path() const { return m_path; }
+    [[nodiscard]] const Bytes& received() const { return m_in; }
+
+private:
+    void serve()
+    {
+        std::uint8_t buf[256];
+        ssize_t n;
+        while ((n = ::read(m_master, buf, sizeof buf)) > 0)
+            m_in.insert(m_in.end(), buf, buf + n);
+        for (; m_scanned + 3 <= m_in.size(); ++m_scanned) {
+            if (m_in[m_scanned] == 0x02 && m_in[m_scanned + 1] == 0xFF && m_in[m_scanned + 2] == 0x03)
+                (void)!::write(m_master, m_reply.data(), m_reply.size());
+        }
+    }
+
+    Bytes m_reply;
+    Bytes m_in;
+    std::size_t m_scanned = 0;
+    int m_master = -1;
+    int m_keepAlive = -1;
+    QString m_path;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// Runs the CLI while this thread's event loop serves a line of the test's own.
+CliResult runCliServing(const QStringList& arguments, const QString& workDir)
+{
+    QProcess cli;
+    cli.setWorkingDirectory(workDir);
+    cli.setProcessEnvironment(cliEnvironment());
+    cli.start(QStringLiteral(VORNSIM_CLI_PATH), arguments);
+    CliResult r;
+    if (!cli.waitForStarted(kLimitMs) || !QTest::qWaitFor([&] { return cli.state() == QProcess::NotRunning; }, kLimitMs)) {
+        cli.kill();
+        cli.waitForFinished();
+        r.err = QStringLiteral("vornsim-cli did not finish");
+        return r;
+    }
+    r.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    r.out = QString::fromUtf8(cli.readAllStandardOutput());
+    r.err = QString::fromUtf8(cli.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+// The unit keeps a block other than the one it was sent (a unit that refuses some values, a
+// second program on the line): write says so with exit 1, prints the registers that differ, and
+// RAM->EEPROM does not follow, so the unit's EEPROM keeps what it had.
+TEST_F(Cli, WriteThatReadsBackAnotherBlockEndsWith1AndStoresNothing)
+{
+    const Bytes block = ownBlock();
+    writeFile(path(QStringLiteral("own.cfg")), raw(block));
+    struct Case {
+        QStringList options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "ŘJ vrátila jiný blok, než dostala"},
+        {{QStringLiteral("--store")}, "ŘJ vrátila jiný blok, než dostala; do EEPROM se neukládalo"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.options.join(u' ').toStdString();
+        FixedReplyLine line(kFactoryBlock);
+        ASSERT_FALSE(line.path().isEmpty());
+        const auto r = runCliServing(QStringList{QStringLiteral("--port"), line.path(), QStringLiteral("--timeout"),
+                                                 QStringLiteral("3000"), QStringLiteral("write"), QStringLiteral("own.cfg")}
+                                         + c.options,
+                                     work.path());
+        EXPECT_EQ(r.exitCode, 1) << label << "\n" << describe(r);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << label << "\n" << describe(r);
+        // The differing registers, as diff shows them: STAVJ (0x80 sent, 0x40 back) among them.
+        EXPECT_TRUE(r.out.contains(QStringLiteral("STAVJ"))) << label << "\n" << describe(r);
+        EXPECT_FALSE(r.out.contains(QStringLiteral("TPSST"))) << "a register that is the same is not listed";
+        // The command, the block, the read-back and nothing else: no STAVJ write, no 02 04 03.
+        EXPECT_EQ(hex(line.received()), hex(Bytes{0x02, 0xEE, 0x03} + block + Bytes{0x02, 0xFF, 0x03})) << label;
+        EXPECT_EQ(fileBytes(path(QStringLiteral("own.cfg"))), block) << "the file is left as it was";
+    }
+}
+
+// The line goes away while a command waits for the unit (the adapter pulled, the unit's line
+// hung up): exit 3 with the reason, no file from a read, no RAM->EEPROM after a write.
+TEST_F(Cli, APortThatGoesAwayMidCommandEndsWith3)
+{
+    struct Case {
+        const char* what;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"read", {"read", "a.cfg"}},
+        {"diag", {"diag"}},
+        {"write, at its read-back", {"write", "good.cfg", "--store"}},
+        {"monitor", {"monitor"}},
+    };
+    writeFile(path(QStringLiteral("good.cfg")), raw(kFactoryBlock));
+    int i = 0;
+    for (const auto& c : cases) {
+        // The unit hangs its line up instead of sending its reply.
+        Unit unit(work.path(), QStringLiteral("hangup%1").arg(i++), {QStringLiteral("--fault"), QStringLiteral("hang-up")});
+        const auto r = runOn(unit, c.arguments);
+        EXPECT_EQ(r.exitCode, 3) << c.what << "\n" << describe(r);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("spojení s ŘJ se ztratilo"))) << c.what << "\n" << describe(r);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.cfg")))) << c.what;
+        const Bytes wire = unit.stopAndWire();
+        EXPECT_EQ(std::search(wire.begin(), wire.end(), kFactoryBlock.begin(), kFactoryBlock.end()) == wire.end(),
+                  c.arguments[0] != QStringLiteral("write"))
+            << c.what;
+        for (const Bytes& never : {Bytes{0x02, 0x04, 0x03}, Bytes{0x02, 0xB4, 0x30}})
+            EXPECT_EQ(std::search(wire.begin(), wire.end(), never.begin(), never.end()), wire.end())
+                << c.what << ": " << hex(wire);
+    }
+}
+
 TEST_F(Cli, ClearErrorsSendsThreeBytesAndTheCountersGo)
 {
     Unit unit(work.path(), QStringLiteral("unit"));
@@ -284,6 +438,50 @@ TEST_F(Cli, DiagPrintsTheRecordWithTheTextsOfTheDiagnosticsPage)
     EXPECT_EQ(idle[QStringLiteral("richControl")].toString(), QStringLiteral("CVB"));
     EXPECT_EQ(idle[QStringLiteral("leanControl")].toString(), QStringLiteral("CVC"));
     EXPECT_EQ(hex(unit.stopAndWire()), "02 80 03 02 80 03");
+}
+
+TEST_F(Cli, WithAVehicleReadWriteAndDiagAreFiledInItsFolderAsTheWindowFilesThem)
+{
+    Unit unit(work.path(), QStringLiteral("unit"));
+    const QString vehicle = path(QStringLiteral("data/vozidla/1AB 2345"));
+    const auto read = runOn(unit, {QStringLiteral("--vehicle"), QStringLiteral("1ab 2345"), QStringLiteral("read"),
+                                   QStringLiteral("a.cfg")});
+    ASSERT_EQ(read.exitCode, 0) << describe(read);
+    EXPECT_TRUE(QFileInfo(QDir(vehicle).filePath(QStringLiteral("vozidlo.txt"))).isFile()) << "a new vehicle is made";
+    QStringList history = QDir(QDir(vehicle).filePath(QStringLiteral("history"))).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history[0].endsWith(QStringLiteral("_nacteno.cfg")));
+    EXPECT_EQ(fileBytes(QDir(vehicle).filePath(QStringLiteral("history/")) + history[0]), kFactoryBlock);
+
+    writeFile(path(QStringLiteral("own.cfg")), raw(ownBlock()));
+    const auto write = runOn(unit, {QStringLiteral("write"), QStringLiteral("own.cfg"), QStringLiteral("--vehicle"),
+                                    QStringLiteral("1AB 2345")});
+    ASSERT_EQ(write.exitCode, 0) << describe(write);
+    history = QDir(QDir(vehicle).filePath(QStringLiteral("history"))).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(history.size(), 2) << history.join(u' ').toStdString();
+    const QString sent = history.filter(QStringLiteral("_odeslano")).value(0);
+    EXPECT_EQ(fileBytes(QDir(vehicle).filePath(QStringLiteral("history/")) + sent), ownBlock());
+
+    const auto diag = runOn(unit, {QStringLiteral("diag"), QStringLiteral("--vehicle"), QStringLiteral("1AB 2345")});
+    ASSERT_EQ(diag.exitCode, 0) << describe(diag);
+    const QStringList records = QDir(QDir(vehicle).filePath(QStringLiteral("diagnostics"))).entryList(QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    const Bytes record = fileBytes(QDir(vehicle).filePath(QStringLiteral("diagnostics/")) + records[0]);
+    ASSERT_EQ(record.size(), 34U);
+    EXPECT_EQ(record.front(), 0x02);
+    EXPECT_EQ(record.back(), 0x03);
+    // Nothing in the tool's own folders.
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("data/history"))));
+
+    // A vehicles' folder that cannot be made costs nothing on the wire.
+    QDir(vehicle).removeRecursively();
+    QDir(path(QStringLiteral("data/vozidla"))).removeRecursively();
+    writeFile(path(QStringLiteral("data/vozidla")), "not a folder");
+    const Bytes before = unit.wire();
+    const auto blocked = runOn(unit, {QStringLiteral("diag"), QStringLiteral("--vehicle"), QStringLiteral("1AB 2345")});
+    EXPECT_EQ(blocked.exitCode, 5) << describe(blocked);
+    EXPECT_TRUE(blocked.err.contains(QStringLiteral("vozidlo 1AB 2345 nelze založit"))) << describe(blocked);
+    EXPECT_EQ(unit.stopAndWire().size(), before.size());
 }
 
 TEST_F(Cli, MonitorPrintsALineForEachAcceptedPollFromThePortOfTesterIni)

@@ -62,6 +62,21 @@ TEST(CommandLine, AcceptsEachCommandWithItsOptionsInAnyOrder)
     }
 }
 
+TEST(CommandLine, TakesTheVehicleForReadWriteAndDiagNormalised)
+{
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("read"), QStringLiteral("a.cfg"), QStringLiteral("--vehicle"), QStringLiteral("1ab  2345")},
+          QStringList{QStringLiteral("--vehicle=1ab 2345"), QStringLiteral("write"), QStringLiteral("a.cfg")},
+          QStringList{QStringLiteral("diag"), QStringLiteral("--vehicle"), QStringLiteral(" 1AB 2345 ")}}) {
+        QString error;
+        const auto inv = parseCommandLine(arguments, error);
+        ASSERT_TRUE(inv.has_value()) << arguments.join(u' ').toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(inv->vehicle, QStringLiteral("1AB 2345"));
+    }
+    QString error;
+    EXPECT_TRUE(parseCommandLine({QStringLiteral("read"), QStringLiteral("a.cfg")}, error)->vehicle.isEmpty());
+}
+
 TEST(CommandLine, RefusesWrongArgumentsWithAReason)
 {
     struct Case {
@@ -88,6 +103,11 @@ TEST(CommandLine, RefusesWrongArgumentsWithAReason)
         {{"write", "a.cfg", "--csv"}, "volba --csv u příkazu write nemá smysl"},
         {{"diag", "--store"}, "volba --store u příkazu diag nemá smysl"},
         {{"read", "a.cfg", "--store=yes"}, "neznámá volba „--store=yes“"},
+        {{"read", "a.cfg", "--vehicle"}, "--vehicle potřebuje hodnotu"},
+        {{"read", "a.cfg", "--vehicle", "  "}, "--vehicle: Zadejte SPZ vozidla."},
+        {{"diag", "--vehicle", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, "--vehicle: SPZ je příliš dlouhá"},
+        {{"monitor", "--vehicle", "1AB 2345"}, "volba --vehicle u příkazu monitor nemá smysl"},
+        {{"show", "a.cfg", "--vehicle=1AB 2345"}, "volba --vehicle u příkazu show nemá smysl"},
     };
     for (const auto& c : cases) {
         QString error;

@@ -61,12 +61,14 @@ vornsim-cli --timeout                         |
 vornsim-cli read                              | data octavia.cfg skoda.cfg
 vornsim-cli read data/<no blank>              | data/fabia.cfg
 vornsim-cli read skoda.cfg                    |
-vornsim-cli write skoda.cfg --<no blank>      | --no-verify --port --store --timeout
-vornsim-cli write skoda.cfg --store --<no blank> | --no-verify --port --timeout
+vornsim-cli write skoda.cfg --<no blank>      | --no-verify --port --store --timeout --vehicle
+vornsim-cli write skoda.cfg --store --<no blank> | --no-verify --port --timeout --vehicle
 vornsim-cli show skoda.cfg --<no blank>       | --json
 vornsim-cli diff skoda.cfg                    | data octavia.cfg skoda.cfg
 vornsim-cli diff skoda.cfg octavia.cfg        |
-vornsim-cli --port=DEV/ttyS0 diag --<no blank> | --json --port --timeout
+vornsim-cli --port=DEV/ttyS0 diag --<no blank> | --json --port --timeout --vehicle
+vornsim-cli diag --vehicle                    |
+vornsim-cli read --vehicle 1AB                | data octavia.cfg skoda.cfg
 vornsim-cli monitor --<no blank>              | --count --csv --port --timeout
 vornsim-cli monitor --count                   |
 EOF_CASES
@@ -87,7 +89,7 @@ for command in $commands; do
   taken=""
   for option in $all_options; do
     value=()
-    case $option in --port) value=("$work/zadny-port") ;; --timeout | --count) value=(1) ;; esac
+    case $option in --port) value=("$work/zadny-port") ;; --timeout | --count) value=(1) ;; --vehicle) value=(1AB) ;; esac
     # No port and no such files: each run ends at once, with a reason other than the option.
     message=$(timeout 20 "$cli" "$command" "$option" "${value[@]}" "${files[@]}" 2>&1 >/dev/null || true)
     grep -qE 'nemá smysl|neznámá volba' <<<"$message" || taken+="$option"$'\n'

@@ -12,16 +12,23 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +61,35 @@ extern "C" int tcsetattr(int fd, int action, const termios* settings)
     if (settings)
         g_askedSettings[fd].push_back(*settings);
     return real(fd, action, settings);
+}
+
+namespace {
+
+// When the bytes of the tool's line went into the pseudo-terminal, by the system's clock: the
+// moment they left the tool, whatever its engine believed. Noted for the descriptor in g_lineFd.
+struct LineWrite {
+    std::chrono::steady_clock::time_point at;
+    std::vector<std::uint8_t> bytes;
+};
+std::atomic<int> g_lineFd{-1};
+std::mutex g_lineWritesMutex;
+std::vector<LineWrite> g_lineWrites;
+
+}  // namespace
+
+// Every write() of this process (QSerialPort's included) on its way to the C library; the line's
+// are noted.
+extern "C" ssize_t write(int fd, const void* data, size_t n)
+{
+    using Real = ssize_t (*)(int, const void*, size_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "write"));
+    const ssize_t written = real(fd, data, n);
+    if (written > 0 && fd == g_lineFd.load()) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        const std::lock_guard lock(g_lineWritesMutex);
+        g_lineWrites.push_back({std::chrono::steady_clock::now(), {b, b + written}});
+    }
+    return written;
 }
 
 namespace {
@@ -338,6 +374,175 @@ TEST_F(SerialPath, ASessionOfPollsIsAnsweredReplyForReply)
     EXPECT_GT(g.repliesRefused, s.repliesRefused) << "garbage is refused";
     EXPECT_GE(g.pollRepliesAccepted - s.pollRepliesAccepted, kPolls - 4 * 2)
         << "and the engine finds its feet again after it: a garbage reply costs at most the next one";
+}
+
+namespace {
+
+// The unit logs every chunk it reads with the time it read it (--verbose): the line as the unit
+// saw it.
+class SerialPathSeenByTheUnit : public SerialPath {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        unit.setErrorLog(logPath());
+        startWith({QStringLiteral("--verbose")});
+    }
+    [[nodiscard]] QString logPath() const { return folder.filePath(QStringLiteral("unit.log")); }
+
+    struct ByteIn {
+        double atMs;
+        std::uint8_t byte;
+    };
+    // Every byte the unit received, with the unit's time for it.
+    [[nodiscard]] std::vector<ByteIn> bytesIn() const
+    {
+        QFile log(logPath());
+        std::vector<ByteIn> out;
+        if (!log.open(QIODevice::ReadOnly))
+            return out;
+        static const QRegularExpression line(QStringLiteral(R"(^\s*([0-9.]+) ms in  (.*)$)"));
+        for (const QByteArray& raw : log.readAll().split('\n')) {
+            const auto m = line.match(QString::fromLatin1(raw));
+            if (!m.hasMatch())
+                continue;
+            const double at = m.captured(1).toDouble();
+            for (const QString& hex : m.captured(2).split(u' ', Qt::SkipEmptyParts))
+                out.push_back({at, static_cast<std::uint8_t>(hex.toUInt(nullptr, 16))});
+        }
+        return out;
+    }
+
+    QTemporaryDir folder;
+};
+
+}  // namespace
+
+// QSerialPort keeps written bytes until the event loop runs. When the thread is busy right after
+// "Odeslat do ŘJ" (a repaint, a slow handler), bytes left that way would go out late, the block
+// right behind them. Only lower bounds are checked: how much later the block comes is the machine's.
+//  - By the system's clock, when the tool's write() put the bytes into the pseudo-terminal (that
+//    is when they leave a pseudo-terminal's sender): the block at least 50 ms after 0xEE.
+//  - By the simulated unit's own time stamps of what it read: the same, less the unit's lateness
+//    in reading (it is a process of its own on a shared machine; seen up to 2 ms late at a load
+//    average of 10); a block that came right behind its command shows there as 0 ms.
+TEST_F(SerialPathSeenByTheUnit, TheBlockReachesTheUnitNoSoonerThan50MsAfterItsCommandEvenOnABusyThread)
+{
+    constexpr double kUnitReadingLatenessMs = 10.0;
+    const auto fd = openLineDescriptor(unit.path());
+    ASSERT_TRUE(fd.has_value());
+    {
+        const std::lock_guard lock(g_lineWritesMutex);
+        g_lineWrites.clear();
+    }
+    g_lineFd = *fd;
+    const int busyAfterTheClickMs[] = {0, 30, 80};  // 80: past the time the second stage was due
+    for (const int busyMs : busyAfterTheClickMs) {
+        Bytes sent = kFactoryBlock;
+        sent[21] = static_cast<std::uint8_t>(0x40 + busyMs);  // each send a block of its own
+        model::ConfigBytes block{};
+        std::copy(sent.begin(), sent.end(), block.begin());
+        quiesce();
+        engine->sendConfiguration(block);
+        if (busyMs > 0)
+            QThread::msleep(static_cast<unsigned long>(busyMs));  // no event runs meanwhile
+        ASSERT_TRUE(waitFor([this] { return !engine->secondStagePending(); })) << busyMs;
+        ASSERT_EQ(readConfiguration(), sent) << "the unit took the block (busy " << busyMs << " ms)";
+    }
+    g_lineFd = -1;
+
+    // By the system's clock: every byte written with the time of its write().
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::uint8_t>> out;
+    {
+        const std::lock_guard lock(g_lineWritesMutex);
+        for (const LineWrite& w : g_lineWrites)
+            for (const auto b : w.bytes)
+                out.emplace_back(w.at, b);
+    }
+    int sends = 0;
+    for (std::size_t i = 0; i + 3 < out.size(); ++i) {
+        if (out[i].second != 0x02 || out[i + 1].second != 0xEE || out[i + 2].second != 0x03)
+            continue;
+        ASSERT_EQ(out[i + 3].second, 0x01) << "the block follows its command, nothing between";
+        const double gapMs = std::chrono::duration<double, std::milli>(out[i + 3].first - out[i + 2].first).count();
+        std::cout << "send " << sends << ", written: the block " << gapMs << " ms after 0xEE\n";
+        EXPECT_GE(gapMs, 50.0) << "the thread busy for " << busyAfterTheClickMs[sends] << " ms after the click";
+        ++sends;
+    }
+    EXPECT_EQ(sends, 3);
+
+    // By the unit's stamps.
+    const auto in = bytesIn();
+    sends = 0;
+    for (std::size_t i = 0; i + 3 < in.size(); ++i) {
+        if (in[i].byte != 0x02 || in[i + 1].byte != 0xEE || in[i + 2].byte != 0x03)
+            continue;
+        ASSERT_EQ(in[i + 3].byte, 0x01) << "the block follows its command, nothing between";
+        const double gapMs = in[i + 3].atMs - in[i + 2].atMs;
+        std::cout << "send " << sends << ", read by the unit: the block " << gapMs << " ms after 0xEE\n";
+        EXPECT_GE(gapMs, 50.0 - kUnitReadingLatenessMs)
+            << "the thread busy for " << busyAfterTheClickMs[sends] << " ms after the click";
+        ++sends;
+    }
+    EXPECT_EQ(sends, 3);
+}
+
+// The queued-byte count of the real port on a pseudo-terminal whose other end reads nothing yet:
+// what the system could not take stays in QSerialPort, and the count sees it. A pseudo-terminal's
+// driver reports none of what it holds itself, so the count is a lower bound of what has not
+// reached the other end: more than 0, at most what was written less what already waits there.
+// Once the other end reads, the port says its bytes moved on, and everything arrives in order.
+TEST(RealPortQueue, CountsWhatTheSystemCouldNotTakeYetAsALowerBound)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    char name[128] = {};
+    ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(master, &t), 0);
+    ::cfmakeraw(&t);
+    ASSERT_EQ(::tcsetattr(master, TCSANOW, &t), 0);
+
+    link::QtSerialLine line;
+    int moved = 0;
+    line.onQueueMoved = [&moved] { ++moved; };
+    std::string error;
+    ASSERT_TRUE(line.open(name, error)) << error;
+    EXPECT_EQ(line.bytesQueued(), 0u);
+
+    // 64 KiB in blocks of 34, far more than a pseudo-terminal holds.
+    Bytes sent;
+    for (int i = 0; i < 2000; ++i) {
+        Bytes frame(34, static_cast<std::uint8_t>(i));
+        frame.front() = 0x01;
+        frame.back() = 0x03;
+        ASSERT_TRUE(line.write(frame));
+        sent.insert(sent.end(), frame.begin(), frame.end());
+    }
+    int waiting = 0;
+    ASSERT_EQ(::ioctl(master, FIONREAD, &waiting), 0);
+    const std::size_t queued = line.bytesQueued();
+    std::cout << "written " << sent.size() << ", waiting at the other end " << waiting << ", counted as queued "
+              << queued << "\n";
+    EXPECT_GT(queued, 0u) << "QSerialPort holds what the system would not take";
+    EXPECT_LE(queued, sent.size() - static_cast<std::size_t>(waiting));
+
+    // The other end reads; the port hands on the rest as the event loop runs.
+    Bytes got;
+    const auto drain = [&] {
+        std::uint8_t buf[4096];
+        ssize_t n;
+        while ((n = ::read(master, buf, sizeof buf)) > 0)
+            got.insert(got.end(), buf, buf + n);
+        return got.size() >= sent.size() && line.bytesQueued() == 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(drain, kLimitMs)) << got.size() << " of " << sent.size();
+    EXPECT_EQ(got, sent);
+    EXPECT_GT(moved, 0) << "the port said its held bytes moved on";
+    line.close();
+    ::close(master);
 }
 
 TEST(VornsimUnitProcess, DescribesItsOptionsAndRefusesUnknownOnes)

@@ -54,6 +54,27 @@ TEST_F(PollCycle, AnIntervalOfZeroNeverPolls)
     EXPECT_FALSE(engine.isPolling());
 }
 
+// A running timer set to 0 would fire without pause: a poll every pass of the event loop, more
+// than the line can carry, with every later frame queued behind them.
+TEST_F(PollCycle, AnIntervalOfZeroSetWhileThePollRunsStopsThePoll)
+{
+    openAndPoll(250);
+    clock.advance(250);
+    ASSERT_EQ(takeFrames(), std::vector<Bytes>{kPoll});
+    engine.setPollInterval(0);
+    EXPECT_FALSE(engine.isPolling());
+    clock.advance(5000);
+    EXPECT_TRUE(port.written.empty());
+    engine.startPolling();
+    clock.advance(5000);
+    EXPECT_TRUE(port.written.empty()) << "started again, an interval of 0 still never polls";
+
+    engine.setPollInterval(100);
+    engine.startPolling();
+    clock.advance(100);
+    EXPECT_EQ(takeFrames(), std::vector<Bytes>{kPoll}) << "a real interval polls again";
+}
+
 TEST_F(PollCycle, AReplyGivesTheSameLiveValuesWholeByteByByteOrInOddChunks)
 {
     const Bytes reply = pollReply(0x02, 0x03, 0x99);  // payload equal to the framing bytes is fine

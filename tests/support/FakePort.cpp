@@ -23,6 +23,7 @@ void FakePort::close()
     if (m_open)
         ++closeCount;
     m_open = false;
+    m_held = 0;  // closing throws away what the port still held
 }
 
 void FakePort::setDtr(bool on) { dtrHistory.push_back(on); }
@@ -32,6 +33,10 @@ bool FakePort::write(std::span<const std::uint8_t> bytes)
     if (!m_open || failWrites)
         return false;
     written.push_back({m_clock.now(), {bytes.begin(), bytes.end()}});
+    if (m_holding) {
+        m_held += bytes.size();
+        return true;
+    }
     const std::int64_t now = m_clock.now() * 96;
     m_lineFreeAt = std::max(m_lineFreeAt, now) + static_cast<std::int64_t>(bytes.size()) * 100;
     return true;
@@ -40,7 +45,18 @@ bool FakePort::write(std::span<const std::uint8_t> bytes)
 std::size_t FakePort::bytesQueued() const
 {
     const std::int64_t left = m_lineFreeAt - m_clock.now() * 96;
-    return left <= 0 ? 0 : static_cast<std::size_t>((left + 99) / 100);
+    return m_held + (left <= 0 ? 0 : static_cast<std::size_t>((left + 99) / 100));
+}
+
+void FakePort::releaseWrites()
+{
+    m_holding = false;
+    if (m_held == 0)
+        return;
+    m_lineFreeAt = std::max(m_lineFreeAt, m_clock.now() * 96) + static_cast<std::int64_t>(m_held) * 100;
+    m_held = 0;
+    if (m_open && onQueueMoved)
+        onQueueMoved();
 }
 
 void FakePort::deliver(std::vector<std::uint8_t> bytes)

@@ -35,6 +35,10 @@ public:
     void deliverAfter(std::int64_t delayMs, std::vector<std::uint8_t> bytes);
     // The device goes away while open.
     void fail(const std::string& reason);
+    // The thread is busy: what is written from now on stays in the port's own buffer (counted by
+    // bytesQueued(), not moving) until releaseWrites() lets it go on at the line's rate and says so.
+    void holdWrites() { m_holding = true; }
+    void releaseWrites();
 
     // Test controls and observations.
     bool refuseOpen = false;
@@ -55,6 +59,8 @@ private:
     bool m_open = false;
     // When the last written byte has left the line, in units of 1/96000 s (a byte is 100 of them).
     std::int64_t m_lineFreeAt = 0;
+    bool m_holding = false;
+    std::size_t m_held = 0;
 };
 
 }  // namespace vorn::testing

@@ -32,17 +32,17 @@ const ScriptedDialogs::Call* ScriptedDialogs::last(Kind kind) const
 
 void ScriptedDialogs::information(const QString& caption, const QString& text)
 {
-    m_calls.push_back({Kind::Information, caption, text, {}});
+    m_calls.push_back({Kind::Information, caption, text, {}, {}});
 }
 
 void ScriptedDialogs::error(const QString& caption, const QString& text)
 {
-    m_calls.push_back({Kind::Error, caption, text, {}});
+    m_calls.push_back({Kind::Error, caption, text, {}, {}});
 }
 
 bool ScriptedDialogs::question(const QString& caption, const QString& text)
 {
-    m_calls.push_back({Kind::Question, caption, text, {}});
+    m_calls.push_back({Kind::Question, caption, text, {}, {}});
     if (m_questions.empty())
         return false;
     const bool yes = m_questions.front();
@@ -52,7 +52,7 @@ bool ScriptedDialogs::question(const QString& caption, const QString& text)
 
 ui::CloseChoice ScriptedDialogs::closeWithChanges(const QString& caption, const QString& text)
 {
-    m_calls.push_back({Kind::CloseQuestion, caption, text, {}});
+    m_calls.push_back({Kind::CloseQuestion, caption, text, {}, {}});
     if (m_closeChoices.empty())
         return ui::CloseChoice::Back;
     const ui::CloseChoice choice = m_closeChoices.front();
@@ -62,19 +62,35 @@ ui::CloseChoice ScriptedDialogs::closeWithChanges(const QString& caption, const 
 
 std::optional<QString> ScriptedDialogs::openFileName(const ui::FileDialogOptions& options)
 {
-    m_calls.push_back({Kind::OpenFile, options.title, {}, options});
+    m_calls.push_back({Kind::OpenFile, options.title, {}, options, {}});
     return takeAnswer(m_opens);
 }
 
 std::optional<QString> ScriptedDialogs::saveFileName(const ui::FileDialogOptions& options)
 {
-    m_calls.push_back({Kind::SaveFile, options.title, {}, options});
+    m_calls.push_back({Kind::SaveFile, options.title, {}, options, {}});
     return takeAnswer(m_saves);
 }
 
 void ScriptedDialogs::beep()
 {
-    m_calls.push_back({Kind::Beep, {}, {}, {}});
+    m_calls.push_back({Kind::Beep, {}, {}, {}, {}});
+}
+
+std::optional<ui::VehicleForm> ScriptedDialogs::editVehicle(const QString& caption, const ui::VehicleForm& form)
+{
+    m_calls.push_back({Kind::VehicleForm, caption, {}, {}, form});
+    if (m_vehicleForms.empty())
+        return std::nullopt;
+    std::optional<ui::VehicleForm> answer = m_vehicleForms.front();
+    m_vehicleForms.pop_front();
+    return answer;
+}
+
+bool ScriptedDialogs::openDocument(const QString& path)
+{
+    m_calls.push_back({Kind::OpenDocument, {}, path, {}, {}});
+    return m_viewerOpens;
 }
 
 }  // namespace vorn::testing

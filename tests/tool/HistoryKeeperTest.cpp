@@ -133,6 +133,27 @@ TEST_F(Keeper, AReadAndEditsNeverSentThenReadOverAreBothKeptAndSaidOnTheWindowsT
     EXPECT_EQ(onDisk(), byName);
 }
 
+TEST_F(Keeper, ACopyTakenBeforeAnotherVehicleIsChosenGoesWhereItWasToGo)
+{
+    start();
+    const QString vehicle = QDir(work.path()).filePath(QStringLiteral("data/vozidla/1AB 2345/history"));
+    readFromUnit(block(0x11));
+    keeper->setFolder(vehicle);
+    // The same block, read again for the vehicle: its history has none yet.
+    readFromUnit(block(0x11));
+    readFromUnit(block(0x22));
+    keeper->setFolder(folder());
+    readFromUnit(block(0x33));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.size() == 4; }, kDeadlineMs)) << kept.join(QStringLiteral(" ")).toStdString();
+    keeper.reset();
+    EXPECT_EQ(onDisk(), (QStringList{QStringLiteral("2025-03-14_09-05-07_nacteno.cfg"),
+                                     QStringLiteral("2025-03-14_09-05-07_nacteno_2.cfg")}));
+    EXPECT_EQ(bytesOf(QStringLiteral("2025-03-14_09-05-07_nacteno_2.cfg")), block(0x33));
+    EXPECT_EQ(QDir(vehicle).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("2025-03-14_09-05-07_nacteno.cfg"),
+                           QStringLiteral("2025-03-14_09-05-07_nacteno_2.cfg")}));
+}
+
 TEST_F(Keeper, AHistoryFolderThatCannotBeMadeIsSaidAfterEachFailedWrite)
 {
     ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("data")));

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace vorn;
 using namespace vorn::testing;
 
@@ -162,4 +165,54 @@ TEST_F(OperationFaults, TheLambdaPagesSaveNamesTheOtherUnsentEditsThatWentWithIt
     form->button("Button25")->click();
     run(300);
     EXPECT_TRUE(eventText().endsWith(QStringLiteral("odesláno do ŘJ: celá konfigurace"))) << eventText().toStdString();
+
+    // One other edit: named alone.
+    form->spin("VelkyDorMax")->setValue(static_cast<std::uint8_t>(unit.ram()[25] + 1));
+    form->button("Button25")->click();
+    run(300);
+    EXPECT_TRUE(eventText().endsWith(QStringLiteral("celá konfigurace, s ní i neodeslané změny registru 25")))
+        << eventText().toStdString();
+}
+
+// The commands without a reply, the service record and the emulation starts: each says, once its
+// last frame has left, what went to the unit, in the words of its button.
+TEST_F(OperationFaults, EachCommandWithoutAReplySaysWhatWentOutOnceItLeft)
+{
+    struct Case {
+        const char* button;
+        ui::Page page;
+        const char* notice;
+        std::vector<std::uint8_t> lastFrame;
+        bool question = false;
+    };
+    const Case cases[] = {
+        {"Button6", ui::Page::Settings, "EEPROM->RAM", {0x02, 0x60, 0x03}},
+        {"Button33", ui::Page::Diagnostics, "smazání chyb", {0x02, 0x90, 0x03}},
+        // The mileage was not edited: the question whether to write it anyway, answered yes.
+        {"Button34", ui::Page::Diagnostics, "servisní záznam", {0x02, 0x14, 0x5F}, true},
+        {"Button27", ui::Page::LambdaTps, "spuštění emulace volnoběh", {0x02, 0x70, 0x03}},
+        {"Button32", ui::Page::LambdaTps, "spuštění emulace zvýšené", {0x02, 0x71, 0x03}},
+    };
+    run(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        form->showPage(c.page);
+        if (c.question)
+            dialogs.answerQuestion(true);
+        port.written.clear();
+        const QString before = eventText();
+        form->button(c.button)->click();
+        run(1000);
+        ASSERT_NE(std::search(port.written.begin(), port.written.end(), c.lastFrame.begin(), c.lastFrame.end()),
+                  port.written.end())
+            << "its frame went out";
+        EXPECT_NE(eventText(), before);
+        EXPECT_TRUE(eventText().endsWith(QStringLiteral("odesláno do ŘJ: ") + QString::fromUtf8(c.notice)))
+            << eventText().toStdString();
+        if (c.page == ui::Page::LambdaTps) {
+            form->button(c.button)->click();  // the emulation stopped again before the next case
+            run(300);
+        }
+    }
+    EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 0);
 }

@@ -55,6 +55,8 @@ public:
 
     // "Otevřít záznam…": asks for a recording in the recordings folder and replays it.
     void openRecordingClick();
+    // Where "Otevřít záznam…" opens (the current vehicle's recordings, or data/logs).
+    void setRecordingsFolder(const QString& folder) { m_folder = folder; }
     // Replays the recording at path; false (after a box) when it cannot be read.
     bool openRecording(const QString& path);
     // "Živá data": back from a replay.

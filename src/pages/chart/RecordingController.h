@@ -27,6 +27,9 @@ public:
     void recordClick();
     bool start();
     void stop();
+    // Where the next recording goes (the current vehicle's logs, or data/logs); one running goes on
+    // in its file.
+    void setFolder(const QString& folder) { m_recorder.setFolder(folder); }
     [[nodiscard]] bool recording() const { return m_recorder.recording(); }
     [[nodiscard]] QString filePath() const { return m_recorder.filePath(); }
 

@@ -40,6 +40,7 @@ CompareController::CompareController(CompareView& view, model::ConfigDocument& d
     connect(m_view.onlyDifferingBox(), &QCheckBox::toggled, this, &CompareController::refresh);
     connect(m_view.takeOneButton(), &QPushButton::clicked, this, &CompareController::takeSelected);
     connect(m_view.takeAllButton(), &QPushButton::clicked, this, &CompareController::takeAll);
+    connect(m_view.restoreButton(), &QPushButton::clicked, this, &CompareController::restore);
     connect(m_view.readButton(), &QPushButton::clicked, this, [this] {
         if (m_readForCompare)
             m_readForCompare();
@@ -83,6 +84,12 @@ void CompareController::fillSources()
         entries.push_back({QStringLiteral("ŘJ načteno k porovnání %1")
                                .arg(m_unitReadAt.toString(QStringLiteral("HH:mm:ss"))),
                            QString::fromLatin1(kReadKey)});
+    // The vehicle at the bench first: its own history is what a technician goes back to.
+    if (m_vehicleHistory) {
+        for (const QString& name : m_vehicleHistory->fileNames())
+            entries.push_back({QStringLiteral("%1: historie %2").arg(m_vehicle, QFileInfo(name).fileName()),
+                               kFilePrefix + QDir(m_vehicleHistory->folder()).filePath(QFileInfo(name).fileName())});
+    }
     for (const QString& name : m_files.fileNames())
         entries.push_back({QStringLiteral("soubor %1").arg(name), kFilePrefix + m_files.pathOf(name)});
     for (const QString& name : m_history.fileNames())
@@ -163,6 +170,7 @@ void CompareController::refresh()
                                         : QStringLiteral("převzít: Vlevo → nástroj"));
     m_view.takeOneButton()->setEnabled(source.has_value());
     m_view.takeAllButton()->setEnabled(source.has_value());
+    m_view.restoreButton()->setEnabled(source && isHistoryKey(*source));
 }
 
 std::optional<QString> CompareController::takeSource() const
@@ -197,5 +205,37 @@ void CompareController::takeSelected()
 }
 
 void CompareController::takeAll() { take(model::RegisterSet::all()); }
+
+void CompareController::setVehicleHistory(const store::HistoryStore* history, const QString& registration)
+{
+    m_vehicleHistory = history;
+    m_vehicle = registration;
+    refreshSources();
+}
+
+bool CompareController::isHistoryKey(const QString& key) const
+{
+    if (!key.startsWith(kFilePrefix))
+        return false;
+    const QString folder = QFileInfo(key.mid(kFilePrefix.size())).absolutePath();
+    const auto inside = [&folder](const store::HistoryStore* h) {
+        return h && QFileInfo(h->folder()).absoluteFilePath() == folder;
+    };
+    return inside(&m_history) || inside(m_vehicleHistory);
+}
+
+bool CompareController::restore()
+{
+    const auto source = takeSource();
+    if (!source || !isHistoryKey(*source))
+        return false;
+    const store::LoadResult loaded = m_files.load(source->mid(kFilePrefix.size()));
+    if (!loaded.ok()) {
+        m_view.setSummary(QStringLiteral("Konfigurační soubor nelze přečíst."));
+        return false;
+    }
+    // One step: the block as a whole, as a loaded file comes in.
+    return m_document.takeBlock(loaded.bytes, model::ConfigDocument::Source::File);
+}
 
 }  // namespace vorn::pages

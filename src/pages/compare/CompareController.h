@@ -44,6 +44,13 @@ public:
     // when neither is.
     void takeSelected();
     void takeAll();
+    // "Obnovit": the history entry the takes would come from, whole, into the tool's block in one
+    // step, as a file is loaded: the changes show as not sent, and the edits it replaces are kept
+    // in the history first. False when the other column is no history entry or cannot be read.
+    bool restore();
+
+    // The current vehicle's history, listed before the configuration files; nullptr for none.
+    void setVehicleHistory(const store::HistoryStore* history, const QString& registration);
 
     // The keys of the boxes' entries: "tool", "unit", "read", "file:<path>".
     static constexpr const char* kToolKey = "tool";
@@ -57,11 +64,14 @@ private:
     [[nodiscard]] std::optional<QString> takeSource() const;
     void take(model::RegisterSet registers);
     [[nodiscard]] QString names(int number) const;
+    [[nodiscard]] bool isHistoryKey(const QString& key) const;
 
     CompareView& m_view;
     model::ConfigDocument& m_document;
     const store::ConfigFileStore& m_files;
     const store::HistoryStore& m_history;
+    const store::HistoryStore* m_vehicleHistory = nullptr;
+    QString m_vehicle;
     std::function<void()> m_readForCompare;
     std::array<QString, model::kRegisterCount> m_names{};
     std::optional<model::ConfigBytes> m_unitRead;

@@ -71,10 +71,14 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent)
     m_onlyDiffering->setGeometry(498, 356, 120, 22);
     m_onlyDiffering->setFont(arialFont(12));
     m_onlyDiffering->setToolTip(QStringLiteral("Ukáže jen registry, které se liší."));
-    m_takeDirection = makeLabel(this, "CompareTakeDirection", "", QRect(234, 380, 200, 30), arialFont(11));
+    m_takeDirection = makeLabel(this, "CompareTakeDirection", "", QRect(234, 380, 116, 30), arialFont(11));
     m_takeDirection->setWordWrap(true);
     m_takeOne = makeButton(this, "CompareTakeOne", "převzít", QRect(4, 380, 110, 30), arialFont(12));
     m_takeAll = makeButton(this, "CompareTakeAll", "převzít vše", QRect(118, 380, 110, 30), arialFont(12));
+    m_restore = makeButton(this, "CompareRestore", "Obnovit", QRect(354, 380, 80, 30), arialFont(12));
+    m_restore->setToolTip(QStringLiteral(
+        "Vezme celou konfiguraci z vybrané historie do nastavení nástroje jako neodeslané změny. "
+        "Do ŘJ se nic neodesílá."));
     m_read = makeButton(this, "CompareRead", "Načíst z ŘJ k porovnání", QRect(438, 380, 180, 30), arialFont(12));
     const QString takeTip = QStringLiteral(
         "Převezme hodnotu z druhého sloupce do nastavení nástroje (je-li jeden ze sloupců nástroj, "

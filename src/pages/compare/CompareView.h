@@ -30,6 +30,8 @@ public:
     [[nodiscard]] QPushButton* takeOneButton() const { return m_takeOne; }  // CompareTakeOne
     [[nodiscard]] QPushButton* takeAllButton() const { return m_takeAll; }  // CompareTakeAll
     [[nodiscard]] QPushButton* readButton() const { return m_read; }        // CompareRead
+    // "Obnovit": the history entry of the other column, whole, into the tool's block.
+    [[nodiscard]] QPushButton* restoreButton() const { return m_restore; }  // CompareRestore
     // "jen rozdíly": only the registers that differ are listed.
     [[nodiscard]] QCheckBox* onlyDifferingBox() const { return m_onlyDiffering; }  // CompareOnlyDiffering
 
@@ -60,6 +62,7 @@ private:
     QPushButton* m_takeOne = nullptr;
     QPushButton* m_takeAll = nullptr;
     QPushButton* m_read = nullptr;
+    QPushButton* m_restore = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_takeDirection = nullptr;
     QCheckBox* m_onlyDiffering = nullptr;

@@ -78,11 +78,16 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
     m_mileage = field(kMileageField);
 
     // The service report: the workshop's and the vehicle's lines, and the button that prints it.
-    makeLabel(page, "ReportWorkshopCaption", "dílna", QRect(8, 356, 60, 23), font);
-    m_workshop = makeEdit(page, "ReportWorkshop", "", QRect(72, 356, 300, 23), font);
-    makeLabel(page, "ReportVehicleCaption", "vozidlo", QRect(8, 384, 60, 23), font);
-    m_vehicle = makeEdit(page, "ReportVehicle", "", QRect(72, 384, 300, 23), font);
-    m_report = makeButton(page, "ReportButton", "Servisní protokol (PDF)", QRect(384, 356, 234, 27), font);
+    makeLabel(page, "ReportWorkshopCaption", "dílna", QRect(8, 348, 60, 23), font);
+    m_workshop = makeEdit(page, "ReportWorkshop", "", QRect(72, 348, 300, 23), font);
+    makeLabel(page, "ReportVehicleCaption", "vozidlo", QRect(8, 374, 60, 23), font);
+    m_vehicle = makeEdit(page, "ReportVehicle", "", QRect(72, 374, 300, 23), font);
+    makeLabel(page, "ReportNotesCaption", "poznámka", QRect(8, 400, 64, 23), font);
+    m_reportNotes = makeEdit(page, "ReportNotes", "", QRect(72, 400, 546, 23), font);
+    m_report = makeButton(page, "ReportButton", "Servisní protokol (PDF)", QRect(384, 347, 234, 25), font);
+    m_reportOpen = makeButton(page, "ReportOpen", "Otevřít", QRect(384, 374, 234, 23), font);
+    m_reportOpen->setEnabled(false);
+    m_reportOpen->setToolTip(QStringLiteral("Otevře poslední protokol v prohlížeči PDF."));
     m_reportNotice = makeLabel(page, "ReportNotice", "", QRect(216, 292, 402, 18), font);
 
     // Beside the three buttons, in two lines.

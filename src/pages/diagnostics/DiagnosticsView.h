@@ -33,6 +33,8 @@ public:
     [[nodiscard]] QLineEdit* vehicle() const { return m_vehicle; }        // ReportVehicle
     [[nodiscard]] QPushButton* reportButton() const { return m_report; }  // ReportButton
     [[nodiscard]] QLabel* reportNotice() const { return m_reportNotice; } // ReportNotice
+    [[nodiscard]] QLineEdit* reportNotes() const { return m_reportNotes; }   // ReportNotes
+    [[nodiscard]] QPushButton* reportOpen() const { return m_reportOpen; }   // ReportOpen "Otevřít"
 
 private:
     std::array<QLineEdit*, model::kDiagFieldCount> m_fields{};
@@ -46,6 +48,8 @@ private:
     QLineEdit* m_vehicle = nullptr;
     QPushButton* m_report = nullptr;
     QLabel* m_reportNotice = nullptr;
+    QLineEdit* m_reportNotes = nullptr;
+    QPushButton* m_reportOpen = nullptr;
 };
 
 }  // namespace vorn::pages

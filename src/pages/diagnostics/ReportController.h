@@ -6,12 +6,17 @@
 
 #include "model/Clock.h"
 #include "model/ConfigDocument.h"
+#include "model/Visit.h"
 #include "pages/PageContext.h"
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/diagnostics/ServiceReport.h"
+#include "store/VehicleStore.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 
 namespace vorn::pages {
@@ -24,6 +29,14 @@ public:
 
     // The report button: writes the report; the path written, or empty after a box.
     QString writeReport();
+    // "Otevřít": the last report written, in the system's viewer (through the dialog seam).
+    bool openReport();
+    [[nodiscard]] const QString& lastReport() const { return m_lastReport; }
+    // The vehicle at the bench (its details head the report; the vehicle line of the page is not
+    // used then) and where its reports go; nothing and data/reports with none.
+    void setVehicle(const std::optional<store::VehicleDetails>& vehicle, const QString& reportsFolder);
+    // The visit's records: the one found on arrival goes beside the page's.
+    void setVisitSource(std::function<model::VisitRecords()> visit) { m_visit = std::move(visit); }
     // What the report would say now.
     [[nodiscard]] ServiceReportContent content() const;
     // TESTER.INI's register names (empty where it gives none), for the register table.
@@ -35,6 +48,11 @@ private:
     PageContext m_page;
     const model::Clock& m_clock;
     QString m_dataFolder;
+    QString m_reportsFolder;
+    QString m_lastReport;
+    QString m_typedVehicle;
+    std::optional<store::VehicleDetails> m_vehicle;
+    std::function<model::VisitRecords()> m_visit;
     std::array<QString, model::kRegisterCount> m_iniNames;
 };
 

@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 namespace vorn::ui {
@@ -21,10 +25,27 @@ public:
     [[nodiscard]] QPushButton* loadButton() const { return m_load; }  // Button23
     [[nodiscard]] ui::FileListBox* fileList() const { return m_fileList; }  // FLB
 
+    // The vehicles, under the two buttons: search by registration, the list (registration and the
+    // date of the last visit; the registration in Qt::UserRole), and the buttons.
+    [[nodiscard]] QLineEdit* vehicleSearch() const { return m_vehicleSearch; }      // VehicleSearch
+    [[nodiscard]] QListWidget* vehicleList() const { return m_vehicleList; }        // VehicleList
+    [[nodiscard]] QPushButton* vehiclePick() const { return m_vehiclePick; }        // VehiclePick "Vybrat"
+    [[nodiscard]] QPushButton* vehicleNew() const { return m_vehicleNew; }          // VehicleNew
+    [[nodiscard]] QPushButton* vehicleDetails() const { return m_vehicleDetails; }  // VehicleDetails
+    [[nodiscard]] QPushButton* vehicleNone() const { return m_vehicleNone; }        // VehicleNone
+    [[nodiscard]] QLabel* vehicleCurrent() const { return m_vehicleCurrent; }       // VehicleCurrent
+
 private:
     QPushButton* m_save = nullptr;
     QPushButton* m_load = nullptr;
     ui::FileListBox* m_fileList = nullptr;
+    QLineEdit* m_vehicleSearch = nullptr;
+    QListWidget* m_vehicleList = nullptr;
+    QPushButton* m_vehiclePick = nullptr;
+    QPushButton* m_vehicleNew = nullptr;
+    QPushButton* m_vehicleDetails = nullptr;
+    QPushButton* m_vehicleNone = nullptr;
+    QLabel* m_vehicleCurrent = nullptr;
 };
 
 }  // namespace vorn::pages

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <csignal>
+#include <set>
 #include <sys/resource.h>
 
 namespace vorn::testing {
@@ -76,6 +77,92 @@ TEST_F(Recording, ASessionAgainstTheSimulatedUnitReadsBackAsItHappened)
     EXPECT_TRUE(sawRead);
     EXPECT_EQ(r.thresholds.lambda, 28);
     EXPECT_EQ(r.thresholds.tps1, tool->document().reg(17));
+}
+
+// The file as another program (a spreadsheet, a script) reads it, without the tool's reader: split
+// at commas, ten columns, and what the columns mean written out here once more.
+//   odpoved: tps_V and lambda_V are the counts in 0.02 V steps with two decimals; rezim is the load
+//            regime of the TPS count under the boundaries of the last "prahy" line (TPS rising:
+//            at most 17= idle, at most 18= small load, at most 19= large load, above maximum
+//            load); emulace "ne".
+//   emulace: only the emulace column, the state byte as two hex digits (bit 7: the mixture reads
+//            rich), the states of the walk in order.
+TEST_F(Recording, ItsVoltsRegimeAndEmulationColumnsReadBackWithoutTheToolsReader)
+{
+    unit.forceEmulationFinal(5);
+    clock.advance(300);
+    click("Button2");  // the unit's configuration, its TPS boundaries (40, 90, 150) with it
+    clock.advance(500);
+    ASSERT_EQ(tool->document().reg(19), 150);
+    click("ChartRecord");
+    ASSERT_TRUE(rec().recording());
+    clock.advance(60'000);  // a minute of polls: the throttle sweeps through every regime
+    form->button("Button27")->click();  // the idle emulation, to its end
+    for (int i = 0; i < 200 && tool->engine().emulationRunning(); ++i)
+        clock.advance(100);
+    ASSERT_FALSE(tool->engine().emulationRunning());
+    clock.advance(1000);
+    click("ChartRecord");
+    ASSERT_FALSE(rec().recording());
+
+    QFile file(rec().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines[0], QByteArray("cas_ms,druh,tps,lambda,poloha,tps_V,lambda_V,rezim,emulace,data"));
+
+    const auto volts = [](int count) {
+        return QString::asprintf("%d.%02d", count * 2 / 100, count * 2 % 100).toUtf8();
+    };
+    int boundary[3] = {-1, -1, -1};
+    int polls = 0;
+    std::set<QString> regimesSeen;
+    std::vector<int> walk;  // the states, each once as it came
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        const QByteArray& line = lines[n];
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> c = line.split(',');
+        ASSERT_EQ(c.size(), 10) << "line " << n + 1 << ": " << line.toStdString();
+        const QByteArray& kind = c[1];
+        if (kind == "prahy") {
+            for (const QByteArray& pair : c[9].split(' ')) {
+                const QList<QByteArray> kv = pair.split('=');
+                ASSERT_EQ(kv.size(), 2) << line.toStdString();
+                const int reg = kv[0].toInt();
+                if (reg >= 17 && reg <= 19)
+                    boundary[reg - 17] = kv[1].toInt();
+            }
+        } else if (kind == "odpoved") {
+            ASSERT_GE(boundary[2], 0) << "the thresholds come before the first reading";
+            const int tps = c[2].toInt();
+            const int lambda = c[3].toInt();
+            EXPECT_EQ(c[5], volts(tps)) << line.toStdString();
+            EXPECT_EQ(c[6], volts(lambda)) << line.toStdString();
+            const char* regime = tps <= boundary[0]   ? "volnoběh"
+                                 : tps <= boundary[1] ? "malé zatížení"
+                                 : tps <= boundary[2] ? "velké zatížení"
+                                                      : "maximální zatížení";
+            EXPECT_EQ(QString::fromUtf8(c[7]), QString::fromUtf8(regime)) << line.toStdString();
+            regimesSeen.insert(QString::fromUtf8(c[7]));
+            EXPECT_EQ(c[8], QByteArray("ne")) << line.toStdString();
+            EXPECT_TRUE(c[9].isEmpty()) << line.toStdString();
+            ++polls;
+        } else if (kind == "emulace") {
+            for (int i = 2; i <= 7; ++i)
+                EXPECT_TRUE(c[i].isEmpty()) << line.toStdString();
+            EXPECT_TRUE(c[9].isEmpty()) << line.toStdString();
+            ASSERT_EQ(c[8].size(), 2) << line.toStdString();
+            bool ok = false;
+            const int state = c[8].toInt(&ok, 16) & 0x7F;
+            ASSERT_TRUE(ok) << line.toStdString();
+            if (walk.empty() || walk.back() != state)
+                walk.push_back(state);
+        }
+    }
+    EXPECT_GT(polls, 100);
+    EXPECT_EQ(regimesSeen.size(), 4u) << "the sweep passes every regime";
+    EXPECT_EQ(walk, (std::vector<int>{1, 2, 3, 4, 5})) << "the idle walk and its final state";
 }
 
 TEST_F(Recording, ADiskThatFillsStopsTheRecordingWithAMessageAndKeepsWhatWasWritten)

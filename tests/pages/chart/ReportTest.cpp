@@ -6,6 +6,7 @@
 
 #include "store/ReportLines.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -46,11 +47,14 @@ TEST_F(Report, OneClickWritesAOnePagePdfWithTheRecordTheBlockTheChartAndTheLines
                                  // the factory record of the simulated unit
                                  "versia", "23", "rok produkcji", "2019", "123456", "14/06/23", "17:12", "bieg jałowy",
                                  // the register table, named as on the settings page
-                                 "granica lambdy", "1B", "bieg jałowy – pozycia silnika krok. MAX", "Prom29",
+                                 "granica lambdy", "bieg jałowy – pozycia silnika krok. MAX", "Prom29",
                                  // the chart
                                  "Lambda [V]", "TPS [V]", "Poloha motoru", "-60 s"}) {
         EXPECT_TRUE(pdfText.contains(QString::fromUtf8(expected))) << expected << "\n" << pdfText.toStdString();
     }
+    // The threshold typed and never sent: the unit's value is not known, the tool's 27 is marked.
+    EXPECT_TRUE(pdfText.contains(QRegularExpression(QStringLiteral("6 granica lambdy\\s+\\?\\s+27\\s+\\?"))))
+        << pdfText.toStdString();
 
     // The lines are remembered in the tool's own file, and the settings file is not written.
     EXPECT_EQ(store::loadReportLines(QDir(work.path()).filePath(QStringLiteral("data/servisni-protokol.txt"))),
@@ -119,6 +123,68 @@ TEST_F(Report, AReportThatCannotBeWrittenSaysSo)
     click("ReportButton");
     ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 1);
     EXPECT_TRUE(dialogs.last(ScriptedDialogs::Kind::Error)->text.contains(QStringLiteral("protokoly")));
+}
+
+// A workshop's own TESTER.INI in the working folder, in code page 1250 with CR LF, comments and a
+// register name with a doubled blank: the tool reads it once and never writes it, also not when a
+// report is written, its lines remembered, and the tool started again.
+class ReportWithSettingsFile : public Report {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        iniBytes = QStringLiteral("; dílna Novák\r\n[Komunikace]\r\nPort=sim\r\nObeznik=250\r\n\r\n"
+                                  "[REGISTRY]\r\nReg29=Hranice  Min 1\r\n; poznámka\r\n[Emulace]\r\n00=Klid\r\n")
+                       .toLatin1();  // the diacritics only in comments: the same bytes in 1250 and Latin-1
+        iniBytes.replace("dílna", "d\xEDlna");
+        iniBytes.replace("poznámka", "pozn\xE1mka");
+        QFile ini(iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ASSERT_EQ(ini.write(iniBytes), iniBytes.size());
+        ini.close();
+        mtime = QFileInfo(iniPath()).lastModified();
+        ChartFixture::SetUp();
+    }
+    [[nodiscard]] QString iniPath() const { return QDir(work.path()).filePath(QStringLiteral("TESTER.INI")); }
+    [[nodiscard]] QByteArray iniNow() const
+    {
+        QFile ini(iniPath());
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray("<unreadable>");
+    }
+
+    QByteArray iniBytes;
+    QDateTime mtime;
+};
+
+TEST_F(ReportWithSettingsFile, LeavesTheSettingsFileAsItWasByteForByte)
+{
+    clock.setToday({2026, 12, 14});
+    clock.setTimeOfDay({10, 15, 0});
+    clock.advance(300);
+    click("Button28");
+    clock.advance(3000);
+    form->edit("ReportWorkshop")->setText(QStringLiteral("Autoservis Novák, Brno"));
+    form->edit("ReportVehicle")->setText(QStringLiteral("Škoda Octavia 1.6 MPI, 1AB 2345"));
+    click("ReportButton");
+    const QString pdf = QDir(work.path()).filePath(QStringLiteral("data/reports/protokol_2026-12-14_10-15-00.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << text("ReportNotice").toStdString();
+    // The settings file's register name is the report's (the text tool's layout may join blanks).
+    const QString pdfText = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(pdfText.contains(QRegularExpression(QStringLiteral("29 +Hranice +Min 1")))) << pdfText.toStdString();
+
+    EXPECT_EQ(iniNow(), iniBytes);
+    tool.reset();
+    form = std::make_unique<ui::MainWindow>();
+    form->setDialogs(&dialogs);
+    tool = std::make_unique<app::Tool>(app::Settings::load(QDir(work.path())), port, clock, clock, *form, work.path());
+    tool->FormCreate();
+    EXPECT_EQ(form->edit("ReportVehicle")->text(), QStringLiteral("Škoda Octavia 1.6 MPI, 1AB 2345"));
+    tool.reset();
+    EXPECT_EQ(iniNow(), iniBytes) << "after a report, a second start and a close";
+    EXPECT_EQ(QFileInfo(iniPath()).lastModified(), mtime);
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("TESTER*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("TESTER.INI")})
+        << "no copy or backup beside it";
 }
 
 }  // namespace
