@@ -6,7 +6,7 @@
 #include "app/Tool.h"
 #include "model/DiagBlock.h"
 #include "pages/diagnostics/DiagnosticsLayout.h"
-#include "pages/settings/SettingsLayout.h"
+#include "pages/registers/RegistersLayout.h"
 #include "ui/MainWindow.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "soak/SentLog.h"
 #include "soak/Verdict.h"
 
-#include "pages/settings/SettingsLayout.h"
+#include "pages/registers/RegistersLayout.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -8,7 +8,7 @@
 //   bench_stall --alone [--seconds 20]      the probe by itself, for what the machine adds
 //
 // With --every-second the technician's hand is added to the polling: once a second (the first
-// half a second into the measured time) the probe clicks the settings page's read button
+// half a second into the measured time) the probe clicks the register page's read button
 // ("config": the unit's configuration is read), the Servis page's open button with the open
 // dialog answered by one of two prepared .cfg files in turn ("file"), or the diagnostics page's
 // read button ("diag"). The window's message boxes and file dialogs are the probe's own in every

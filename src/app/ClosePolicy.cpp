@@ -2,7 +2,7 @@
 
 #include "link/LinkEngine.h"
 #include "model/ConfigDocument.h"
-#include "pages/settings/SettingsController.h"
+#include "pages/registers/RegistersController.h"
 #include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 #include "ui/UserDialogs.h"
@@ -17,8 +17,8 @@ const QString kCloseCaption = QStringLiteral("Pozor !!!");
 }  // namespace
 
 ClosePolicy::ClosePolicy(model::ConfigDocument& document, link::LinkEngine& engine,
-                         pages::SettingsController& settings, ui::MainWindow& form, link::TimerFactory& timers)
-    : m_document(document), m_engine(engine), m_settings(settings), m_form(form)
+                         pages::RegistersController& registers, ui::MainWindow& form, link::TimerFactory& timers)
+    : m_document(document), m_engine(engine), m_registers(registers), m_form(form)
 {
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &ClosePolicy::closeIfStored);
     m_giveUp = timers.createTimer(kCloseAfterStoreMs, link::TimerKind::SingleShot, link::TimerPrecision::Coarse);
@@ -75,9 +75,9 @@ void ClosePolicy::sendAndStore()
                                               "nebo zvolte „Zavřít bez odeslání“."));
         return;
     }
-    // The same as "Odeslat do ŘJ" and then "RAM->EEPROM" on the settings page.
-    m_settings.SendConfiguration();
-    m_settings.StoreToEeprom();
+    // The same as "Odeslat do ŘJ" and then "RAM->EEPROM" on the register page.
+    m_registers.SendConfiguration();
+    m_registers.StoreToEeprom();
     m_closingAfterStore = true;
     m_giveUp->start();
     m_form.linkStatus()->setEventText(

@@ -1,7 +1,7 @@
 #pragma once
 // Whether the window may close. Changes the unit does not hold (edited and not sent, or sent and
 // not stored in EEPROM) are said once, with the choice to send and store first, to close without
-// sending, or to stay. "Odeslat a uložit do EEPROM" sends the block and stores it as the settings
+// sending, or to stay. "Odeslat a uložit do EEPROM" sends the block and stores it as the register
 // page's buttons do; the window then closes by itself once the unit holds the block, or stays and
 // says why when the line goes or the frames have not left in time.
 
@@ -19,7 +19,7 @@ namespace vorn::model {
 class ConfigDocument;
 }
 namespace vorn::pages {
-class SettingsController;
+class RegistersController;
 }
 namespace vorn::ui {
 class MainWindow;
@@ -34,7 +34,7 @@ public:
     // closing (the block and the store need some 100 ms at 9600 baud, behind a poll reply).
     static constexpr int kCloseAfterStoreMs = 3000;
 
-    ClosePolicy(model::ConfigDocument& document, link::LinkEngine& engine, pages::SettingsController& settings,
+    ClosePolicy(model::ConfigDocument& document, link::LinkEngine& engine, pages::RegistersController& registers,
                 ui::MainWindow& form, link::TimerFactory& timers);
     ~ClosePolicy() override;
 
@@ -54,7 +54,7 @@ private:
 
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
-    pages::SettingsController& m_settings;
+    pages::RegistersController& m_registers;
     ui::MainWindow& m_form;
     std::unique_ptr<link::Timer> m_giveUp;
     bool m_asking = false;

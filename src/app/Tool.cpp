@@ -4,7 +4,7 @@
 #include "app/StatusWords.h"
 #include "app/UnitTracking.h"
 #include "pages/lambda/LambdaView.h"
-#include "pages/settings/SettingsView.h"
+#include "pages/registers/RegistersView.h"
 #include "ui/LinkStatusBar.h"
 #include "ui/MainWindow.h"
 
@@ -45,7 +45,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
       m_timers(timers),
       m_start(start),
       m_page{m_document, m_engine, form, timers, clock, &m_liveFrames},
-      m_config(*m_views.settings, m_page),
+      m_config(*m_views.registers, m_page),
       m_store(QDir(m_workDir).filePath(QStringLiteral("data"))),
       m_vehicleStore(QDir(m_workDir).filePath(QStringLiteral("data/vozidla"))),
       m_history(QDir(m_workDir).filePath(QStringLiteral("data/history"))),
@@ -64,7 +64,7 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
     // Its timer comes after the link supervisor's on the manual clock.
     m_closePolicy = std::make_unique<ClosePolicy>(m_document, m_engine, m_config, form, timers);
 
-    connect(m_views.settings->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
+    connect(m_views.registers->endButton(), &QPushButton::clicked, &m_form, &QWidget::close);
     // The status bar's list of events gives each the time the tool keeps.
     m_form.linkStatus()->setTimeSource([this] {
         const model::CivilTime now = m_clock.timeOfDay();
@@ -117,8 +117,8 @@ void Tool::buildOtherPages()
     pages::addOtherPages(m_form, m_views);
     m_readout = std::make_unique<pages::ReadoutController>(*m_views.readout, m_page);
     m_lambda = std::make_unique<pages::LambdaController>(*m_views.lambda, m_page);
-    m_files = std::make_unique<pages::ServiceController>(*m_views.service, m_page, m_store);
-    m_vehicles = std::make_unique<pages::VehicleController>(*m_views.service, m_page, m_vehicleStore);
+    m_files = std::make_unique<pages::FilesController>(*m_views.files, m_page, m_store);
+    m_vehicles = std::make_unique<pages::VehicleController>(*m_views.files, m_page, m_vehicleStore);
     m_emulation = std::make_unique<pages::EmulationController>(*m_views.lambda, m_emulationSession);
     m_diagnostics = std::make_unique<pages::DiagnosticsController>(*m_views.diagnostics, m_page);
     m_chart = std::make_unique<pages::ChartController>(*m_views.chart, m_page, logsFolder(m_workDir));

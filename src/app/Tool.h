@@ -24,9 +24,9 @@
 #include "pages/lambda/EmulationController.h"
 #include "pages/lambda/LambdaController.h"
 #include "pages/readout/ReadoutController.h"
-#include "pages/service/ServiceController.h"
-#include "pages/service/VehicleController.h"
-#include "pages/settings/SettingsController.h"
+#include "pages/files/FilesController.h"
+#include "pages/files/VehicleController.h"
+#include "pages/registers/RegistersController.h"
 #include "store/ConfigFileStore.h"
 #include "store/HistoryStore.h"
 #include "store/VehicleStore.h"
@@ -79,8 +79,8 @@ public:
     [[nodiscard]] bool otherPagesBuilt() const { return m_readout != nullptr; }
     [[nodiscard]] pages::ReadoutController& readout() { return *m_readout; }
     [[nodiscard]] pages::DiagnosticsController& diagnostics() { return *m_diagnostics; }
-    [[nodiscard]] pages::SettingsController& config() { return m_config; }
-    [[nodiscard]] pages::ServiceController& files() { return *m_files; }
+    [[nodiscard]] pages::RegistersController& config() { return m_config; }
+    [[nodiscard]] pages::FilesController& files() { return *m_files; }
     [[nodiscard]] pages::EmulationController& emulation() { return *m_emulation; }
     [[nodiscard]] pages::ChartController& chart() { return *m_chart; }
     [[nodiscard]] pages::RecordingController& recording() { return *m_recording; }
@@ -124,11 +124,11 @@ private:
     Start m_start;
     // What every page's controller is given.
     pages::PageContext m_page;
-    pages::SettingsController m_config;
+    pages::RegistersController m_config;
     std::unique_ptr<pages::ReadoutController> m_readout;
     std::unique_ptr<pages::LambdaController> m_lambda;
     store::ConfigFileStore m_store;
-    std::unique_ptr<pages::ServiceController> m_files;
+    std::unique_ptr<pages::FilesController> m_files;
     store::VehicleStore m_vehicleStore;
     std::unique_ptr<pages::VehicleController> m_vehicles;
     std::unique_ptr<pages::EmulationController> m_emulation;

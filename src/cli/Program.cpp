@@ -95,7 +95,7 @@ bool Program::fileConfiguration(const model::ConfigBytes& block, bool sent)
 
 RegisterNames Program::registerNames() const
 {
-    // As the window names the registers: the settings page's caption, else the name the current
+    // As the window names the registers: the register page's caption, else the name the current
     // folder's TESTER.INI gives, else the register's own.
     const app::Settings settings = app::Settings::load(QDir::current());
     RegisterNames names;

@@ -94,7 +94,7 @@ public:
     [[nodiscard]] bool liveStale() const { return m_liveStale; }
 
     // The unit's on-board record as last read, and what changed it in the unit since: the
-    // diagnostics page shows it, the service report prints it.
+    // diagnostics page shows it, the customer report prints it.
     [[nodiscard]] const LastDiagRecord& diagnostics() const { return m_diagnostics; }
     void takeDiagRecord(const DiagRecord& record);
     void diagRecordOutdated(DiagRecordChange change);

@@ -129,7 +129,7 @@ inline constexpr std::array<DiagErrorRowCaption, 4> kDiagErrorRowCaptions{{
 enum class DiagRecordChange : std::uint8_t { ErrorsCleared, ServiceWritten };
 
 // The unit's record as last read, and whether the unit has changed it since: what the diagnostics
-// page shows and the service report prints.
+// page shows and the customer report prints.
 struct LastDiagRecord {
     std::optional<DiagRecord> record;           // nothing before the first read
     std::optional<DiagRecordChange> outdatedBy; // nothing while the record is the unit's

@@ -12,7 +12,7 @@ namespace {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The settings page's own words (its layout tables say the same; a test holds them together).
+// The register page's own words (its layout tables say the same; a test holds them together).
 constexpr std::array<std::string_view, kRegimeCount> kRegimeCaptions{"bieg jałowy", "małe obciążenie",
                                                                      "duże obciążenie", "maxymalne"};
 constexpr std::string_view kPositionSection = "pozycia silnika krok.";
@@ -31,7 +31,7 @@ std::string_view rowLabel(Role role)
 
 }  // namespace
 
-QString settingsCaption(int number)
+QString registerPageCaption(int number)
 {
     if (number < 1 || number > kRegisterCount)
         return {};
@@ -74,7 +74,7 @@ QString settingsCaption(int number)
 
 QString registerDisplayName(int number, const QString& iniName)
 {
-    if (QString caption = settingsCaption(number); !caption.isEmpty())
+    if (QString caption = registerPageCaption(number); !caption.isEmpty())
         return caption;
     if (!iniName.trimmed().isEmpty())
         return iniName.trimmed();

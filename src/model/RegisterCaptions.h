@@ -1,16 +1,16 @@
 #pragma once
-// One name per register in every view (the compare page, the service report, vornsim-cli): the
-// caption the settings page gives the register's editor, else the name TESTER.INI gives it, else
+// One name per register in every view (the compare page, the customer report, vornsim-cli): the
+// caption the register page gives the register's editor, else the name TESTER.INI gives it, else
 // the register's own name.
 
 #include <QString>
 
 namespace vorn::model {
 
-// The settings page's caption of register n (1..32) as a technician reads it there, the regime
+// The register page's caption of register n (1..32) as a technician reads it there, the regime
 // group with the section and row of a position or speed editor ("bieg jałowy – szybkość silnika
-// krok. dół"); empty for a register the settings page does not show.
-[[nodiscard]] QString settingsCaption(int number);
+// krok. dół"); empty for a register the register page does not show.
+[[nodiscard]] QString registerPageCaption(int number);
 
 // The name register n goes by: its settings caption, else iniName (TESTER.INI's; pass it empty
 // where the file gives none), else its own name, else "registr n".

@@ -1,6 +1,6 @@
 #pragma once
 // The one table of the unit's 32 configuration registers: what each byte is, how the tool shows it,
-// and which editor and "zapisz" button of the window stand for it. The settings page, its editors,
+// and which editor and "zapisz" button of the window stand for it. The register page, its editors,
 // their handlers and the "zapisz" buttons are all built from these rows, so adding an editor is
 // adding (or changing) one row.
 
@@ -30,7 +30,7 @@ inline constexpr int kRegimeCount = 4;
 enum class Role : std::uint8_t {
     Unshown,         // shown nowhere, carried unchanged
     Status,          // a status byte, shown as eight digits in a label
-    Numeric,         // a text edit with its own validation (top left of the settings page)
+    Numeric,         // a text edit with its own validation (top left of the register page)
     TpsBoundary,     // a TPS boundary spin editor with its "zapisz"
     PositionMax,     // motor position limits of a regime: Max >= Min
     PositionMin,

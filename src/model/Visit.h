@@ -1,7 +1,7 @@
 #pragma once
 // A visit of a vehicle at the bench: the unit's on-board record as it was found on arrival (the
 // first one read after the vehicle was chosen, or since the tool started) and how many were read
-// since. The record after the work is the document's last one; the service report sets the two
+// since. The record after the work is the document's last one; the customer report sets the two
 // side by side.
 
 #include "model/DiagBlock.h"

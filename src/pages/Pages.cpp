@@ -5,8 +5,8 @@
 #include "pages/diagnostics/DiagnosticsView.h"
 #include "pages/lambda/LambdaView.h"
 #include "pages/readout/ReadoutView.h"
-#include "pages/service/ServiceView.h"
-#include "pages/settings/SettingsView.h"
+#include "pages/files/FilesView.h"
+#include "pages/registers/RegistersView.h"
 #include "ui/MainWindow.h"
 
 namespace vorn::pages {
@@ -21,16 +21,16 @@ PageViews addPages(ui::MainWindow& window, model::RegisterTable registers)
 
 void addFirstPage(ui::MainWindow& window, PageViews& views, model::RegisterTable registers)
 {
-    views.settings = new SettingsView(registers);
-    window.addPage(ui::Page::Settings, views.settings);
+    views.registers = new RegistersView(registers);
+    window.addPage(ui::Page::Registers, views.registers);
 }
 
 void addOtherPages(ui::MainWindow& window, PageViews& views)
 {
     views.readout = new ReadoutView;
     window.addPage(ui::Page::Readout, views.readout);
-    views.service = new ServiceView;
-    window.addPage(ui::Page::Service, views.service);
+    views.files = new FilesView;
+    window.addPage(ui::Page::Files, views.files);
     views.lambda = new LambdaView;
     window.addPage(ui::Page::LambdaTps, views.lambda);
     views.diagnostics = new DiagnosticsView;

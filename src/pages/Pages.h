@@ -9,25 +9,25 @@ class MainWindow;
 
 namespace vorn::pages {
 
-class SettingsView;
+class RegistersView;
 class ReadoutView;
-class ServiceView;
+class FilesView;
 class LambdaView;
 class DiagnosticsView;
 class ChartView;
 class CompareView;
 
 struct PageViews {
-    SettingsView* settings = nullptr;
+    RegistersView* registers = nullptr;
     ReadoutView* readout = nullptr;
-    ServiceView* service = nullptr;
+    FilesView* files = nullptr;
     LambdaView* lambda = nullptr;
     DiagnosticsView* diagnostics = nullptr;
     ChartView* chart = nullptr;
     CompareView* compare = nullptr;
 };
 
-// Builds every page (the settings page's editors from the register table, which must outlive the
+// Builds every page (the register page's editors from the register table, which must outlive the
 // window) and adds them to the window, which owns them.
 PageViews addPages(ui::MainWindow& window, model::RegisterTable registers = model::registers());
 // The same in two steps: the page the window opens on, and the others (when they are first needed,

@@ -143,19 +143,19 @@ QString ConfigFileStore::pathOf(const QString& entry) const
 LoadResult ConfigFileStore::load(const QString& path) const
 {
     if (path.isEmpty())
-        return {FileError::CannotOpen, {}};
+        return {FileError::CannotOpen, {}, {}};
     QFile file(path);
     // Opening a folder fails here too: Qt refuses to open a directory as a file. Unbuffered: the
     // 34 bytes come in one read, without a buffer of 16 KiB and a second read to fill it.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {FileError::CannotOpen, {}};
+        return {FileError::CannotOpen, {}, {}};
     const QByteArray head = file.read(qint64(kConfigBlockSize));
     if (file.error() != QFileDevice::NoError)
-        return {FileError::CannotOpen, {}};
+        return {FileError::CannotOpen, {}, {}};
     const auto bytes = parseConfigFile(head);
     if (!bytes)
         return {FileError::Damaged, {}, damageReason(head)};
-    return {FileError::None, *bytes};
+    return {FileError::None, *bytes, {}};
 }
 
 FileError ConfigFileStore::save(const QString& path, const model::ConfigBytes& bytes) const

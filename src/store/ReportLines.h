@@ -1,5 +1,5 @@
 #pragma once
-// The workshop's and the vehicle's lines of the service report, kept between runs in a small file
+// The workshop's and the vehicle's lines of the customer report, kept between runs in a small file
 // of the tool's own (UTF-8, "dilna=" and "vozidlo=" lines; never the settings file, which the tool
 // only reads).
 

@@ -10,7 +10,7 @@ namespace vorn::ui {
 // Pages of PageControl1, in order.
 // The last two are the tool's own: the comparison of configurations and the live chart; a page
 // whose view is not added is simply not there.
-enum class Page : int { Settings = 0, Readout = 1, Service = 2, LambdaTps = 3, Diagnostics = 4, Compare = 5, Chart = 6 };
+enum class Page : int { Registers = 0, Readout = 1, Files = 2, LambdaTps = 3, Diagnostics = 4, Compare = 5, Chart = 6 };
 inline constexpr int kPageCount = 7;
 
 struct PageSpec {

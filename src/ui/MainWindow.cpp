@@ -73,7 +73,7 @@ void MainWindow::addPage(Page which, QWidget* view)
     m_pageSetByCode = false;
     m_pageViews[slot] = view;
     if (first)
-        showPage(Page::Settings);
+        showPage(Page::Registers);
 }
 
 QWidget* MainWindow::page(Page which) const
@@ -111,7 +111,7 @@ Page MainWindow::currentPage() const
     for (std::size_t i = 0; i < m_pageViews.size(); ++i)
         if (m_pageViews[i] && m_pageViews[i] == current)
             return static_cast<Page>(i);
-    return Page::Settings;
+    return Page::Registers;
 }
 
 void MainWindow::buildMenu()
@@ -131,9 +131,9 @@ void MainWindow::buildMenu()
         Page page;
     };
     const Item items[] = {
-        {&m_ladeni, "LADENI1", "LADENI", QKeySequence(Qt::CTRL | Qt::Key_L), Page::Settings},
+        {&m_ladeni, "LADENI1", "LADENI", QKeySequence(Qt::CTRL | Qt::Key_L), Page::Registers},
         {&m_aktualni, "Aktualni", "Atkual", QKeySequence(Qt::CTRL | Qt::Key_A), Page::Readout},
-        {&m_uloz, "Uloz", "Uloz", QKeySequence(Qt::CTRL | Qt::Key_S), Page::Service},
+        {&m_uloz, "Uloz", "Uloz", QKeySequence(Qt::CTRL | Qt::Key_S), Page::Files},
     };
     for (const Item& item : items) {
         auto* action = new QAction(QString::fromLatin1(item.caption), this);

@@ -662,7 +662,7 @@ TEST_F(Cli, ShowAndDiffOnATableOfFiles)
         }
     }
     const auto shown = run({QStringLiteral("show"), QStringLiteral("Škoda.cfg")});
-    // As the window names them: the settings page's caption before TESTER.INI's name.
+    // As the window names them: the register page's caption before TESTER.INI's name.
     EXPECT_TRUE(shown.out.contains(QStringLiteral(" 8  VolRychMin     0x00  255       bieg jałowy – szybkość silnika krok. dół\n"))) << shown.out.toStdString();
     EXPECT_TRUE(shown.out.contains(QStringLiteral("30  Prom30         0x63  99        Hranice Max 1 šipka\n"))) << shown.out.toStdString();
 

@@ -71,17 +71,17 @@ TEST_F(LiveMonitor, APollReplyShowsOnThePageInFrontAndAPageBehindShowsTheLatestA
     EXPECT_EQ(form->gauge("TPSAnalog")->value(), 120);
     EXPECT_EQ(form->gauge("PolohaAnalog")->value(), 77);
 
-    // Then it follows the readings while the settings page waits ...
+    // Then it follows the readings while the register page waits ...
     reply(60, 40, 10);
     EXPECT_EQ(form->label("L3")->text(), QStringLiteral("60"));
     EXPECT_EQ(form->gauge("LaAnalog")->value(), 40);
     EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("120"));
     // ... and a page brought back that missed nothing is not drawn again.
-    form->showPage(ui::Page::Service);
+    form->showPage(ui::Page::Files);
     form->showPage(ui::Page::Readout);
     EXPECT_EQ(form->label("L3")->text(), QStringLiteral("60"));
 
-    form->showPage(ui::Page::Settings);
+    form->showPage(ui::Page::Registers);
     EXPECT_EQ(form->edit("TPS")->text(), QStringLiteral("60"));
     EXPECT_EQ(form->edit("Lambda")->text(), QStringLiteral("40"));
     EXPECT_EQ(form->edit("Poloha")->text(), QStringLiteral("10"));
@@ -99,7 +99,7 @@ TEST_F(LiveMonitor, BarsTurnRedOnlyAboveTheirThreshold)
         const char* tpsBar;
         const char* lambdaBar;
     };
-    for (const Page& p : {Page{ui::Page::Settings, "TPSCG", "lambdaCG1"}, Page{ui::Page::Readout, "TPSAnalog", "LaAnalog"}}) {
+    for (const Page& p : {Page{ui::Page::Registers, "TPSCG", "lambdaCG1"}, Page{ui::Page::Readout, "TPSAnalog", "LaAnalog"}}) {
         form->showPage(p.page);
         for (const Case& c : {Case{150, 30, kGaugeGreen, kGaugeGreen}, Case{151, 31, kGaugeRed, kGaugeRed},
                               Case{0, 0, kGaugeGreen, kGaugeGreen}}) {
@@ -130,7 +130,7 @@ TEST_F(LiveMonitor, TheRegimeGroupInRedFollowsTheTpsReadingAndItsPositionMarkers
                           Case{51, "GroupBox10", 200 * 600 / 256 + 10, 100 * 600 / 256 + 10},
                           Case{101, "GroupBox11", 10, 10}, Case{151, "GroupBox12", 10, 10},
                           Case{0, "GroupBox2", 310, 160}}) {
-        form->showPage(ui::Page::Settings);
+        form->showPage(ui::Page::Registers);
         reply(c.tps, 0, 0);
         EXPECT_EQ(regimeGroupInRed(), QString::fromLatin1(c.group)) << int(c.tps);
         form->showPage(ui::Page::Readout);
@@ -233,7 +233,7 @@ TEST_F(FastLiveMonitor, ReadingsFasterThanAFrameShowTheLatestAtTheFrameEnd)
     EXPECT_EQ(shownLarge(), QStringLiteral("5"));
     advanceTo(86);
     EXPECT_EQ(shownLarge(), QStringLiteral("6"));
-    EXPECT_EQ(shown(), QStringLiteral("5")) << "the settings page behind waits";
+    EXPECT_EQ(shown(), QStringLiteral("5")) << "the register page behind waits";
 }
 
 TEST_F(LiveMonitor, WhileTheLineIsLostTheLastValuesShowGreyedUntilTheNextReading)

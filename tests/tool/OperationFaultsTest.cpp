@@ -83,7 +83,7 @@ TEST_F(OperationFaults, ACompareReadWithoutAValidAnswerDoesNotTakeTheNextReadsRe
         EXPECT_EQ(tool->document().block().bytes(), before) << c.what;
 
         spoil(sim::Fault::None);
-        form->showPage(ui::Page::Settings);
+        form->showPage(ui::Page::Registers);
         form->button("Button2")->click();
         run(300);
         EXPECT_EQ(tool->document().block().bytes(), unit.ram()) << c.what << ": the read fills the editors";
@@ -113,7 +113,7 @@ TEST_F(OperationFaults, ACompareReadIsAReadOfTheUnitAndTheStatusBarSaysWhenItDif
     EXPECT_EQ(historyCopies(QStringLiteral("nacteno")), readsBefore + 1) << "kept like any other read";
 
     // Sent back as the tool has it, then read for comparing again: the same.
-    form->showPage(ui::Page::Settings);
+    form->showPage(ui::Page::Registers);
     form->button("Button1")->click();
     run(300);
     form->button("Button4")->click();
@@ -186,7 +186,7 @@ TEST_F(OperationFaults, EachCommandWithoutAReplySaysWhatWentOutOnceItLeft)
         bool question = false;
     };
     const Case cases[] = {
-        {"Button6", ui::Page::Settings, "EEPROM->RAM", {0x02, 0x60, 0x03}},
+        {"Button6", ui::Page::Registers, "EEPROM->RAM", {0x02, 0x60, 0x03}},
         {"Button33", ui::Page::Diagnostics, "smazání chyb", {0x02, 0x90, 0x03}},
         // The mileage was not edited: the question whether to write it anyway, answered yes.
         {"Button34", ui::Page::Diagnostics, "servisní záznam", {0x02, 0x14, 0x5F}, true},

@@ -87,10 +87,10 @@ public:
 TEST_F(ShortcutsKeepTyped, EveryKindOfEditorKeepsWhatWasTypedThroughEveryWayAway)
 {
     const TypedCase editors[] = {
-        {"VolDorMax", ui::Page::Settings, "77", 21, 77},      // position limit: judged when finished
-        {"MaxRychMin", ui::Page::Settings, "40", 14, 0xD8},   // speed, inverted
-        {"TPSVelky", ui::Page::Settings, "190", 19, 190},     // TPS boundary
-        {"HraNapLambda", ui::Page::Settings, "61", 6, 61},    // numeric edit
+        {"VolDorMax", ui::Page::Registers, "77", 21, 77},      // position limit: judged when finished
+        {"MaxRychMin", ui::Page::Registers, "40", 14, 0xD8},   // speed, inverted
+        {"TPSVelky", ui::Page::Registers, "190", 19, 190},     // TPS boundary
+        {"HraNapLambda", ui::Page::Registers, "61", 6, 61},    // numeric edit
         {"Prom30", ui::Page::LambdaTps, "123", 30, 123},      // an emulation limit
         {"STacho", ui::Page::Diagnostics, "654321", 0, 654321},  // the mileage
     };
@@ -101,7 +101,7 @@ TEST_F(ShortcutsKeepTyped, EveryKindOfEditorKeepsWhatWasTypedThroughEveryWayAway
         for (const TypedCase& c : editors) {
             SCOPED_TRACE(std::string(c.editor) + " then " + wayName);
             // A start that differs from what is typed, in the tool and on the editor.
-            form->showPage(ui::Page::Settings);
+            form->showPage(ui::Page::Registers);
             tool->document().setRegister(21, 10);
             tool->document().setRegister(14, 0x01);
             tool->document().setRegister(19, 5);

@@ -275,7 +275,7 @@ TEST_F(ToolTest, StartedForTheScreenTheToolOpensThePortOnlyAfterTheFirstFrame)
     form->setDialogs(&dialogs);
     tool = std::make_unique<vorn::app::Tool>(vorn::app::Settings::load(QDir(work.path())), port, clock, clock, *form,
                                              work.path(), vorn::app::Tool::Start::WindowFirst);
-    EXPECT_NE(form->page(vorn::ui::Page::Settings), nullptr);
+    EXPECT_NE(form->page(vorn::ui::Page::Registers), nullptr);
     EXPECT_EQ(form->page(vorn::ui::Page::Diagnostics), nullptr) << "only the page the window opens on";
 
     tool->FormCreate();
@@ -299,7 +299,7 @@ TEST_F(ToolTest, StartedForTheScreenTheToolOpensThePortOnlyAfterTheFirstFrame)
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("On board diagnostics"));
     EXPECT_EQ(form->label("Label34")->text(), QStringLiteral("Bez jmena"));
     EXPECT_EQ(tool->emulation().emulationName(0), QStringLiteral("Nedefinováno"));
-    EXPECT_EQ(form->currentPage(), vorn::ui::Page::Settings);
+    EXPECT_EQ(form->currentPage(), vorn::ui::Page::Registers);
 }
 
 TEST_F(ToolTest, APageBuiltAfterTheFirstFrameShowsTheBlockAlreadyThere)

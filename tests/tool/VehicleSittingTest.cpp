@@ -1,6 +1,6 @@
 // A car at the bench, against the simulated unit: the technician makes the vehicle on the Servis
 // page, reads the configuration and the on-board record, edits, sends, clears the errors, reads
-// the record again, records a minute and prints the service report; afterwards everything of the
+// the record again, records a minute and prints the customer report; afterwards everything of the
 // sitting is in the vehicle's folder and nothing in the tool's own. With no vehicle chosen the
 // tool keeps its files where it always has.
 
@@ -79,7 +79,7 @@ public:
     void makeVehicle(const ui::VehicleForm& f)
     {
         dialogs.answerVehicle(f);
-        form->showPage(ui::Page::Service);
+        form->showPage(ui::Page::Files);
         click("VehicleNew");
     }
 };
@@ -276,7 +276,7 @@ TEST_F(VehicleSitting, TheStatusBarOffersTheLatestVehiclesNoneAndANewOne)
     EXPECT_EQ(form->linkStatus()->vehicle(), QStringLiteral("SPZ –"));
 
     // The search finds by registration; Enter picks the one it found.
-    form->showPage(ui::Page::Service);
+    form->showPage(ui::Page::Files);
     form->edit("VehicleSearch")->setText(QStringLiteral("5t0"));
     ASSERT_EQ(form->control<QListWidget>("VehicleList")->count(), 1);
     QMetaObject::invokeMethod(form->edit("VehicleSearch"), "returnPressed");
@@ -290,7 +290,7 @@ TEST_F(VehicleSitting, ARegistrationThatCannotBeAFolderIsAskedForAgainOrStoredSa
     empty.registration = QStringLiteral("   ");
     dialogs.answerVehicle(empty);
     dialogs.answerVehicle(std::nullopt);
-    form->showPage(ui::Page::Service);
+    form->showPage(ui::Page::Files);
     click("VehicleNew");
     ASSERT_EQ(dialogs.count(ScriptedDialogs::Kind::VehicleForm), 2);
     EXPECT_EQ(dialogs.last(ScriptedDialogs::Kind::Information)->text, QStringLiteral("Zadejte SPZ vozidla."));

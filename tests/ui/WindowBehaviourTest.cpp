@@ -12,7 +12,7 @@
 namespace vorn::ui::testing {
 namespace {
 
-TEST_F(WindowTest, TabLeadsThroughTheSettingsPageInItsFocusOrder)
+TEST_F(WindowTest, TabLeadsThroughTheRegisterPageInItsFocusOrder)
 {
     const std::vector<const char*> order{
         "HraNapLambda", "CasIgnLambdy", "VychPolMotoru",
@@ -43,8 +43,8 @@ struct ShortcutRow {
 TEST_F(WindowTest, HiddenMenuShortcutsShowTheirPagesWithoutRaisingThePageChange)
 {
     const ShortcutRow rows[] = {{"Aktualni", Qt::Key_A, Page::Readout},
-                                {"Uloz", Qt::Key_S, Page::Service},
-                                {"LADENI1", Qt::Key_L, Page::Settings}};
+                                {"Uloz", Qt::Key_S, Page::Files},
+                                {"LADENI1", Qt::Key_L, Page::Registers}};
     ASSERT_FALSE(window->MainMenu1()->isVisible()) << "the menu shows nothing";
     QSignalSpy userChanges(window.get(), &MainWindow::pageChangedByUser);
     for (const ShortcutRow& row : rows) {
@@ -70,20 +70,20 @@ TEST_F(WindowTest, HiddenMenuShortcutsActWhileAnEditorHasTheFocus)
     EXPECT_EQ(readout.count(), 1);
     EXPECT_EQ(window->currentPage(), Page::Readout);
 
-    window->showPage(Page::Settings);
+    window->showPage(Page::Registers);
     QSpinBox* spin = window->spin("VolDorMax");
     spin->setFocus();
     QTest::keyClick(spin->findChild<QLineEdit*>(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(save.count(), 1);
-    EXPECT_EQ(window->currentPage(), Page::Service);
+    EXPECT_EQ(window->currentPage(), Page::Files);
 }
 
-TEST_F(WindowTest, AHandlerOfTheSaveShortcutFindsTheServicePageAlreadyShown)
+TEST_F(WindowTest, AHandlerOfTheSaveShortcutFindsTheFilesPageAlreadyShown)
 {
-    Page seen = Page::Settings;
+    Page seen = Page::Registers;
     QObject::connect(window->Uloz(), &QAction::triggered, window.get(), [&] { seen = window->currentPage(); });
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(seen, Page::Service);
+    EXPECT_EQ(seen, Page::Files);
 }
 
 TEST_F(WindowTest, PickingATabRaisesThePageChangeButSettingThePageFromCodeDoesNot)

@@ -135,7 +135,7 @@ model::CompareColumn CompareController::column(const QString& key, bool* readabl
 
 QString CompareController::names(int number) const
 {
-    // As every view names it: the settings page's caption, else TESTER.INI's name, else its own.
+    // As every view names it: the register page's caption, else TESTER.INI's name, else its own.
     return model::registerDisplayName(number, m_names[static_cast<std::size_t>(number - 1)]);
 }
 

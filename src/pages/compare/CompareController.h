@@ -2,7 +2,7 @@
 // The compare page: which two configurations stand side by side (the tool's block, what the unit
 // is known to hold, what the unit sent for this page only, a configuration file or one of the
 // history), and taking one register or all of them into the tool's block. Nothing is sent: the
-// technician sends from the settings page, as after every other edit.
+// technician sends from the register page, as after every other edit.
 
 #include "model/ConfigDocument.h"
 #include "pages/LiveFrames.h"

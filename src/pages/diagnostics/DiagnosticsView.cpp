@@ -77,7 +77,7 @@ DiagnosticsView::DiagnosticsView(QWidget* parent) : QWidget(parent)
     m_service = buttons[2];
     m_mileage = field(kMileageField);
 
-    // The service report: the workshop's and the vehicle's lines, and the button that prints it.
+    // The customer report: the workshop's and the vehicle's lines, and the button that prints it.
     makeLabel(page, "ReportWorkshopCaption", "dílna", QRect(8, 348, 60, 23), font);
     m_workshop = makeEdit(page, "ReportWorkshop", "", QRect(72, 348, 300, 23), font);
     makeLabel(page, "ReportVehicleCaption", "vozidlo", QRect(8, 374, 60, 23), font);

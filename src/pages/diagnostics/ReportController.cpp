@@ -67,9 +67,9 @@ bool ReportController::openReport()
     return true;
 }
 
-ServiceReportContent ReportController::content() const
+CustomerReportContent ReportController::content() const
 {
-    ServiceReportContent c;
+    CustomerReportContent c;
     const model::CivilDate d = m_clock.today();
     c.date = QStringLiteral("%1.%2.%3").arg(d.day).arg(d.month).arg(d.year);
     c.workshop = m_view.workshop()->text();
@@ -147,7 +147,7 @@ QString ReportController::writeReport()
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(reports).filePath(QStringLiteral("%1_%2.pdf").arg(base).arg(n));
     QString why;
-    if (!writeServiceReport(path, content(), &why)) {
+    if (!writeCustomerReport(path, content(), &why)) {
         m_page.dialogs().error(store::errorCaption(), QStringLiteral("Protokol nelze uložit. %1").arg(why));
         return {};
     }

@@ -1,5 +1,5 @@
 #pragma once
-// "Servisní protokol (PDF)" on the diagnostics page: one click writes the one-page service report
+// "Servisní protokol (PDF)" on the diagnostics page: one click writes the one-page customer report
 // into data/reports, named by the date and time, from the unit's last record, the tool's block and
 // the last 60 s of the live readings. The workshop's and vehicle's lines are remembered in
 // data/servisni-protokol.txt, read at start and written with each report.
@@ -9,7 +9,7 @@
 #include "model/Visit.h"
 #include "pages/PageContext.h"
 #include "pages/diagnostics/DiagnosticsView.h"
-#include "pages/diagnostics/ServiceReport.h"
+#include "pages/diagnostics/CustomerReport.h"
 #include "store/VehicleStore.h"
 
 #include <QObject>
@@ -38,7 +38,7 @@ public:
     // The visit's records: the one found on arrival goes beside the page's.
     void setVisitSource(std::function<model::VisitRecords()> visit) { m_visit = std::move(visit); }
     // What the report would say now.
-    [[nodiscard]] ServiceReportContent content() const;
+    [[nodiscard]] CustomerReportContent content() const;
     // TESTER.INI's register names (empty where it gives none), for the register table.
     void setRegisterNames(const std::array<QString, model::kRegisterCount>& names) { m_iniNames = names; }
 

@@ -269,7 +269,7 @@ void LambdaController::SaveBehaviourSettings()
     const std::uint8_t tpsst = merged(m_document.reg(model::reg::TPSST), m_workingTpsst, kTpsstEditedBits);
     m_workingLamst = lamst;
     m_workingTpsst = tpsst;
-    // The status labels of the settings page follow the document.
+    // The status labels of the register page follow the document.
     m_document.commitStatus(lamst, tpsst);
     // No answer is awaited: the block goes out whether or not a unit listens, as it stands when
     // its second stage leaves.

@@ -68,7 +68,7 @@ public:
     void SaveBehaviourSettings();
     // "powróć": the committed lambda choices shown again (and with them the TPS direction).
     void RevertBehaviourSettings();
-    // Button35: RAM->EEPROM, as on the settings page.
+    // Button35: RAM->EEPROM, as on the register page.
     void StoreToEeprom();
 
     // The captions of the limit edits: the names of their registers, by register number (1..32).
@@ -95,7 +95,7 @@ private:
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
     PageContext m_page;
-    // This page's "dane naczytane" for two seconds (NacteniKon hides it with the settings page's).
+    // This page's "dane naczytane" for two seconds (NacteniKon hides it with the register page's).
     TimedNotice m_nacteniKon;
     // The choices being edited on this page, each a byte held in a 32-bit integer.
     std::int32_t m_workingTpsst = 0;

@@ -1,4 +1,4 @@
-// The service report against the simulated unit: read the record, type the workshop and vehicle,
+// The customer report against the simulated unit: read the record, type the workshop and vehicle,
 // one click writes a one-page PDF whose texts are read back with pdftotext; the lines are
 // remembered for the next start.
 
@@ -46,7 +46,7 @@ TEST_F(Report, OneClickWritesAOnePagePdfWithTheRecordTheBlockTheChartAndTheLines
     for (const char* expected : {"Servisní protokol", "14.12.2026", "Autoservis Novák, Brno", "Škoda Octavia 1.6 MPI, 1AB 2345",
                                  // the factory record of the simulated unit
                                  "versia", "23", "rok produkcji", "2019", "123456", "14/06/23", "17:12", "bieg jałowy",
-                                 // the register table, named as on the settings page
+                                 // the register table, named as on the register page
                                  "granica lambdy", "bieg jałowy – pozycia silnika krok. MAX", "Prom29",
                                  // the chart
                                  "Lambda [V]", "TPS [V]", "Poloha motoru", "-60 s"}) {

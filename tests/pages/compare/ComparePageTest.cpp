@@ -89,7 +89,7 @@ TEST_F(ComparePageTest, TwoFilesShowSideBySideAsTheEditorsShowThemWithTheDiffere
     choose(view().rightChoice(), QStringLiteral("soubor B.cfg"));
 
     EXPECT_EQ(cell(1, 0), QStringLiteral("1"));
-    EXPECT_EQ(cell(8, 1), QStringLiteral("bieg jałowy – szybkość silnika krok. dół")) << "as the settings page captions it";
+    EXPECT_EQ(cell(8, 1), QStringLiteral("bieg jałowy – szybkość silnika krok. dół")) << "as the register page captions it";
     EXPECT_EQ(cell(29, 1), QStringLiteral("Prom29"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("00001011"));  // 11 as a status byte
     EXPECT_EQ(cell(1, 3), QStringLiteral("10000001"));
@@ -152,7 +152,7 @@ TEST_F(ComparePageTest, NamesFromTheSettingsFileNameTheRegistersWithoutACaptionA
     names[20] = QStringLiteral("Poloha volnoběh max");
     names[29] = QStringLiteral("Hranice Max 1");
     compare->setRegisterNames(names);
-    // The settings page's caption first, as in every view; TESTER.INI's name where it has none.
+    // The register page's caption first, as in every view; TESTER.INI's name where it has none.
     EXPECT_EQ(cell(21, 1), QStringLiteral("bieg jałowy – pozycia silnika krok. MAX"));
     EXPECT_EQ(cell(22, 1), QStringLiteral("bieg jałowy – pozycia silnika krok. MIN"));
     EXPECT_EQ(cell(30, 1), QStringLiteral("Hranice Max 1"));
@@ -173,7 +173,7 @@ TEST_F(ComparePageTest, WhatChangedWhileThePageWasBehindShowsAsItComesToTheFront
     ASSERT_EQ(cell(21, 2), QStringLiteral("71"));
     const int entries = view().leftChoice()->count();
 
-    form.showPage(ui::Page::Settings);
+    form.showPage(ui::Page::Registers);
     // Behind another page: an edit, a file saved and a copy in the history.
     document.setRegister(21, 200);
     ASSERT_EQ(files->save(files->pathOf(QStringLiteral("C.cfg")), block(30)), store::FileError::None);
@@ -197,7 +197,7 @@ TEST_F(ComparePageTest, WhatChangedWhileThePageWasBehindShowsAsItComesToTheFront
 TEST_F(ComparePageTest, AReadForComparingThatComesWhileThePageIsBehindIsShownAsItComesToTheFront)
 {
     click(view().readButton());
-    form.showPage(ui::Page::Settings);
+    form.showPage(ui::Page::Registers);
     compare->showUnitRead(block(50, {{5, 99}}));
 
     form.showPage(ui::Page::Compare);

@@ -1,6 +1,6 @@
 #pragma once
 // The real window with the lambda/TPS page's controllers (its choices and the emulation read-out)
-// and the settings page's (which shows the status bytes) on one configuration document, a link
+// and the register page's (which shows the status bytes) on one configuration document, a link
 // engine on the manual clock and a recording port, and scripted dialogs for the beep.
 
 #include "link/EmulationSession.h"
@@ -9,7 +9,7 @@
 #include "pages/Pages.h"
 #include "pages/lambda/EmulationController.h"
 #include "pages/lambda/LambdaController.h"
-#include "pages/settings/SettingsController.h"
+#include "pages/registers/RegistersController.h"
 #include "support/FakePort.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
@@ -93,7 +93,7 @@ protected:
     pages::PageViews views = pages::addPages(form);
     vorn::testing::ScriptedDialogs dialogs;
     PageContext context{document, engine, form, clock, clock};
-    SettingsController settings{*views.settings, context};
+    RegistersController registers{*views.registers, context};
     LambdaController page{*views.lambda, context};
     link::EmulationSession session{engine};
     EmulationController readout{*views.lambda, session};
