@@ -5,9 +5,11 @@
 //  - even: the rest is a file's content. The reader either accepts it or refuses it with a reason,
 //    never both and never neither; an accepted file starts with the header line, and every sample,
 //    state and frame it gives stands on a line of its own;
-//  - odd: the rest is a session (poll replies, emulation states, frames sent, thresholds, each
-//    after a pause), recorded into a real file. The reader gives back exactly what was recorded:
-//    the same samples with their times, the same states and frames in order, the last thresholds.
+//  - odd: the rest is a session (poll replies, emulation states, frames sent, thresholds, markers
+//    with notes of any characters, each after a pause), recorded into a real file, and markers
+//    added to that file afterwards as a replay adds them. The reader gives back exactly what was
+//    recorded: the same samples with their times, the same states and frames in order, the last
+//    thresholds, the start, and every marker with its note as kept, in time order.
 
 #include "FuzzInput.h"
 
@@ -17,6 +19,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -41,9 +44,14 @@ void checkContent(std::span<const std::uint8_t> content)
     VORN_FUZZ_CHECK(bytes.startsWith(QByteArray(store::kRecordingHeader) + '\n'));
     const auto& r = *read.recording;
     const std::size_t lines = std::size_t(std::count(content.begin(), content.end(), std::uint8_t('\n')));
-    VORN_FUZZ_CHECK(r.samples.size() + r.emulation.size() + r.frames.size() <= lines - 1);
+    VORN_FUZZ_CHECK(r.samples.size() + r.emulation.size() + r.frames.size() + r.markers.size() <= lines - 1);
     for (const auto& f : r.frames)
         VORN_FUZZ_CHECK(!f.bytes.empty());
+    for (std::size_t i = 0; i < r.markers.size(); ++i) {
+        VORN_FUZZ_CHECK(r.markers[i].note == model::markerNote(r.markers[i].note));
+        VORN_FUZZ_CHECK(i == 0 || r.markers[i - 1].timeMs <= r.markers[i].timeMs);
+    }
+    VORN_FUZZ_CHECK(!r.startedAt || r.startedAt->isValid());
 }
 
 // The recordings live in one folder for the whole run; each input starts a new one there.
@@ -53,6 +61,18 @@ QString recordingFolder()
     if (!dir.isValid())
         violated("a temporary folder can be made", __FILE__, __LINE__);
     return dir.path();
+}
+
+// A note as typed: any UTF-16 units (quotes, commas, control characters, half a surrogate pair),
+// longer than a note may be.
+QString noteFrom(FuzzInput& in)
+{
+    QString note;
+    for (int n = in.byte() % 48; n > 0 && !in.empty(); --n) {
+        const int pick = in.byte();
+        note += pick < 200 ? QChar(char16_t(pick)) : QChar(char16_t((pick << 8) | in.byte()));
+    }
+    return note;
 }
 
 void checkRoundTrip(FuzzInput& in)
@@ -67,9 +87,10 @@ void checkRoundTrip(FuzzInput& in)
     store::Recording expected;
     std::int64_t now = 0;
     int steps = 0;
-    while (!in.empty() && steps++ < 200) {
+    bool ended = false;
+    while (!ended && !in.empty() && steps++ < 200) {
         now += in.byte() * (in.flag() ? 1000 : 1);
-        switch (in.byte() % 4) {
+        switch (in.byte() % 6) {
         case 0: {
             const model::LiveValues v{in.byte(), in.byte(), in.byte()};
             const auto regime = static_cast<model::Regime>(int(in.byte() % 5) - 1);
@@ -94,6 +115,16 @@ void checkRoundTrip(FuzzInput& in)
             expected.frames.push_back({now, std::vector<std::uint8_t>(frame.begin(), frame.end())});
             break;
         }
+        case 4: {
+            const QString note = noteFrom(in);
+            VORN_FUZZ_CHECK(recorder.marker(now, note));
+            expected.markers.push_back({now, model::markerNote(note)});
+            break;
+        }
+        case 5:
+            // The recording ends; the rest of the input adds markers as a replay does.
+            ended = true;
+            break;
         default: {
             const store::RecordedThresholds t{in.byte(), in.byte(), in.byte(), in.byte()};
             VORN_FUZZ_CHECK(recorder.thresholds(now, t));
@@ -104,6 +135,17 @@ void checkRoundTrip(FuzzInput& in)
     }
     const QString path = recorder.filePath();
     recorder.stop();
+    expected.startedAt = QDateTime(QDate(2026, 12, 16), QTime(9, 30), Qt::UTC);
+
+    // Markers a replay adds afterwards, at any time of the recording.
+    for (int added = 0; added < 4 && !in.empty(); ++added) {
+        const std::int64_t at = in.byte() * 100;
+        const QString note = noteFrom(in);
+        VORN_FUZZ_CHECK(store::appendMarker(path, at, note).isEmpty());
+        expected.markers.push_back({at, model::markerNote(note)});
+    }
+    std::stable_sort(expected.markers.begin(), expected.markers.end(),
+                     [](const model::TraceMarker& a, const model::TraceMarker& b) { return a.timeMs < b.timeMs; });
 
     const store::RecordingReadResult read = store::readRecording(path);
     VORN_FUZZ_CHECK(read.recording.has_value());
@@ -112,6 +154,8 @@ void checkRoundTrip(FuzzInput& in)
     VORN_FUZZ_CHECK(read.recording->emulation == expected.emulation);
     VORN_FUZZ_CHECK(read.recording->frames == expected.frames);
     VORN_FUZZ_CHECK(read.recording->thresholds == expected.thresholds);
+    VORN_FUZZ_CHECK(read.recording->startedAt == expected.startedAt);
+    VORN_FUZZ_CHECK(read.recording->markers == expected.markers);
 }
 
 }  // namespace

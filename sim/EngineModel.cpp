@@ -51,12 +51,10 @@ void EngineModel::step(const model::ConfigBytes& ram, DiagRecord& diag)
 {
     m_time += kStep;
 
-    // Throttle: a slow sweep from idle to full load and back, with a little sensor noise.
-    const double phase = 2.0 * std::numbers::pi * static_cast<double>(m_time % kSweepPeriod) / kSweepPeriod;
-    const double tps = 120.0 - 100.0 * std::cos(phase) + static_cast<double>(m_rng.uniform(-1, 1));
+    const double tps = throttle();
 
-    advanceDisturbance();
-    m_wanted = 30.0 + 0.6 * tps + m_disturbance;
+    if (!m_steadyLoop)
+        advanceDisturbance();
 
     const int regime = loadRegime(static_cast<int>(std::lround(tps)), model::BitIsSet(ram[r::TPSST], 0),
                                   ram[r::TPSVol], ram[r::TPSMaly], ram[r::TPSVelky]);
@@ -65,6 +63,7 @@ void EngineModel::step(const model::ConfigBytes& ram, DiagRecord& diag)
     // Limits the technician set the wrong way round still make a range.
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
+    m_wanted = m_steadyLoop ? kSteadySetPoints[static_cast<std::size_t>(regime)] : 30.0 + 0.6 * tps + m_disturbance;
     if (regime != m_regime) {
         m_regime = regime;
         m_ignoreLeft = static_cast<Micros>(ram[r::CasIgnLambdy]) * 100 * kMillisecond;
@@ -88,12 +87,55 @@ void EngineModel::step(const model::ConfigBytes& ram, DiagRecord& diag)
     advanceCounters(diag);
 }
 
+double EngineModel::throttle()
+{
+    // A slow sweep from idle to full load and back, or where the pedal is held; with a little
+    // sensor noise either way.
+    double base = 0;
+    if (m_heldThrottle) {
+        base = *m_heldThrottle;
+    } else if (!m_script.empty()) {
+        Micros total = 0;
+        for (const ThrottleHold& h : m_script)
+            total += h.duration;
+        Micros at = total > 0 ? m_scriptAt % total : 0;
+        base = m_script.back().tps;
+        for (const ThrottleHold& h : m_script) {
+            if (at < h.duration) {
+                base = h.tps;
+                break;
+            }
+            at -= h.duration;
+        }
+        m_scriptAt += kStep;
+    } else {
+        const double phase = 2.0 * std::numbers::pi * static_cast<double>(m_time % kSweepPeriod) / kSweepPeriod;
+        base = 120.0 - 100.0 * std::cos(phase);
+    }
+    return base + static_cast<double>(m_rng.uniform(-1, 1));
+}
+
+void EngineModel::holdThrottle(std::optional<double> tps) { m_heldThrottle = tps; }
+
+void EngineModel::setThrottleScript(std::vector<ThrottleHold> script)
+{
+    m_script = std::move(script);
+    m_scriptAt = 0;
+}
+
+std::vector<ThrottleHold> EngineModel::calibrationScript()
+{
+    return {{30 * kSecond, 20}, {8 * kSecond, 230}, {30 * kSecond, 65}, {30 * kSecond, 120}, {30 * kSecond, 200}};
+}
+
 void EngineModel::updateReading(const model::ConfigBytes& ram, double tps)
 {
     // The probe sees the mixture made by the stepper a moment ago.
     const double seen = m_history[m_historyAt];
     const double excess = seen - m_wanted;  // > 0: more gas than wanted, rich
-    const double richness = 1.0 / (1.0 + std::exp(-excess / 1.5));
+    // A probe on a steady engine switches within a fraction of a step of the mixture.
+    const double width = m_steadyLoop ? 0.25 : 1.5;
+    const double richness = 1.0 / (1.0 + std::exp(-excess / width));
 
     const std::uint8_t lamst = ram[r::LAMST];
     const bool range5 = model::BitIsSet(lamst, model::bits::LamstRange5V);
@@ -103,6 +145,13 @@ void EngineModel::updateReading(const model::ConfigBytes& ram, double tps)
     double volts = lean + (rich - lean) * richness;
     if (inverted)
         volts = lean + rich - volts;
+    if (m_probe.lagMs > 0) {
+        // A lazy probe follows the mixture with a lag: each step takes its share of the way.
+        const double share = 1.0 - std::exp(-static_cast<double>(kStep) / (m_probe.lagMs * kMillisecond));
+        m_probeVolts = m_probeVolts ? *m_probeVolts + (volts - *m_probeVolts) * share : volts;
+        volts = *m_probeVolts;
+    }
+    volts += m_probe.biasMillivolts / 1000.0;
     const std::uint8_t lambda = toByte(volts / kVoltsPerCount + static_cast<double>(m_rng.uniform(-1, 1)));
 
     const std::uint8_t threshold = ram[r::HraNapLambda];

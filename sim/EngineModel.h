@@ -16,7 +16,9 @@
 #include "sim/DiagRecord.h"
 #include "sim/SimTypes.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vorn::sim {
@@ -32,6 +34,20 @@ struct LiveReading {
 // The regime of a TPS reading: the first boundary that holds, lighter regimes first; a value equal
 // to a boundary belongs to the lighter regime, whichever way the sensor runs.
 [[nodiscard]] int loadRegime(int tps, bool tpsRising, int t1, int t2, int t3);
+
+// The probe's own behaviour: how quickly its voltage follows the mixture (a first-order lag, as an
+// aged probe slows down) and an offset (a probe biased rich reads high, one biased lean low).
+struct ProbeBehaviour {
+    int lagMs = 0;           // 0: follows the mixture at once
+    int biasMillivolts = 0;  // added to every reading
+    bool operator==(const ProbeBehaviour&) const = default;
+};
+
+// The throttle held at one TPS count for a while; a script of these repeats.
+struct ThrottleHold {
+    Micros duration = 0;
+    double tps = 0;
+};
 
 class EngineModel {
 public:
@@ -50,6 +66,23 @@ public:
     void step(const model::ConfigBytes& ram, DiagRecord& diag);
 
     [[nodiscard]] const LiveReading& reading() const { return m_reading; }
+
+    // The throttle held at a TPS count (with the sensor's count of noise), or the slow sweep again.
+    void holdThrottle(std::optional<double> tps);
+    // The throttle follows the holds in turn and starts over; an empty script is the sweep.
+    void setThrottleScript(std::vector<ThrottleHold> script);
+    // A workshop's steady engine: no disturbances, the mixture the engine wants fixed per regime
+    // (kSteadySetPoints), and a probe that switches sharply, so that the stepper settles around a
+    // known position in each regime while the lambda switches.
+    void setSteadyLoop(bool on) { m_steadyLoop = on; }
+    [[nodiscard]] bool steadyLoop() const { return m_steadyLoop; }
+    static constexpr std::array<double, 4> kSteadySetPoints{45, 75, 110, 150};
+    void setProbe(const ProbeBehaviour& probe) { m_probe = probe; }
+    [[nodiscard]] const ProbeBehaviour& probe() const { return m_probe; }
+
+    // The calibration scenario: the pedal released for 30 s (idle), pressed fully for 8 s, then
+    // held in small, large and maximum load for 30 s each, over and over, on the steady loop.
+    [[nodiscard]] static std::vector<ThrottleHold> calibrationScript();
     [[nodiscard]] Micros time() const { return m_time; }
 
 private:
@@ -57,6 +90,7 @@ private:
     void countErrors(double lo, double hi, DiagRecord& diag);
     void advanceCounters(DiagRecord& diag);
     void updateReading(const model::ConfigBytes& ram, double tps);
+    [[nodiscard]] double throttle();
 
     Rng m_rng;
     Micros m_time = 0;
@@ -79,6 +113,13 @@ private:
 
     double m_wanted = 0;
     LiveReading m_reading;
+
+    std::optional<double> m_heldThrottle;
+    std::vector<ThrottleHold> m_script;
+    Micros m_scriptAt = 0;
+    bool m_steadyLoop = false;
+    ProbeBehaviour m_probe;
+    std::optional<double> m_probeVolts;  // the lagged voltage, once there is one
 };
 
 }  // namespace vorn::sim

@@ -60,6 +60,14 @@ std::string usageText()
            "  --late-ms N          delay before the first byte of a late reply (default 120)\n"
            "  --pause-ms N         silence in the middle of a paused reply (default 300)\n"
            "  --emulation-final C  end every lambda emulation with code C (5, 7, 10 or 21)\n"
+           "  --scenario NAME      calibration: a steady engine whose stepper settles around a\n"
+           "                       known position in each regime (45, 75, 110, 150) while the\n"
+           "                       lambda switches, and a throttle that is released for 30 s,\n"
+           "                       pressed fully for 8 s, then held in small, large and maximum\n"
+           "                       load for 30 s each, over and over\n"
+           "  --throttle N         hold the throttle at TPS count N (0..255) instead\n"
+           "  --probe-lag-ms N     a lazy probe: its voltage follows the mixture with a lag of N ms\n"
+           "  --probe-bias-mv N    a biased probe: N millivolts (-1000..1000) on every reading\n"
            "  --link PATH          keep a symbolic link PATH pointing at the current line: it\n"
            "                       goes with a hang-up and points at the new line after a replug\n"
            "  --sent-log FILE      write each reply to FILE once its last byte has gone out:\n"
@@ -71,6 +79,8 @@ std::string usageText()
            "\n"
            "Commands on standard input, one per line, each answered by one line on standard output:\n"
            "  fault NAME [EVERY [AFTER]]   switch a fault on (or off with 'fault none')\n"
+           "  throttle N|sweep|script      hold the throttle at TPS count N, or sweep, or script\n"
+           "  probe LAG_MS [BIAS_MV]       the probe's lag and bias (probe 0 0: a healthy probe)\n"
            "  replug                       a new line takes the place of the old one (after a\n"
            "                               hang-up, or pulling a live one); answers its path\n"
            "  stats                        counters: frames understood, replies sent, faults applied\n"
@@ -153,6 +163,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.emulationFinal = static_cast<std::uint8_t>(n);
+        } else if (arg == "--scenario") {
+            if (!needValue())
+                return std::nullopt;
+            if (value != "calibration") {
+                error = "unknown scenario: " + std::string(value) + " (there is: calibration)";
+                return std::nullopt;
+            }
+            o.calibrationScenario = true;
+        } else if (arg == "--throttle") {
+            if (!number(0, 255, n))
+                return std::nullopt;
+            o.throttle = static_cast<double>(n);
+        } else if (arg == "--probe-lag-ms") {
+            if (!number(0, 10'000, n))
+                return std::nullopt;
+            o.probe.lagMs = static_cast<int>(n);
+        } else if (arg == "--probe-bias-mv") {
+            if (!number(-1000, 1000, n))
+                return std::nullopt;
+            o.probe.biasMillivolts = static_cast<int>(n);
         } else if (arg == "--link" || arg == "--sent-log") {
             if (!needValue())
                 return std::nullopt;
@@ -191,6 +221,31 @@ std::optional<ControlCommand> parseControl(std::string_view line, const FaultSet
     }
     if (w[0] == "quit" && w.size() == 1) {
         c.kind = ControlCommand::Kind::Quit;
+        return c;
+    }
+    if (w[0] == "throttle" && w.size() == 2) {
+        c.kind = ControlCommand::Kind::Throttle;
+        std::int64_t n = 0;
+        if (w[1] == "sweep") {
+            c.throttleMode = ControlCommand::ThrottleMode::Sweep;
+        } else if (w[1] == "script") {
+            c.throttleMode = ControlCommand::ThrottleMode::Script;
+        } else if (toNumber(w[1], 0, 255, n)) {
+            c.throttle = static_cast<double>(n);
+        } else {
+            error = "throttle: a TPS count from 0 to 255, sweep or script";
+            return std::nullopt;
+        }
+        return c;
+    }
+    if (w[0] == "probe" && (w.size() == 2 || w.size() == 3)) {
+        c.kind = ControlCommand::Kind::Probe;
+        std::int64_t lag = 0, bias = 0;
+        if (!toNumber(w[1], 0, 10'000, lag) || (w.size() == 3 && !toNumber(w[2], -1000, 1000, bias))) {
+            error = "probe: LAG_MS from 0 to 10000, BIAS_MV from -1000 to 1000";
+            return std::nullopt;
+        }
+        c.probe = {static_cast<int>(lag), static_cast<int>(bias)};
         return c;
     }
     if (w[0] == "fault" && w.size() >= 2 && w.size() <= 4) {

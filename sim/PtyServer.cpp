@@ -314,6 +314,28 @@ bool PtyServer::runCommand(const std::string& line)
         say("ok fault " + std::string(faultName(cmd->fault.fault)) + " every " + std::to_string(cmd->fault.every)
             + " after " + std::to_string(cmd->fault.after));
         return true;
+    case ControlCommand::Kind::Throttle:
+        switch (cmd->throttleMode) {
+        case ControlCommand::ThrottleMode::Held:
+            m_unit.engine().holdThrottle(cmd->throttle);
+            say("ok throttle " + std::to_string(static_cast<int>(cmd->throttle)));
+            break;
+        case ControlCommand::ThrottleMode::Sweep:
+            m_unit.engine().holdThrottle(std::nullopt);
+            m_unit.engine().setThrottleScript({});
+            say("ok throttle sweep");
+            break;
+        case ControlCommand::ThrottleMode::Script:
+            m_unit.engine().holdThrottle(std::nullopt);
+            m_unit.engine().setThrottleScript(EngineModel::calibrationScript());
+            say("ok throttle script");
+            break;
+        }
+        return true;
+    case ControlCommand::Kind::Probe:
+        m_unit.engine().setProbe(cmd->probe);
+        say("ok probe lag " + std::to_string(cmd->probe.lagMs) + " bias " + std::to_string(cmd->probe.biasMillivolts));
+        return true;
     case ControlCommand::Kind::Replug: {
         std::string error;
         if (replug(error))

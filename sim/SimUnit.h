@@ -129,6 +129,8 @@ public:
     [[nodiscard]] const model::ConfigBytes& eeprom() const { return m_eeprom; }
     [[nodiscard]] const DiagRecord& diag() const { return m_diag; }
     [[nodiscard]] const LiveReading& live() const { return m_engine.reading(); }
+    // The engine behind the readings: where the throttle is held, the steady loop, the probe.
+    [[nodiscard]] EngineModel& engine() { return m_engine; }
     [[nodiscard]] std::uint8_t emulationCode() const { return m_emulation.code(); }
     [[nodiscard]] bool emulationRunning() const { return m_emulation.running(); }
     [[nodiscard]] UnitCounters counters() const;

@@ -38,6 +38,12 @@ int main(int argc, char** argv)
     unit.setBaud(options->baud);
     unit.setFault(options->fault);
     unit.forceEmulationFinal(options->emulationFinal);
+    if (options->calibrationScenario) {
+        unit.engine().setSteadyLoop(true);
+        unit.engine().setThrottleScript(EngineModel::calibrationScript());
+    }
+    unit.engine().holdThrottle(options->throttle);
+    unit.engine().setProbe(options->probe);
 
     PtyServer server(unit);
     server.setLinkPath(options->linkPath);

@@ -143,6 +143,26 @@ recording = {
     "file_bad_frame": b"\x00" + HEADER + b"130,prikaz,,,,,,,,02 0G 03\n",
     "file_unknown_kind": b"\x00" + HEADER + b"130,kafe,,,,,,,,\n",
     "file_huge_time": b"\x00" + HEADER + b"99999999999999999999,odpoved,1,2,3,,,,,\n",
+    "file_markers_and_start": b"\x00" + HEADER
+    + b"0,zacatek,,,,,,,,2026-12-14 09:30:05\n"
+    + b"120,odpoved,12,150,40,0.24,0.59,volnobeh,ne,\n"
+    + b"500,znacka,,,,,,,,\"p\xc5\x99ed zm\xc4\x9bnou, \"\"2 bar\"\"\"\n"
+    + b"300,znacka,,,,,,,,\"\"\n",
+    "file_marker_unquoted": b"\x00" + HEADER + b"500,znacka,,,,,,,,bez uvozovek\n",
+    "file_marker_lone_quote": b"\x00" + HEADER + b"500,znacka,,,,,,,,\"a\"b\"\n",
+    "file_marker_too_long": b"\x00" + HEADER + b"500,znacka,,,,,,,,\"" + b"x" * 41 + b"\"\n",
+    "file_marker_not_utf8": b"\x00" + HEADER + b"500,znacka,,,,,,,,\"\xc3\x28\"\n",
+    "file_marker_few_columns": b"\x00" + HEADER + b"500,znacka,,\"x\"\n",
+    "file_start_bad_date": b"\x00" + HEADER + b"0,zacatek,,,,,,,,2026-02-30 09:30:05\n",
+    # A marker with a comma, a quote and a tab in its note; one with a wide and a control
+    # character; a poll and thresholds; the end; two markers added afterwards, one before the first.
+    "session_markers": bytes([1, 10, 0, 4, 5, ord('p'), ord(','), ord('"'), 9, 0x20,
+                              20, 1, 4, 3, 210, 0x01, ord('a'), 5,
+                              0, 0, 0, 12, 150, 40, 1,
+                              3, 0, 3, 25, 50, 100, 150,
+                              0, 0, 5,
+                              50, 4, ord('a'), ord('"'), ord('"'), ord('b'),
+                              0, 2, ord(' '), ord('x')]),
     "session_mixed": bytes([1, 10, 0, 0, 12, 150, 40, 1, 50, 0, 1, 0x0A, 5, 1, 2, 2, 0x02, 0x0F, 0x03,
                             0, 0, 3, 25, 50, 100, 150, 255, 1, 0, 255, 255, 255, 4]),
 }

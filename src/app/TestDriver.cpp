@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -87,6 +89,12 @@ void TestDriver::run(const QString& line)
         }
         say(QStringLiteral("clicked %1").arg(w[1]));
         button->click();
+    } else if (verb == QLatin1String("set") && w.size() == 3 && m_window.findChild<QComboBox*>(w[1])
+               && m_window.findChild<QComboBox*>(w[1])->isEditable()) {
+        // A box one may type into (the port box): the text typed.
+        auto* box = m_window.findChild<QComboBox*>(w[1]);
+        box->setCurrentText(w[2]);
+        say(QStringLiteral("set %1 %2").arg(w[1], box->currentText()));
     } else if (verb == QLatin1String("set") && w.size() == 3) {
         auto* spin = m_window.findChild<QSpinBox*>(w[1]);
         bool ok = false;
@@ -108,6 +116,18 @@ void TestDriver::run(const QString& line)
         const auto span = static_cast<qulonglong>(spin->maximum() - spin->minimum()) + 1;
         spin->setValue(spin->minimum() + static_cast<int>(drawn % span));
         say(QStringLiteral("set %1 %2").arg(w[1]).arg(spin->value()));
+    } else if (verb == QLatin1String("show") && w.size() == 2) {
+        // A tab (the page of that object name, or a tab of a page's own) as its tab is clicked.
+        QWidget* page = m_window.findChild<QWidget*>(w[1]);
+        QTabWidget* tabs = nullptr;
+        for (QWidget* p = page ? page->parentWidget() : nullptr; p && !tabs; p = p->parentWidget())
+            tabs = qobject_cast<QTabWidget*>(p);
+        if (!tabs || tabs->indexOf(page) < 0) {
+            say(QStringLiteral("error no tab %1").arg(w[1]));
+            return;
+        }
+        tabs->setCurrentWidget(page);
+        say(QStringLiteral("shown %1").arg(w[1]));
     } else if (verb == QLatin1String("ok") && w.size() == 1) {
         int pressed = 0;
         for (QMessageBox* box : openBoxes()) {

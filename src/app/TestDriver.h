@@ -8,8 +8,11 @@
 // uses. Without the variable the program never makes one.
 //
 //   click NAME        the button of that object name, clicked      -> "clicked NAME" | "error ..."
-//   set NAME VALUE    the spin box of that object name, set        -> "set NAME VALUE" | "error ..."
+//   set NAME VALUE    the spin box of that object name, set, or the text typed into an editable
+//                     box (the port box)                          -> "set NAME VALUE" | "error ..."
 //   pick NAME N       the same, to the value N places above its minimum, N taken modulo its range
+//   show NAME         the tab of the page of that object name, as its tab is clicked
+//                                                                  -> "shown NAME" | "error ..."
 //   ok                OK on every open box that has only OK        -> "ok N" (how many)
 //   close yes|no      the window's close box; the question that comes is answered "Zavřít bez
 //                     odeslání" (yes) or "Zpět" (no), a plain question Yes or No

@@ -57,6 +57,8 @@ Tool::Tool(Settings settings, link::Port& port, link::TimerFactory& timers, mode
         buildOtherPages();
     // Made after the pages' controllers, so that its timers come after theirs on the manual clock.
     m_link = std::make_unique<LinkSupervisor>(m_engine, timers, clock, form);
+    m_portSearch = std::make_unique<PortSearch>(*form.linkStatus(), timers,
+                                                [this] { return m_engine.isOpen() ? m_link->portName() : QString(); });
     m_engine.setClock(&m_clock);
     wireLink();
     connect(&m_document, &model::ConfigDocument::syncChanged, this, &Tool::showSync);
@@ -135,8 +137,10 @@ void Tool::buildOtherPages()
     });
     // A copy written after the document's notice (in the background) is listed once it is there.
     connect(&m_historyKeeper, &HistoryKeeper::kept, m_compare.get(), &pages::CompareController::refreshSources);
+    m_calibration = std::make_unique<pages::CalibrationController>(*m_views.calibration, m_page);
     m_report = std::make_unique<pages::ReportController>(*m_views.diagnostics, m_page,
                                                          QDir(m_workDir).filePath(QStringLiteral("data")));
+    m_report->setProbeTest([this] { return m_calibration->probeReportLines(); });
     m_report->setVisitSource([this] { return m_vehicles->visit(); });
     connect(m_vehicles.get(), &pages::VehicleController::currentChanged, this, &Tool::followVehicle);
 }

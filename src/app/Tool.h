@@ -6,6 +6,7 @@
 #include "app/ClosePolicy.h"
 #include "app/HistoryKeeper.h"
 #include "app/LinkSupervisor.h"
+#include "app/PortSearch.h"
 #include "app/Settings.h"
 #include "link/EmulationSession.h"
 #include "link/LinkEngine.h"
@@ -16,6 +17,7 @@
 #include "pages/LiveFrames.h"
 #include "pages/PageContext.h"
 #include "pages/Pages.h"
+#include "pages/calibration/CalibrationController.h"
 #include "pages/chart/ChartController.h"
 #include "pages/chart/RecordingController.h"
 #include "pages/compare/CompareController.h"
@@ -86,6 +88,8 @@ public:
     [[nodiscard]] pages::RecordingController& recording() { return *m_recording; }
     [[nodiscard]] pages::ReportController& report() { return *m_report; }
     [[nodiscard]] pages::CompareController& compare() { return *m_compare; }
+    [[nodiscard]] pages::CalibrationController& calibration() { return *m_calibration; }
+    [[nodiscard]] PortSearch& portSearch() { return *m_portSearch; }
     [[nodiscard]] pages::VehicleController& vehicles() { return *m_vehicles; }
 
 protected:
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<pages::RecordingController> m_recording;
     std::unique_ptr<pages::ReportController> m_report;
     std::unique_ptr<pages::CompareController> m_compare;
+    std::unique_ptr<pages::CalibrationController> m_calibration;
     // Every configuration read or sent, and edits about to be lost, as dated files in data/history.
     store::HistoryStore m_history;
     HistoryKeeper m_historyKeeper;
@@ -147,6 +152,8 @@ private:
     // Connecting, the quiet retry and the status bar; made last, so its timers come after the
     // controllers' on the manual clock, as they always have.
     std::unique_ptr<LinkSupervisor> m_link;
+    // "Najít ŘJ" in the status bar.
+    std::unique_ptr<PortSearch> m_portSearch;
     bool m_closed = false;
     bool m_linkStarted = false;
     // Whether the window may close with changes the unit does not hold.

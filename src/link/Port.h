@@ -22,6 +22,10 @@ public:
     virtual void setDtr(bool on) = 0;
     // Hands the whole frame to the line. False when the port refused it (the port is then unusable).
     [[nodiscard]] virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+    // Why the last open() failed, as far as the port can tell: a port that is not there, one that
+    // another program holds, one the user may not open (on Linux: not in the group dialout).
+    enum class OpenFailure { None, NotFound, Busy, NoPermission, Other };
+    [[nodiscard]] virtual OpenFailure lastOpenFailure() const { return OpenFailure::Other; }
     // How many written bytes have not left the line yet (still in the program's or the driver's
     // queue). A port that cannot tell says 0.
     [[nodiscard]] virtual std::size_t bytesQueued() const { return 0; }

@@ -4,6 +4,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <poll.h>
+#include <unistd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #endif
@@ -79,7 +80,29 @@ bool QtSerialLine::open(const std::string& name, std::string& error)
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_openFailure = OpenFailure::None;
     if (!m_port.open(QIODevice::ReadWrite)) {
+        switch (m_port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            m_openFailure = OpenFailure::NotFound;
+            break;
+        case QSerialPort::PermissionError: {
+            // Qt says the same for a port another program holds (its lock, or the port opened for
+            // itself alone) and for one this user may not open: the device's own rights tell.
+            bool mayOpen = true;
+#if defined(Q_OS_UNIX)
+            const QString given = QString::fromStdString(name);
+            const QByteArray path =
+                (given.startsWith(QLatin1Char('/')) ? given : QStringLiteral("/dev/") + given).toLocal8Bit();
+            mayOpen = ::access(path.constData(), R_OK | W_OK) == 0;
+#endif
+            m_openFailure = mayOpen ? OpenFailure::Busy : OpenFailure::NoPermission;
+            break;
+        }
+        default:
+            m_openFailure = OpenFailure::Other;
+            break;
+        }
         error = describe(m_port.error(), m_port.portName(), m_port.errorString());
         m_port.clearError();
         return false;

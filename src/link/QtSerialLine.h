@@ -22,6 +22,7 @@ public:
     // Bytes written but not yet on the line: in QSerialPort's buffer (it passes them on from the
     // event loop, and closing the port throws away what it still holds) or in the driver's queue.
     [[nodiscard]] std::size_t bytesQueued() const override;
+    [[nodiscard]] OpenFailure lastOpenFailure() const override { return m_openFailure; }
 
     // A plain-words reason for a failure to open or a loss of the port. An error without words of
     // its own keeps its number and the system's text (systemText, QSerialPort::errorString()), so
@@ -36,6 +37,7 @@ private:
 
     QSerialPort m_port;
     bool m_failed = false;
+    OpenFailure m_openFailure = OpenFailure::None;
     bool m_holding = false;  // QSerialPort holds written bytes the system did not take yet
 };
 

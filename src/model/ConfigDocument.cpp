@@ -155,4 +155,18 @@ void ConfigDocument::takeDiagRecord(const DiagRecord& record) { m_diagnostics = 
 
 void ConfigDocument::diagRecordOutdated(DiagRecordChange change) { m_diagnostics.outdatedBy = change; }
 
+TraceMarker ConfigDocument::addMarker(std::int64_t timeMs, const QString& note)
+{
+    if (!m_trace.empty()) {
+        const std::int64_t oldest = m_trace.samples().front().timeMs;
+        std::erase_if(m_markers, [oldest](const TraceMarker& m) { return m.timeMs < oldest; });
+    }
+    // The tool's clock only goes forward; a marker is kept in time order all the same.
+    const auto at = std::upper_bound(m_markers.begin(), m_markers.end(), timeMs,
+                                     [](std::int64_t t, const TraceMarker& m) { return t < m.timeMs; });
+    const TraceMarker added = *m_markers.insert(at, TraceMarker{timeMs, markerNote(note)});
+    emit markerAdded(added);
+    return added;
+}
+
 }  // namespace vorn::model

@@ -9,6 +9,7 @@
 #include "model/DiagBlock.h"
 #include "model/LiveReadings.h"
 #include "model/LiveTrace.h"
+#include "model/SpanFigures.h"
 #include "model/UnitSync.h"
 
 #include <QObject>
@@ -91,6 +92,11 @@ public:
     // The line is gone: the last reading is no longer the unit's present state. The next reading
     // makes the live values current again.
     void markLiveStale();
+    // Markers the technician set on the live readings (times on the tool's clock), oldest first;
+    // those older than the trace's oldest reading go when a new one comes.
+    [[nodiscard]] const std::vector<TraceMarker>& markers() const { return m_markers; }
+    // A marker at timeMs with its note (markerNote() applied), then markerAdded().
+    TraceMarker addMarker(std::int64_t timeMs, const QString& note);
     [[nodiscard]] bool liveStale() const { return m_liveStale; }
 
     // The unit's on-board record as last read, and what changed it in the unit since: the
@@ -112,6 +118,8 @@ signals:
     void sentToUnit();
     // A live reading came.
     void liveChanged();
+    // The technician set a marker on the live readings.
+    void markerAdded(const vorn::model::TraceMarker& marker);
     // The live values became stale or current again.
     void liveStaleChanged(bool stale);
     // What is known of the unit, or where the block stands to it, may have changed.
@@ -130,6 +138,7 @@ private:
     Reading m_live;
     Regime m_regime = Regime::Idle;
     LiveTrace m_trace;
+    std::vector<TraceMarker> m_markers;
     LastDiagRecord m_diagnostics;
     UnitSync m_unit;
 };

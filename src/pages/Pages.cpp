@@ -1,5 +1,6 @@
 #include "pages/Pages.h"
 
+#include "pages/calibration/CalibrationView.h"
 #include "pages/chart/ChartView.h"
 #include "pages/compare/CompareView.h"
 #include "pages/diagnostics/DiagnosticsView.h"
@@ -39,6 +40,8 @@ void addOtherPages(ui::MainWindow& window, PageViews& views)
     window.addPage(ui::Page::Chart, views.chart);
     views.compare = new CompareView;
     window.addPage(ui::Page::Compare, views.compare);
+    views.calibration = new CalibrationView;
+    window.addPage(ui::Page::Calibration, views.calibration);
 }
 
 }  // namespace vorn::pages

@@ -16,6 +16,7 @@ class LambdaView;
 class DiagnosticsView;
 class ChartView;
 class CompareView;
+class CalibrationView;
 
 struct PageViews {
     RegistersView* registers = nullptr;
@@ -25,6 +26,7 @@ struct PageViews {
     DiagnosticsView* diagnostics = nullptr;
     ChartView* chart = nullptr;
     CompareView* compare = nullptr;
+    CalibrationView* calibration = nullptr;
 };
 
 // Builds every page (the register page's editors from the register table, which must outlive the

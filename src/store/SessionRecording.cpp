@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace vorn::store {
 
@@ -26,7 +30,59 @@ QString lineError(int line, const QString& why)
     return QStringLiteral("Záznam nelze přečíst: řádek %1 %2.").arg(line).arg(why);
 }
 
+constexpr char kStartFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+// The note of a marker line: everything after the ninth comma, one quoted field. Nothing when it is
+// not one (no quotes round it, a single quote inside, bytes that are no UTF-8, a control
+// character, longer than a note may be).
+std::optional<QString> quotedNote(QByteArrayView field)
+{
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+        return std::nullopt;
+    QByteArray raw;
+    for (qsizetype i = 1; i + 1 < field.size(); ++i) {
+        if (field[i] == '"') {
+            if (i + 2 >= field.size() || field[i + 1] != '"')
+                return std::nullopt;
+            ++i;
+        }
+        raw += field[i];
+    }
+    // A note that starts with U+FEFF keeps it: no byte-order mark is taken off a field.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString note = utf8(raw);
+    if (utf8.hasError() || note != model::markerNote(note))
+        return std::nullopt;
+    return note;
+}
+
 }  // namespace
+
+QByteArray recordingStartLine(const QDateTime& startedAt)
+{
+    return "0,zacatek,,,,,,,," + startedAt.toString(QString::fromLatin1(kStartFormat)).toLatin1();
+}
+
+QByteArray recordingMarkerLine(std::int64_t ms, const QString& note)
+{
+    QByteArray quoted = model::markerNote(note).toUtf8();
+    quoted.replace('"', "\"\"");
+    return QByteArray::number(ms) + ",znacka,,,,,,,,\"" + quoted + '"';
+}
+
+std::optional<QDateTime> startOfFileName(const QString& fileName)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^zaznam_(\\d{4}-\\d{2}-\\d{2})_(\\d{2}-\\d{2}-\\d{2})(_\\d+)?\\.csv$"));
+    const auto m = name.match(fileName);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(m.captured(2), QStringLiteral("HH-mm-ss"));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
 
 QString recordingFileName(QDate date, QTime time)
 {
@@ -65,7 +121,8 @@ bool SessionRecorder::start(QDate date, QTime time, std::int64_t nowMs)
     // Unbuffered: every line is handed to the system as it is written, so it survives a crash of
     // the tool, and a full disk shows at the line it hits.
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    // Appending: a marker a replay of this very file adds (appendMarker) is never overwritten.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         m_error = QStringLiteral("Soubor záznamu nelze vytvořit:\n%1\n%2")
                       .arg(QDir::toNativeSeparators(path), file->errorString());
         return false;
@@ -73,7 +130,9 @@ bool SessionRecorder::start(QDate date, QTime time, std::int64_t nowMs)
     m_file = std::move(file);
     m_path = path;
     m_startMs = nowMs;
-    return writeRaw(QByteArray(kRecordingHeader) + '\n');
+    // The start's date and time go on the second line: the replay writes the time of day on its
+    // axis from them, and the file may be renamed.
+    return writeRaw(QByteArray(kRecordingHeader) + '\n' + recordingStartLine(QDateTime(date, time, Qt::UTC)) + '\n');
 }
 
 void SessionRecorder::stop()
@@ -88,7 +147,7 @@ bool SessionRecorder::writeRaw(const QByteArray& bytes)
 {
     if (!m_file)
         return false;
-    const qint64 before = m_file->pos();
+    const qint64 before = m_file->size();
     const qint64 written = m_file->write(bytes);
     if (written == bytes.size())
         return true;
@@ -138,6 +197,13 @@ bool SessionRecorder::thresholds(std::int64_t nowMs, const RecordedThresholds& t
     return writeRaw(recordingThresholdsLine(nowMs - m_startMs, t) + '\n');
 }
 
+bool SessionRecorder::marker(std::int64_t nowMs, const QString& note)
+{
+    if (!m_file)
+        return false;
+    return writeRaw(recordingMarkerLine(nowMs - m_startMs, note) + '\n');
+}
+
 QByteArray recordingPollLine(std::int64_t ms, const model::Reading& v)
 {
     return QByteArray::number(ms) + ",odpoved," + QByteArray::number(v.tps) + ',' + QByteArray::number(v.lambda) + ',' +
@@ -165,7 +231,10 @@ RecordingReadResult readRecording(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {std::nullopt, QStringLiteral("Záznam nelze otevřít:\n%1\n%2")
                                   .arg(QDir::toNativeSeparators(path), f.errorString())};
-    return parseRecording(f.readAll());
+    RecordingReadResult read = parseRecording(f.readAll());
+    if (read.recording && !read.recording->startedAt)
+        read.recording->startedAt = startOfFileName(QFileInfo(path).fileName());
+    return read;
 }
 
 RecordingReadResult parseRecording(const QByteArray& content)
@@ -184,7 +253,26 @@ RecordingReadResult parseRecording(const QByteArray& content)
     };
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const int lineNo = static_cast<int>(i) + 1;
-        const QList<QByteArray> c = lines[i].split(',');
+        const QByteArray& line = lines[i];
+        // A marker's note may hold commas: its line is nine columns and the quoted note.
+        if (const qsizetype kindAt = line.indexOf(','); kindAt >= 0 && QByteArrayView(line).sliced(kindAt + 1).startsWith("znacka,")) {
+            qsizetype at = -1;
+            for (int comma = 0; comma < 9 && (at = line.indexOf(',', at + 1)) >= 0; ++comma) {
+            }
+            bool ok = false;
+            const std::int64_t t = at < 0 ? 0 : line.left(kindAt).toLongLong(&ok);
+            if (at < 0 || QByteArrayView(line).sliced(kindAt, at - kindAt + 1) != ",znacka,,,,,,,,")
+                return {std::nullopt, lineError(lineNo, QStringLiteral("nemá 10 sloupců"))};
+            if (!ok)
+                return {std::nullopt, lineError(lineNo, QStringLiteral("nemá čas"))};
+            const auto note = quotedNote(QByteArrayView(line).sliced(at + 1));
+            if (!note)
+                return {std::nullopt, lineError(lineNo, QStringLiteral("nemá poznámku značky v uvozovkách (nejvýš %1 znaků)")
+                                                            .arg(model::kMarkerNoteLength))};
+            r.markers.push_back({t, *note});
+            continue;
+        }
+        const QList<QByteArray> c = line.split(',');
         if (c.size() != 10)
             return {std::nullopt, lineError(lineNo, QStringLiteral("nemá 10 sloupců"))};
         bool ok = false;
@@ -231,11 +319,64 @@ RecordingReadResult parseRecording(const QByteArray& content)
                     th.tps3 = value;
             }
             r.thresholds = th;
+        } else if (kind == "zacatek") {
+            QDateTime at = QDateTime::fromString(QString::fromLatin1(c[9]), QString::fromLatin1(kStartFormat));
+            if (!at.isValid() || c[9].size() != qsizetype(sizeof(kStartFormat) - 1))
+                return {std::nullopt, lineError(lineNo, QStringLiteral("nemá datum a čas začátku"))};
+            at.setTimeSpec(Qt::UTC);
+            r.startedAt = at.addMSecs(-t);
         } else {
             return {std::nullopt, lineError(lineNo, QStringLiteral("je neznámého druhu"))};
         }
     }
+    // Markers added while a recording was replayed follow its last line, whatever their time.
+    std::stable_sort(r.markers.begin(), r.markers.end(),
+                     [](const model::TraceMarker& a, const model::TraceMarker& b) { return a.timeMs < b.timeMs; });
     return {std::move(r), {}};
+}
+
+QString appendMarker(const QString& path, std::int64_t ms, const QString& note)
+{
+    QFile f(path);
+    const auto failed = [&] {
+        return QStringLiteral("Značku nelze do záznamu zapsat:\n%1\n%2").arg(QDir::toNativeSeparators(path), f.errorString());
+    };
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return failed();
+    const qint64 size = f.size();
+    qint64 end = size;
+    if (size > 0) {
+        // Back to the end of the last whole line: a line cut short is read by nobody.
+        constexpr qint64 kChunk = 4096;
+        for (qint64 from = size; from > 0;) {
+            const qint64 at = std::max<qint64>(0, from - kChunk);
+            if (!f.seek(at))
+                return failed();
+            const QByteArray chunk = f.read(from - at);
+            if (chunk.size() != from - at)
+                return failed();
+            const qsizetype nl = chunk.lastIndexOf('\n');
+            if (nl >= 0) {
+                end = at + nl + 1;
+                break;
+            }
+            from = at;
+            end = 0;
+        }
+    }
+    if (end == 0)
+        return QStringLiteral("Soubor není záznam nástroje (chybí řádek se záhlavím).");
+    if (end != size && !f.resize(end))
+        return failed();
+    if (!f.seek(end))
+        return failed();
+    const QByteArray line = recordingMarkerLine(ms, note) + '\n';
+    if (f.write(line) != line.size()) {
+        const QString why = failed();
+        f.resize(end);
+        return why;
+    }
+    return {};
 }
 
 }  // namespace vorn::store

@@ -9,13 +9,20 @@
 //   emulace  the emulation state code the unit reported, in emulace (two hex digits)
 //   prikaz   the frame that went out, in data, as hex bytes separated by blanks
 //   prahy    the lambda threshold and TPS boundaries in force, in data ("6=25 17=50 18=100 19=150")
+//   zacatek  the local date and time at time 0, in data ("2026-12-14 09:30:05"); the second line
+//   znacka   a marker the technician set, its note in data as one quoted CSV field (a quote in
+//            it doubled), so that a note may hold commas
+// A recording made before the last two kinds existed reads as before: its start is then taken
+// from its file name.
 
 #include "model/LiveReadings.h"
 #include "model/LiveTrace.h"
 #include "model/Registers.h"
+#include "model/SpanFigures.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QTime>
@@ -64,6 +71,12 @@ struct RecordedEmulation {
 // The load regime of a recording's name; None for a text that names none.
 [[nodiscard]] model::Regime regimeOfText(const QByteArray& text);
 [[nodiscard]] QByteArray recordingThresholdsLine(std::int64_t ms, const RecordedThresholds& t);
+// The local date and time at the recording's time 0, and a marker at ms.
+[[nodiscard]] QByteArray recordingStartLine(const QDateTime& startedAt);
+[[nodiscard]] QByteArray recordingMarkerLine(std::int64_t ms, const QString& note);
+// The local date and time a recording started, from a file name recordingFileName() made ("_2" and
+// so on after it allowed); nothing for another name.
+[[nodiscard]] std::optional<QDateTime> startOfFileName(const QString& fileName);
 
 class SessionRecorder {
 public:
@@ -93,6 +106,10 @@ public:
     bool emulation(std::int64_t nowMs, std::uint8_t code);
     bool command(std::int64_t nowMs, std::span<const std::uint8_t> frame);
     bool thresholds(std::int64_t nowMs, const RecordedThresholds& t);
+    // A marker set at nowMs, with its note (markerNote() is applied).
+    bool marker(std::int64_t nowMs, const QString& note);
+    // The tool's time of the recording's time 0.
+    [[nodiscard]] std::int64_t startMs() const { return m_startMs; }
 
 private:
     bool writeLine(std::int64_t nowMs, const QByteArray& rest);
@@ -112,6 +129,15 @@ struct Recording {
     std::vector<RecordedEmulation> emulation;
     std::vector<RecordedFrame> frames;
     RecordedThresholds thresholds;
+    // The local date and time at time 0, when the file says (or its name).
+    std::optional<QDateTime> startedAt;
+    // In time order.
+    std::vector<model::TraceMarker> markers;
+    // From the first reading to the last; 0 for fewer than two.
+    [[nodiscard]] std::int64_t lengthMs() const
+    {
+        return samples.size() < 2 ? 0 : samples.back().timeMs - samples.front().timeMs;
+    }
 };
 
 struct RecordingReadResult {
@@ -123,5 +149,10 @@ struct RecordingReadResult {
 // is refused with the line's number; a last line cut short (a crash while writing it) is left out.
 [[nodiscard]] RecordingReadResult readRecording(const QString& path);
 [[nodiscard]] RecordingReadResult parseRecording(const QByteArray& content);
+
+// Adds a marker to a recording on the disk (one opened for replay): one line at its end. A last line
+// cut short by a crash, which no reader takes, is cut off first so the marker stands on a line of its
+// own. The Czech reason when the file cannot be written; empty when done.
+[[nodiscard]] QString appendMarker(const QString& path, std::int64_t ms, const QString& note);
 
 }  // namespace vorn::store

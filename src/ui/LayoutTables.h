@@ -8,10 +8,13 @@
 namespace vorn::ui {
 
 // Pages of PageControl1, in order.
-// The last two are the tool's own: the comparison of configurations and the live chart; a page
+// The last three are the tool's own: the comparison of configurations, the live chart and the
+// calibration procedures; a page
 // whose view is not added is simply not there.
-enum class Page : int { Registers = 0, Readout = 1, Files = 2, LambdaTps = 3, Diagnostics = 4, Compare = 5, Chart = 6 };
-inline constexpr int kPageCount = 7;
+enum class Page : int {
+    Registers = 0, Readout = 1, Files = 2, LambdaTps = 3, Diagnostics = 4, Compare = 5, Chart = 6, Calibration = 7
+};
+inline constexpr int kPageCount = 8;
 
 struct PageSpec {
     std::string_view name;     // TabSheetN
@@ -25,6 +28,7 @@ inline constexpr std::array<PageSpec, kPageCount> kPages{{
     {"TabSheet6", "On board diagnostics"},
     {"TabSheet7", "Porovnání"},
     {"TabSheet8", "Graf"},
+    {"TabSheet9", "Kalibrace"},
 }};
 
 }  // namespace vorn::ui

@@ -92,7 +92,9 @@ private:
     LinkStatusBar* m_bar;
 };
 
-QStringList systemPorts()
+}  // namespace
+
+QStringList LinkStatusBar::systemPorts()
 {
     QStringList names;
     // An adapter's by-id name stays the same whichever ttyUSB number it gets today.
@@ -103,8 +105,6 @@ QStringList systemPorts()
         names << info.systemLocation();
     return names;
 }
-
-}  // namespace
 
 LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
 {
@@ -123,6 +123,14 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_connect->setFocusPolicy(Qt::NoFocus);
     m_connect->setFixedWidth(84);
     connect(m_connect, &QPushButton::clicked, this, [this] { emit connectRequested(portChoice()); });
+
+    m_find = new QPushButton(QStringLiteral("Najít ŘJ"), this);
+    m_find->setObjectName(QStringLiteral("FindUnitButton"));
+    m_find->setFocusPolicy(Qt::NoFocus);
+    m_find->setFixedWidth(70);
+    m_find->setToolTip(QStringLiteral("Zkusí každý sériový port jedním dotazem a nabídne ty, na kterých odpovídá ŘJ. "
+                                      "Připojený port zůstane, jak je."));
+    connect(m_find, &QPushButton::clicked, this, &LinkStatusBar::findRequested);
     connect(m_portChoice, &QComboBox::currentTextChanged, this, [this] { showPortChoicePending(); });
     connect(m_portChoice->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { emit connectRequested(portChoice()); });
@@ -180,6 +188,7 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     first->setSpacing(6);
     first->addWidget(m_portChoice);
     first->addWidget(m_connect);
+    first->addWidget(m_find);
     first->addWidget(m_link, 1);
     first->addWidget(m_waiting);
     first->addWidget(m_replies);
@@ -200,14 +209,23 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     addWidget(lines, 1);
     m_recording->hide();
 
-    m_eventsPopup = new QFrame(this, Qt::Popup);
-    m_eventsPopup->setObjectName(QStringLiteral("EventHistory"));
-    m_eventsPopup->setFrameShape(QFrame::Box);
-    auto* popupLayout = new QVBoxLayout(m_eventsPopup);
-    popupLayout->setContentsMargins(1, 1, 1, 1);
-    m_eventsList = new QListWidget(m_eventsPopup);
-    m_eventsList->setObjectName(QStringLiteral("EventHistoryList"));
-    popupLayout->addWidget(m_eventsList);
+    // The lists that open over the pages: the last events, and what "Najít ŘJ" found.
+    const auto popupList = [this](const char* name, QFrame*& popup) {
+        popup = new QFrame(this, Qt::Popup);
+        popup->setObjectName(QString::fromLatin1(name));
+        popup->setFrameShape(QFrame::Box);
+        auto* layout = new QVBoxLayout(popup);
+        layout->setContentsMargins(1, 1, 1, 1);
+        auto* list = new QListWidget(popup);
+        list->setObjectName(QString::fromLatin1(name) + QStringLiteral("List"));
+        layout->addWidget(list);
+        return list;
+    };
+    m_eventsList = popupList("EventHistory", m_eventsPopup);
+    m_foundList = popupList("FoundPorts", m_foundPopup);
+    m_foundList->setWordWrap(true);
+    connect(m_foundList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { pickFoundPort(m_foundList->row(item) - 1); });
 
     setLinkStatus(model::LinkState::Closed);
     setReplyCounts(0, 0);
@@ -379,6 +397,58 @@ void LinkStatusBar::showLastEvents()
     const int eventTop = m_event->mapToGlobal(QPoint(0, 0)).y();
     m_eventsPopup->setGeometry(left, eventTop - height, width(), height);
     m_eventsPopup->show();
+}
+
+void LinkStatusBar::setFinding(bool running)
+{
+    m_find->setEnabled(!running);
+    m_find->setText(running ? QStringLiteral("Hledám…") : QStringLiteral("Najít ŘJ"));
+}
+
+void LinkStatusBar::showFoundPorts(const QString& summary, const QList<FoundPort>& ports)
+{
+    m_found = ports;
+    m_foundList->clear();
+    auto* head = new QListWidgetItem(summary, m_foundList);
+    QFont bold = head->font();
+    bold.setBold(true);
+    head->setFont(bold);
+    head->setFlags(Qt::ItemIsEnabled);
+    for (const FoundPort& p : ports) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1 – %2").arg(p.port, p.text), m_foundList);
+        if (p.offered) {
+            item->setForeground(colors::kGreen);
+            item->setToolTip(QStringLiteral("Kliknutím se připojí k tomuto portu."));
+        } else {
+            item->setFlags(Qt::ItemIsEnabled);
+        }
+    }
+    // Over the pages, its lower edge on the bar's top, as wide as the bar.
+    const int rows = std::min(static_cast<int>(ports.size()) + 1, 10);
+    const int height = std::max(rows * (m_foundList->sizeHintForRow(0) + 2) + 2 * m_foundList->frameWidth() + 4,
+                                m_foundPopup->minimumSizeHint().height());
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    m_foundPopup->setGeometry(topLeft.x(), topLeft.y() - height, width(), height);
+    m_foundPopup->show();
+}
+
+QStringList LinkStatusBar::foundPortLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_foundList->count(); ++i)
+        lines << m_foundList->item(i)->text();
+    return lines;
+}
+
+bool LinkStatusBar::pickFoundPort(int index)
+{
+    if (index < 0 || index >= m_found.size() || !m_found[index].offered)
+        return false;
+    const QString port = m_found[index].port;
+    m_foundPopup->hide();
+    m_portChoice->setCurrentText(port);
+    emit connectRequested(port);
+    return true;
 }
 
 void LinkStatusBar::setPortChoices(const QStringList& ports)

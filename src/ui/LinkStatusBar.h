@@ -73,6 +73,22 @@ public:
     // Offers the serial ports the system knows of now, with the stable names of USB adapters
     // (/dev/serial/by-id/...) where the system has them.
     void refreshPortChoices();
+    // The serial ports the system knows of now: the by-id names first, then every port it lists.
+    [[nodiscard]] static QStringList systemPorts();
+
+    // "Najít ŘJ": while a search runs the button says so and waits; its result lists every port
+    // tried under the bar, each with what came of it. A port offered (the unit answered there) is
+    // connected to with a click; nothing else is.
+    struct FoundPort {
+        QString port;
+        QString text;  // what came of it
+        bool offered = false;
+    };
+    void setFinding(bool running);
+    void showFoundPorts(const QString& summary, const QList<FoundPort>& ports);
+    [[nodiscard]] QStringList foundPortLines() const;
+    // Connects to the n-th port of the last result when it was offered (as a click on it does).
+    bool pickFoundPort(int index);
     [[nodiscard]] QString portChoice() const;
 
     [[nodiscard]] static QString linkStatusText(model::LinkState state, const QString& reason);
@@ -88,6 +104,8 @@ signals:
     void vehicleClicked();
     // The technician asked to (re)connect to this port.
     void connectRequested(const QString& port);
+    // "Najít ŘJ" was pressed.
+    void findRequested();
 
 private:
     void showPortChoicePending();
@@ -95,6 +113,10 @@ private:
     QComboBox* m_portChoice = nullptr;
     QString m_portInUse;
     QPushButton* m_connect = nullptr;
+    QPushButton* m_find = nullptr;
+    QFrame* m_foundPopup = nullptr;
+    QListWidget* m_foundList = nullptr;
+    QList<FoundPort> m_found;
     QLabel* m_link = nullptr;
     QLabel* m_replies = nullptr;
     QLabel* m_waiting = nullptr;

@@ -4,18 +4,36 @@
 #include "ui/QtUserDialogs.h"
 #include "ui/WidgetKit.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWindow>
 
 namespace vorn::ui {
+
+namespace {
+
+// Eight tabs in the window's 632 pixels: each caption gets a little less room on its sides than the
+// desktop style gives, so that the last tab is not cut off.
+class TightTabs : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int v = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? std::max(8, v - 12) : v;
+    }
+};
+
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
@@ -34,6 +52,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_pages->setFont(arialFont(12));
     m_pages->setUsesScrollButtons(false);
     m_pages->tabBar()->setExpanding(false);
+    auto* tabStyle = new TightTabs;
+    tabStyle->setParent(m_pages->tabBar());
+    m_pages->tabBar()->setStyle(tabStyle);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_pageSetByCode)
             emit pageChangedByUser(index);

@@ -4,6 +4,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,6 +29,10 @@ const QColor kLambdaTrace{0, 0, 160};
 const QColor kTpsTrace{0, 110, 0};
 const QColor kPositionTrace{140, 60, 0};
 const QColor kTpsBoundary{0, 160, 160};
+// A second recording over the first: one colour for its three traces, apart from all of the first's.
+const QColor kOverlayTrace{230, 120, 0};
+const QColor kMarker{150, 0, 150};
+const QColor kCursor{90, 90, 90};
 
 struct Strip {
     QString title;
@@ -47,8 +52,10 @@ QString axisText(int count, bool volts)
     return volts ? model::voltsNumber(count, 1) : QString::number(count);
 }
 
-// The trace as one polyline: per pixel column the first, lowest, highest and last reading.
-void drawTrace(QPainter& p, const QRect& r, const TraceChartData& d, const Strip& s)
+// The trace as one polyline: per pixel column the first, lowest, highest and last reading. The
+// samples' times plus shiftMs are on the span's scale.
+void drawTrace(QPainter& p, const QRect& r, const TraceChartData& d, const Strip& s,
+               std::span<const model::Reading> samples, std::int64_t shiftMs, const QColor& colour)
 {
     const std::int64_t span = std::max<std::int64_t>(1, d.toMs - d.fromMs);
     std::vector<QPointF> points;
@@ -66,8 +73,8 @@ void drawTrace(QPainter& p, const QRect& r, const TraceChartData& d, const Strip
         }
         points.emplace_back(x, yOf(r, last, s.scale));
     };
-    for (const model::Reading& sample : model::timeWindow(d.samples, d.fromMs, d.toMs)) {
-        const int c = static_cast<int>((sample.timeMs - d.fromMs) * (r.width() - 1) / span);
+    for (const model::Reading& sample : model::timeWindow(samples, d.fromMs - shiftMs, d.toMs - shiftMs)) {
+        const int c = static_cast<int>((sample.timeMs + shiftMs - d.fromMs) * (r.width() - 1) / span);
         const int v = sample.*s.field;
         if (c != column) {
             flush();
@@ -82,8 +89,14 @@ void drawTrace(QPainter& p, const QRect& r, const TraceChartData& d, const Strip
     if (points.empty())
         return;
     // A one-pixel pen without antialiasing takes the raster engine's fast path.
-    p.setPen(QPen(s.colour, 1));
+    p.setPen(QPen(colour, 1));
     p.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+int columnOf(const QRect& plot, const TraceChartData& d, std::int64_t t)
+{
+    const std::int64_t span = std::max<std::int64_t>(1, d.toMs - d.fromMs);
+    return plot.left() + static_cast<int>((t - d.fromMs) * (plot.width() - 1) / span);
 }
 
 void drawLevel(QPainter& p, const QRect& r, int count, int scale, const QColor& colour)
@@ -115,11 +128,14 @@ void paintTraceChart(QPainter& p, const QRect& rect, const TraceChartData& d)
     const int plotHeight = rect.height() - kTimeAxisHeight - 2 * kStripGap;
     const std::array<int, 3> heights{plotHeight / 2, plotHeight / 4, plotHeight - plotHeight / 2 - plotHeight / 4};
     int top = rect.top();
+    QRect firstPlot;
     QRect lastPlot;
     for (std::size_t i = 0; i < strips.size(); ++i) {
         const Strip& s = strips[i];
         const QRect plot(rect.left() + kAxisWidth, top, rect.width() - kAxisWidth - 4, heights[i]);
         lastPlot = plot;
+        if (i == 0)
+            firstPlot = plot;
         p.fillRect(plot, kPlotBackground);
         p.setPen(kGrid);
         for (int q = 1; q < 4; ++q) {
@@ -148,7 +164,9 @@ void paintTraceChart(QPainter& p, const QRect& rect, const TraceChartData& d)
                 drawLevel(p, plot, boundary, s.scale, kTpsBoundary);
         }
         p.setClipRect(plot);
-        drawTrace(p, plot, d, s);
+        if (!d.overlay.empty())
+            drawTrace(p, plot, d, s, d.overlay, d.overlayShiftMs, kOverlayTrace);
+        drawTrace(p, plot, d, s, d.samples, 0, s.colour);
         p.setClipping(false);
         top += heights[i] + kStripGap;
     }
@@ -160,13 +178,64 @@ void paintTraceChart(QPainter& p, const QRect& rect, const TraceChartData& d)
         const std::int64_t t = d.fromMs + span * q / 4;
         const int x = lastPlot.left() + static_cast<int>((t - d.fromMs) * (lastPlot.width() - 1) / span);
         const double seconds = static_cast<double>(t - d.originMs) / 1000.0;
-        const QString text = QStringLiteral("%1 s").arg(seconds, 0, 'f', span < 20000 ? 1 : 0);
+        const QString text = d.timeOfDayAxis && d.originWallClock
+                                 ? timeOfDayText(d, t, span < 20000)
+                                 : QStringLiteral("%1 s").arg(seconds, 0, 'f', span < 20000 ? 1 : 0);
         const int w = 60;
         const int left = q == 0 ? x : (q == 4 ? x - w : x - w / 2);
         const auto align = q == 0 ? Qt::AlignLeft : (q == 4 ? Qt::AlignRight : Qt::AlignHCenter);
         p.drawText(QRect(left, lastPlot.bottom() + 2, w, kTimeAxisHeight), align | Qt::AlignTop, text);
     }
+
+    // Markers and cursors run over all three strips.
+    const int linesTop = firstPlot.top() + 1;
+    const int linesBottom = lastPlot.bottom() - 1;
+    const auto shown = std::lower_bound(d.markers.begin(), d.markers.end(), d.fromMs,
+                                        [](const model::TraceMarker& m, std::int64_t t) { return m.timeMs < t; });
+    for (auto m = shown; m != d.markers.end() && m->timeMs <= d.toMs; ++m) {
+        const int x = columnOf(lastPlot, d, m->timeMs);
+        p.setPen(QPen(kMarker, 1));
+        p.drawLine(x, linesTop, x, linesBottom);
+        const QString label = m->note.isEmpty() ? QString::number(m - d.markers.begin() + 1)
+                                                : QStringLiteral("%1 %2").arg(m - d.markers.begin() + 1).arg(m->note);
+        const int w = p.fontMetrics().horizontalAdvance(label) + 4;
+        // The label stands right of its line, or left of it near the right end.
+        const QRect box(x + w + 2 > firstPlot.right() ? x - w - 1 : x + 2, firstPlot.top() + 14, w, 13);
+        p.fillRect(box, kPlotBackground);
+        p.drawText(box, Qt::AlignCenter, label);
+    }
+    for (const auto& cursor : {d.cursorA, d.cursorB}) {
+        if (!cursor || *cursor < d.fromMs || *cursor > d.toMs)
+            continue;
+        const int x = columnOf(lastPlot, d, *cursor);
+        p.setPen(QPen(kCursor, 1, cursor == d.cursorA && d.cursorB ? Qt::SolidLine : Qt::DashLine));
+        p.drawLine(x, linesTop, x, linesBottom);
+    }
     p.restore();
+}
+
+TimeColumns timeColumns(const QRect& rect)
+{
+    return {rect.left() + kAxisWidth, std::max(1, rect.width() - kAxisWidth - 4)};
+}
+
+std::int64_t timeAtColumn(const QRect& rect, const TraceChartData& d, int x)
+{
+    const TimeColumns c = timeColumns(rect);
+    const int column = std::clamp(x - c.left, 0, c.width - 1);
+    const std::int64_t span = std::max<std::int64_t>(1, d.toMs - d.fromMs);
+    return d.fromMs + (c.width > 1 ? column * span / (c.width - 1) : 0);
+}
+
+QString timeOfDayText(const TraceChartData& d, std::int64_t timeMs, bool tenths)
+{
+    if (!d.originWallClock)
+        return {};
+    const QDateTime at = d.originWallClock->addMSecs(timeMs - d.originMs);
+    QString text = at.time().toString(QStringLiteral("HH:mm:ss"));
+    if (tenths)
+        text += QStringLiteral(".%1").arg(at.time().msec() / 100);
+    return text;
 }
 
 TraceChart::TraceChart(QWidget* parent) : QWidget(parent)
@@ -174,6 +243,31 @@ TraceChart::TraceChart(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMinimumSize(200, 150);
+    setMouseTracking(true);
+}
+
+void TraceChart::mouseMoveEvent(QMouseEvent* event)
+{
+    const TimeColumns c = timeColumns(rect());
+    const int x = event->position().toPoint().x();
+    if (x < c.left || x >= c.left + c.width)
+        emit hovered(std::nullopt);
+    else
+        emit hovered(timeAt(x));
+}
+
+void TraceChart::mousePressEvent(QMouseEvent* event)
+{
+    const TimeColumns c = timeColumns(rect());
+    const int x = event->position().toPoint().x();
+    if (event->button() == Qt::LeftButton && x >= c.left && x < c.left + c.width)
+        emit clicked(timeAt(x));
+}
+
+void TraceChart::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit hovered(std::nullopt);
 }
 
 void TraceChart::setData(const TraceChartData& data)

@@ -7,10 +7,13 @@
 
 #include "model/ConfigDocument.h"
 #include "model/LiveTrace.h"
+#include "model/SpanFigures.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class QPainter;
@@ -30,7 +33,32 @@ struct TraceChartData {
     // False until the tool has a configuration (read or loaded): the levels are not drawn then,
     // since a 0 would read as a real threshold.
     bool thresholdsKnown = true;
+    // The local date and time at originMs, when known (the cursor's readout gives the time of day
+    // from it); with timeOfDayAxis the time axis is written in it too.
+    std::optional<QDateTime> originWallClock;
+    bool timeOfDayAxis = false;
+    // Markers on the samples' time scale, time-ordered, drawn as lines labelled with their number
+    // (their place in this list, from 1) and note.
+    std::span<const model::TraceMarker> markers;
+    // The cursors (the fixed one and the one under the mouse), on the samples' time scale.
+    std::optional<std::int64_t> cursorA;
+    std::optional<std::int64_t> cursorB;
+    // A second recording drawn over the first in another colour: its samples' times plus
+    // overlayShiftMs are on the first's scale.
+    std::span<const model::Reading> overlay;
+    std::int64_t overlayShiftMs = 0;
 };
+
+// Where the traces are drawn inside a chart's rectangle, left to right: the time axis's columns.
+struct TimeColumns {
+    int left = 0;
+    int width = 1;
+};
+[[nodiscard]] TimeColumns timeColumns(const QRect& rect);
+// The time under the pixel column x, within the span (a column outside gives the nearer end).
+[[nodiscard]] std::int64_t timeAtColumn(const QRect& rect, const TraceChartData& data, int x);
+// The wall clock's text of a moment on the samples' scale ("09:30:17.3"), empty without a wall clock.
+[[nodiscard]] QString timeOfDayText(const TraceChartData& data, std::int64_t timeMs, bool tenths);
 
 // The tool's live readings over the spanMs that end at endMs, with the thresholds of its block
 // (drawn once it has one): what the page "Graf" shows of the present and the report prints.
@@ -50,9 +78,20 @@ public:
     [[nodiscard]] const TraceChartData& data() const { return m_data; }
     // How many times new data asked for a repaint (for the tests of repaint coalescing).
     [[nodiscard]] int frameCount() const { return m_frames; }
+    // The moment under the widget's pixel column x.
+    [[nodiscard]] std::int64_t timeAt(int x) const { return timeAtColumn(rect(), m_data, x); }
+
+signals:
+    // The mouse moved over the traces (the moment under it), or left them (nothing).
+    void hovered(std::optional<std::int64_t> timeMs);
+    // A click of the left button on the traces.
+    void clicked(std::int64_t timeMs);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     TraceChartData m_data;

@@ -85,3 +85,37 @@ TEST(VornsimControl, SwitchesFaultsKeepingTheDelaysAndReadsStatsAndQuit)
         EXPECT_FALSE(parseControl(bad, current, error)) << bad;
     }
 }
+
+TEST(VornsimOptions, ReadsTheCalibrationScenarioTheHeldThrottleAndTheProbe)
+{
+    std::string error;
+    const auto o = parseOptions({"--scenario", "calibration", "--throttle=65", "--probe-lag-ms", "250",
+                                 "--probe-bias-mv=-120"},
+                                error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->calibrationScenario);
+    EXPECT_EQ(o->throttle, 65.0);
+    EXPECT_EQ(o->probe, (ProbeBehaviour{250, -120}));
+    EXPECT_FALSE(parseOptions({"--scenario", "racing"}, error));
+    EXPECT_NE(error.find("unknown scenario"), std::string::npos);
+    EXPECT_FALSE(parseOptions({"--throttle", "256"}, error));
+    EXPECT_FALSE(parseOptions({"--probe-bias-mv", "1001"}, error));
+}
+
+TEST(VornsimControl, HoldsTheThrottleAndChangesTheProbe)
+{
+    std::string error;
+    const auto held = parseControl("throttle 120", {}, error);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->kind, ControlCommand::Kind::Throttle);
+    EXPECT_EQ(held->throttleMode, ControlCommand::ThrottleMode::Held);
+    EXPECT_EQ(held->throttle, 120.0);
+    EXPECT_EQ(parseControl("throttle sweep", {}, error)->throttleMode, ControlCommand::ThrottleMode::Sweep);
+    EXPECT_EQ(parseControl("throttle script", {}, error)->throttleMode, ControlCommand::ThrottleMode::Script);
+    EXPECT_FALSE(parseControl("throttle -1", {}, error));
+    const auto probe = parseControl("probe 300 -50", {}, error);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->probe, (ProbeBehaviour{300, -50}));
+    EXPECT_EQ(parseControl("probe 0", {}, error)->probe, (ProbeBehaviour{0, 0}));
+    EXPECT_FALSE(parseControl("probe lazy", {}, error));
+}

@@ -293,7 +293,7 @@ TEST_F(ToolTest, StartedForTheScreenTheToolOpensThePortOnlyAfterTheFirstFrame)
     // The other pages are there, in their places, with what the settings give them.
     ASSERT_TRUE(tool->otherPagesBuilt());
     auto* tabs = form->PageControl1();
-    ASSERT_EQ(tabs->count(), 7);  // and the compare page and the chart
+    ASSERT_EQ(tabs->count(), 8);  // and the compare page, the chart and the calibration page
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(tabs->widget(i), form->page(static_cast<vorn::ui::Page>(i))) << i;
     EXPECT_EQ(tabs->tabText(4), QStringLiteral("On board diagnostics"));

@@ -4,11 +4,13 @@
 #include "app/TestDriver.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,29 @@ TEST_F(TestDriverTest, CloseAnswersTheQuestionThatComes)
         EXPECT_EQ(m_window.asked, c.asks ? 1 : 0);
         EXPECT_EQ(output().find("box\tPozor !!!\tprvní\\ndruhý\n") != std::string::npos, c.asks);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TestDriverTest, ShowBringsANamedTabToTheFrontAndSetTypesIntoAnEditableBox)
+{
+    auto* tabs = new QTabWidget(&m_window);
+    auto* first = new QWidget;
+    first->setObjectName(QStringLiteral("TabSheet1"));
+    auto* second = new QWidget;
+    second->setObjectName(QStringLiteral("TabSheet9"));
+    tabs->addTab(first, QStringLiteral("Nastawienia"));
+    tabs->addTab(second, QStringLiteral("Kalibrace"));
+    auto* box = new QComboBox(&m_window);
+    box->setObjectName(QStringLiteral("PortChoice"));
+    box->setEditable(true);
+    send("show TabSheet9\nshow Button2\nset PortChoice /dev/pts/5\n");
+    ASSERT_TRUE(waitFor("set PortChoice /dev/pts/5\n"));
+    EXPECT_EQ(tabs->currentWidget(), second);
+    EXPECT_EQ(box->currentText(), QStringLiteral("/dev/pts/5"));
+    EXPECT_EQ(output(), "shown TabSheet9\nerror no tab Button2\nset PortChoice /dev/pts/5\n");
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(WindowTest, PagesComeInOrderWithTheirNamesAndCaptions)
     const std::pair<const char*, const char*> pages[] = {
         {"TabSheet1", "Nastawienia"}, {"TabSheet2", "odczyt "}, {"TabSheet3", "Servis"},
         {"TabSheet4", "Lambda / TPS status"}, {"TabSheet6", "On board diagnostics"}, {"TabSheet7", "Porovnání"},
-        {"TabSheet8", "Graf"}};
+        {"TabSheet8", "Graf"}, {"TabSheet9", "Kalibrace"}};
     QTabWidget* tabs = window->PageControl1();
     ASSERT_EQ(tabs->objectName(), QStringLiteral("PageControl1"));
     ASSERT_EQ(tabs->count(), static_cast<int>(std::size(pages)));
@@ -231,7 +231,8 @@ TEST_F(WindowTest, DiagnosticValuesAreReadOnlyOnGreyExceptTheMileage)
 
 TEST_F(WindowTest, EverySpinEditorRunsFromZeroTo255InStepsOfOne)
 {
-    const QList<QSpinBox*> spins = window->findChildren<QSpinBox*>();
+    // The register editors; the calibration page's own settings (shares, margin) have their ranges.
+    const QList<QSpinBox*> spins = window->page(Page::Registers)->findChildren<QSpinBox*>();
     EXPECT_EQ(spins.size(), 19);
     for (QSpinBox* spin : spins) {
         SCOPED_TRACE(spin->objectName().toStdString());

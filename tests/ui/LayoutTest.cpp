@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace vorn::ui::testing {
@@ -29,7 +30,7 @@ QList<QWidget*> placedWidgets(const MainWindow& window)
         for (QWidget* widget : window.PageControl1()->widget(i)->findChildren<QWidget*>()) {
             if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
                 continue;
-            if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
+            if (qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) || qobject_cast<QTabBar*>(widget->parentWidget()))
                 continue;
             if (widget->parentWidget() && widget->parentWidget()->objectName() == QLatin1String("qt_scrollarea_viewport"))
                 continue;
@@ -93,8 +94,11 @@ TEST_F(WindowTest, NoCaptionIsCutOff)
         SCOPED_TRACE(widget->objectName().toStdString());
         const QFontMetrics metrics(widget->font());
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap() && !label->text().isEmpty()) {
-            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
-            EXPECT_LE(metrics.height(), label->contentsRect().height());
+            // A caption of several lines: each line across, all of them down.
+            const QStringList lines = label->text().split(u'\n');
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+            EXPECT_LE(metrics.height() * lines.size(), label->contentsRect().height());
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
             // The text may touch the bevel, not the outline.
             EXPECT_LE(metrics.horizontalAdvance(button->text()), button->width() - 2);

@@ -8,8 +8,11 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
@@ -30,6 +33,17 @@ public:
         QLabel* switching = nullptr;        // ChartSwitching
         QLabel* richShare = nullptr;        // ChartRichShare
         QLabel* lambdaRange = nullptr;      // ChartLambdaRange
+        QPushButton* marker = nullptr;      // ChartMarker: a marker here (also the key M)
+        QLineEdit* note = nullptr;          // ChartNote: the next marker's note
+        QPushButton* previous = nullptr;    // ChartPrevMarker
+        QPushButton* next = nullptr;        // ChartNextMarker
+        QPushButton* overlay = nullptr;     // ChartOverlay: a second recording over the first, enabled while replaying
+        QComboBox* align = nullptr;         // ChartAlign: "začátky", "značka 1" …
+        QPushButton* exportSpan = nullptr;  // ChartExport: the shown span as PNG or CSV
+        QLabel* cursor = nullptr;           // ChartCursor: the values under the cursor
+        QLabel* cursorSpan = nullptr;       // ChartCursorSpan: between the two cursors
+        // ChartRegime0..3: the figures of each load regime over the shown span, in regime order.
+        std::array<QLabel*, 4> regimes{};
     };
 
     explicit ChartView(QWidget* parent = nullptr);
@@ -38,6 +52,8 @@ public:
 signals:
     // The page became visible: what it shows may be stale.
     void shown();
+    // The key M on the page, outside the note's field.
+    void markerKey();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,6 +14,10 @@ RecordingController::RecordingController(ChartView& view, const PageContext& pag
 {
     connect(m_view.handles().record, &QPushButton::clicked, this, &RecordingController::recordClick);
     connect(&m_document, &model::ConfigDocument::liveChanged, this, &RecordingController::onLive);
+    connect(&m_document, &model::ConfigDocument::markerAdded, this, [this](const model::TraceMarker& marker) {
+        if (recording())
+            check(m_recorder.marker(marker.timeMs, marker.note));
+    });
     connect(&m_document, &model::ConfigDocument::changed, this, [this](model::RegisterSet registers) {
         if (registers.intersects(model::kThresholdRegisters))
             writeThresholds();

@@ -256,6 +256,24 @@ bool writeCustomerReport(const QString& path, const CustomerReportContent& c, QS
         heading(p, y, QStringLiteral("Konfigurace v ŘJ (registry 1 až 32)"));
         registerTable(p, y, c);
 
+        if (!c.probeTest.isEmpty()) {
+            // The figures in two columns, the last two lines (resolution, verdict) across: the chart
+            // below keeps its room.
+            heading(p, y, QStringLiteral("Test sondy"));
+            const int figures = std::max<int>(0, static_cast<int>(c.probeTest.size()) - 2);
+            const int rows = (figures + 1) / 2;
+            const int half = kContentWidth / 2;
+            for (int i = 0; i < figures; ++i)
+                cell(p, QRect(kMargin + (i < rows ? 0 : half), y + (i % rows) * kRowLine, half - 6, kRowLine),
+                     c.probeTest[i], Qt::AlignLeft, 8);
+            y += rows * kRowLine;
+            for (int i = figures; i < c.probeTest.size(); ++i) {
+                cell(p, QRect(kMargin, y, kContentWidth, kRowLine), c.probeTest[i], Qt::AlignLeft, 8, i + 1 == c.probeTest.size());
+                y += kRowLine;
+            }
+            y += 2;
+        }
+
         heading(p, y, QStringLiteral("Průběh za posledních 60 s"));
         // The chart takes what the notes and the signatures leave.
         const int rest = kPageHeight - kMargin - 24 - 46 - 28 - kLine - 4;

@@ -9,6 +9,7 @@
 #include "ui/TraceChart.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,8 @@ struct CustomerReportContent {
     std::array<QString, model::kRegisterCount> iniNames;
     ui::TraceChartData chart;
     QString notes;
+    // The last probe test of the calibration page, a line a figure; none when it has not run.
+    QStringList probeTest;
 };
 
 // The register table's rows: number, name (as every view names the register), the value in the

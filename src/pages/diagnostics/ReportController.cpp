@@ -122,6 +122,8 @@ CustomerReportContent ReportController::content() const
     c.iniNames = m_iniNames;
     // The last minute up to now, whatever the page "Graf" is showing.
     c.chart = ui::liveChartData(m_document, m_clock.nowMs(), kReportChartMs);
+    if (m_probeTest)
+        c.probeTest = m_probeTest();
     return c;
 }
 

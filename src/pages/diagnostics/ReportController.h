@@ -41,6 +41,8 @@ public:
     [[nodiscard]] CustomerReportContent content() const;
     // TESTER.INI's register names (empty where it gives none), for the register table.
     void setRegisterNames(const std::array<QString, model::kRegisterCount>& names) { m_iniNames = names; }
+    // Where the last probe test's lines come from (the calibration page); none by default.
+    void setProbeTest(std::function<QStringList()> lines) { m_probeTest = std::move(lines); }
 
 private:
     DiagnosticsView& m_view;
@@ -54,6 +56,7 @@ private:
     std::optional<store::VehicleDetails> m_vehicle;
     std::function<model::VisitRecords()> m_visit;
     std::array<QString, model::kRegisterCount> m_iniNames;
+    std::function<QStringList()> m_probeTest;
 };
 
 }  // namespace vorn::pages

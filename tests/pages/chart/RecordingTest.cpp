@@ -228,7 +228,9 @@ TEST_F(Recording, AReplayIsScrolledAndZoomedWithTheFiguresOfTheShownSpan)
     dialogs.answerOpen(path);
     click("ChartOpen");
     ASSERT_TRUE(tool->chart().replaying());
-    EXPECT_EQ(text("ChartSource"), QStringLiteral("Záznam: zaznam_2026-12-14_10-00-00.csv"));
+    EXPECT_EQ(text("ChartSource"),
+              QStringLiteral("Záznam 14. 12. 2026 10:00:00, 0:30 min: zaznam_2026-12-14_10-00-00.csv"))
+        << "a recording without its start line starts when its name says";
     EXPECT_EQ(dialogs.last(ScriptedDialogs::Kind::OpenFile)->options.directory, logsFolder());
     auto* scroll = form->control<QScrollBar>("ChartScroll");
     EXPECT_TRUE(scroll->isEnabled());
