@@ -77,7 +77,19 @@ bool PtyServer::openSentLog(const std::string& path, std::string& error)
         return false;
     }
     m_unit.keepSentReplies(true);
+    // The monotonic clock's reading at the unit's start, so that whoever reads the record can set
+    // its times beside their own.
+    std::fprintf(m_sentLog, "clock %lld\n", static_cast<long long>(m_startNs));
+    std::fflush(m_sentLog);
     return true;
+}
+
+void PtyServer::writeLineEvent(const char* what)
+{
+    if (!m_sentLog)
+        return;
+    std::fprintf(m_sentLog, "%.3f line %s\n", static_cast<double>(clock()) / 1000.0, what);
+    std::fflush(m_sentLog);
 }
 
 Micros PtyServer::clock() const { return (monotonicNs() - m_startNs) / 1000; }
@@ -99,6 +111,7 @@ bool PtyServer::open(std::string& error)
         return false;
     }
     m_slavePath = name;
+    m_heardOnLine = false;
     // Raw: no echo, no line editing, no translation of CR or NL, no signals from bytes: 0x03 is a
     // trail byte here, not Ctrl-C.
     termios tio{};
@@ -164,6 +177,7 @@ void PtyServer::hangUp()
     // pseudo-terminal is soon given to another one, which nobody must take for ours.
     closeLine();
     removeLink();
+    writeLineEvent("hang-up");
     std::fprintf(stderr, "vornsim-unit: hung up the line\n");
 }
 
@@ -172,6 +186,7 @@ bool PtyServer::replug(std::string& error)
     closeLine();
     m_unit.replug();
     ++m_replugs;
+    writeLineEvent("replug");
     if (!open(error))
         return false;
     std::fprintf(stderr, "vornsim-unit: new line %s\n", m_slavePath.c_str());
@@ -214,16 +229,18 @@ void PtyServer::writeSentLog(bool lineTookAll)
     const auto replies = m_unit.takeSentReplies();
     if (replies.empty())
         return;
-    const double ms = static_cast<double>(clock()) / 1000.0;
+    const auto ms = [](Micros at) { return static_cast<double>(at) / 1000.0; };
     for (const auto& r : replies) {
         // A reply finished in a batch the line did not take whole may have lost its bytes.
         const std::string state = !lineTookAll ? std::string("lost")
             : r.fault == Fault::None           ? std::string("whole")
                                                : std::string(faultName(r.fault));
-        std::fprintf(m_sentLog, "%.3f %s %s ", ms, kindName(r.kind), state.c_str());
+        // When its last byte was written, then what it is, and when its first byte was written
+        // and the longest quiet between two writes of it: what the line carried.
+        std::fprintf(m_sentLog, "%.3f %s %s ", ms(r.lastOutAt), kindName(r.kind), state.c_str());
         for (const auto b : r.bytes)
             std::fprintf(m_sentLog, "%02X", b);
-        std::fputc('\n', m_sentLog);
+        std::fprintf(m_sentLog, " %.3f %.3f\n", ms(r.firstOutAt), ms(r.longestQuiet));
     }
     std::fflush(m_sentLog);
 }
@@ -237,6 +254,11 @@ void PtyServer::readMaster(bool verbose)
             const Micros at = clock();
             if (verbose)
                 logBytes("in ", at, buf, static_cast<std::size_t>(n));
+            if (!m_heardOnLine) {
+                // How long the tool took to find this line shows from here.
+                m_heardOnLine = true;
+                writeLineEvent("first-bytes");
+            }
             m_unit.receive(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)), at);
             continue;
         }

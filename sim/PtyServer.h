@@ -33,8 +33,12 @@ public:
     // that name that is not a symbolic link is never replaced.
     void setLinkPath(std::string path) { m_linkPath = std::move(path); }
     // Before run(): writes each reply to the file once its last byte has gone out, one line each:
-    // milliseconds, poll/config/diag, "whole" or the fault that spoilt it ("lost" when the line
-    // would not take it), the bytes in hex.
+    // the milliseconds its last byte was written at, poll/config/diag, "whole" or the fault that
+    // spoilt it ("lost" when the line would not take it), the bytes in hex, the milliseconds its
+    // first byte was written at and the longest quiet between two writes of it. The first line is
+    // "clock NS", the monotonic clock at the start; a hang-up and a new line are written as
+    // "MS line hang-up" and "MS line replug", the first bytes that came on a line as "MS line
+    // first-bytes".
     [[nodiscard]] bool openSentLog(const std::string& path, std::string& error);
 
     // Creates the pseudo-terminal pair in raw mode. On failure returns false and says why.
@@ -54,6 +58,7 @@ private:
     [[nodiscard]] Micros clock() const;
     void flushDue(bool verbose);
     void writeSentLog(bool lineTookAll);
+    void writeLineEvent(const char* what);
     void closeLine();
     [[nodiscard]] bool pointLink(std::string& error);
     void removeLink();
@@ -72,6 +77,7 @@ private:
     std::uint64_t m_replugs = 0;
     std::string m_linkPath;
     bool m_linkMade = false;
+    bool m_heardOnLine = false;  // bytes have come on the current line
     std::FILE* m_sentLog = nullptr;
 };
 

@@ -242,7 +242,7 @@ void SimUnit::send(ReplyKind kind, std::vector<std::uint8_t> reply, Micros at)
     }
     for (std::size_t i = 0; i < reply.size(); ++i) {
         const Micros pause = i >= pauseFrom ? m_fault.pause : 0;
-        m_output.push_back({start + byteDoneAfter(i) + pause, reply[i]});
+        m_output.push_back({start + byteDoneAfter(i) + pause, reply[i], i == pauseFrom ? pause : 0});
     }
     m_lineFreeAt = m_output.back().at;
     ++m_counters.repliesSent;
@@ -284,16 +284,51 @@ std::optional<Micros> SimUnit::nextOutputAt() const
     return m_output.front().at;
 }
 
+void SimUnit::delayQueued(Micros by)
+{
+    for (auto& b : m_output)
+        b.at += by;
+    for (auto& p : m_pendingSent)
+        p.lastByteAt += by;
+    m_lineFreeAt += by;
+}
+
 std::vector<OutByte> SimUnit::takeTimedOutput(Micros upTo)
 {
     std::vector<OutByte> out;
-    while (!m_output.empty() && m_output.front().at <= upTo) {
+    while (!m_output.empty()) {
+        const OutByte& next = m_output.front();
+        if (next.quietBefore > 0 && m_lastTakenAt + next.quietBefore > next.at - byteDoneAfter(0)) {
+            // The bytes before the pause went out late (or are going out in this very take): the
+            // rest of the line waits, so that the pause is on the line as long as it was meant.
+            delayQueued(m_lastTakenAt + next.quietBefore + byteDoneAfter(0) - next.at);
+            m_output.front().quietBefore = 0;
+        }
+        if (m_output.front().at > upTo)
+            break;
         out.push_back(m_output.front());
         m_output.pop_front();
+        m_lastTakenAt = upTo;
     }
     m_counters.bytesSent += out.size();
+    // Each byte taken belongs to the oldest reply not yet all taken out.
+    std::size_t n = out.size();
+    for (auto& p : m_pendingSent) {
+        if (n == 0)
+            break;
+        auto& r = p.reply;
+        const std::size_t take = std::min(n, r.bytes.size() - p.taken);
+        if (take == 0)
+            continue;
+        if (p.taken == 0)
+            r.firstOutAt = r.lastOutAt = upTo;
+        r.longestQuiet = std::max(r.longestQuiet, upTo - r.lastOutAt);
+        r.lastOutAt = upTo;
+        p.taken += take;
+        n -= take;
+    }
     // Replies go out in order and each ends at its last byte, so the finished ones lead the queue.
-    while (!m_pendingSent.empty() && m_pendingSent.front().lastByteAt <= upTo) {
+    while (!m_pendingSent.empty() && m_pendingSent.front().taken == m_pendingSent.front().reply.bytes.size()) {
         m_sent.push_back(std::move(m_pendingSent.front().reply));
         m_pendingSent.pop_front();
     }

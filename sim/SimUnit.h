@@ -38,16 +38,24 @@ namespace vorn::sim {
 struct OutByte {
     Micros at;           // when the byte is complete on the tool's side
     std::uint8_t value;
+    // A pause the reply keeps before this byte (pause-in-reply), counted from the byte before it
+    // as it went out: a driver that wakes late must not put both halves on the line in one go.
+    Micros quietBefore = 0;
 };
 
 enum class ReplyKind : std::uint8_t { Poll, Configuration, Diagnostics };
 
 // A reply whose last byte has gone out: what it answered, the fault that spoilt it (None: it went
-// out whole) and the bytes as they went on the line.
+// out whole), the bytes as they went on the line, and when they were taken out for the line (the
+// driver takes them out as it writes them): the first and the last, and the longest quiet between
+// two of them, so that what the line carried can be told apart from what was meant.
 struct SentReply {
     ReplyKind kind = ReplyKind::Poll;
     Fault fault = Fault::None;
     std::vector<std::uint8_t> bytes;
+    Micros firstOutAt = 0;
+    Micros lastOutAt = 0;
+    Micros longestQuiet = 0;
 };
 
 struct UnitCounters {
@@ -85,7 +93,9 @@ public:
 
     // When the next queued byte is due, if any.
     [[nodiscard]] std::optional<Micros> nextOutputAt() const;
-    // Removes and returns the bytes due at or before `upTo`, in order.
+    // Removes and returns the bytes due at or before `upTo`, in order; the caller puts them on the
+    // line at `upTo`. A pause inside a reply is never lost to a late caller: the bytes after it
+    // stay queued, and fall due the pause after the bytes before it were taken out.
     std::vector<std::uint8_t> takeOutput(Micros upTo);
     std::vector<OutByte> takeTimedOutput(Micros upTo);
 
@@ -152,12 +162,16 @@ private:
     Micros m_turnaround = kDefaultTurnaround;
     std::deque<OutByte> m_output;
     Micros m_lineFreeAt = 0;
+    Micros m_lastTakenAt = 0;  // when the last byte was taken out for the line
     bool m_lineDown = false;
 
     struct PendingReply {
         Micros lastByteAt;
         SentReply reply;
+        std::size_t taken = 0;  // bytes of it taken out so far
     };
+    // Moves every queued byte, and the replies they belong to, `by` later.
+    void delayQueued(Micros by);
     bool m_keepSent = false;
     std::deque<PendingReply> m_pendingSent;  // on the line, last byte not yet taken out
     std::vector<SentReply> m_sent;           // last byte taken out, not yet taken by the caller

@@ -104,6 +104,7 @@ bool InProcessSoak::start(std::string& error)
     }
 
     m_clock.start();
+    m_seen.clockNs = monotonicNs();
     m_driver = std::make_unique<FaultDriver>(*m_unit, FaultDriver::Config{m_options.durationMs, 250, m_options.seed});
     connect(m_driver.get(), &FaultDriver::calmBegan, this, [this] {
         m_clickTimer.stop();
@@ -145,7 +146,7 @@ void InProcessSoak::afterEvent()
     };
     if (st.bytesDiscarded != m_seenDiscarded) {
         m_seenDiscarded = st.bytesDiscarded;
-        ++m_seen.discards;
+        m_seen.discards.push_back({++m_seq, now()});
     }
     if (seen(st.configRepliesAccepted, m_seenConfigs)) {
         // The unit's block replaces the tool's: edits not sent are gone from it.
@@ -157,7 +158,7 @@ void InProcessSoak::afterEvent()
         m_seen.diags.push_back({++m_seq, now(), diagPage()});
     if (seen(st.pollRepliesAccepted, m_seenPolls) && !engine.emulationActive()) {
         const model::Reading& live = document.live();
-        m_seen.polls.push_back({++m_seq, now(), {live.tps, live.lambda, live.position}});
+        m_seen.polls.push_back({++m_seq, now(), {live.tps, live.lambda, live.position}, m_port->bytesInThisEvent()});
     }
 }
 
@@ -397,6 +398,7 @@ void InProcessSoak::verify(Report& r)
     if (m_unobserved > 0)
         r.fail(textf("%d acceptances came two in one event and could not be looked at", m_unobserved));
     judge(log, m_seen, r);
+    judgeReconnects(log, kReconnectLimitMs, r);
 }
 
 }  // namespace vorn::soak

@@ -72,7 +72,7 @@ private:
     CloseOutcome closeAsTechnician();
     void judgeClose(const CloseOutcome& closing, Report& report);
     void verify(Report& report);
-    [[nodiscard]] double now() const { return static_cast<double>(m_clock.elapsed()) / 1000.0; }
+    [[nodiscard]] double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e9; }
 
     SoakOptions m_options;
     QTemporaryDir m_work;

@@ -5,10 +5,12 @@ namespace vorn::soak {
 ObservedPort::ObservedPort(link::Port& inner, Hook after) : m_inner(inner), m_after(std::move(after))
 {
     m_inner.onBytes = [this](std::span<const std::uint8_t> bytes) {
+        m_bytesNow = bytes.size();
         if (onBytes)
             onBytes(bytes);
         if (m_after)
             m_after();
+        m_bytesNow = 0;
     };
     m_inner.onFailure = [this](const std::string& reason) {
         ++m_failures;

@@ -28,6 +28,9 @@ public:
 
     // Called with every frame the line took.
     void setWriteHook(WriteHook hook) { m_written = std::move(hook); }
+    // How many bytes came in the event being handled now (0 outside one): a reply accepted from a
+    // single read came whole into the tool's hands, whatever quiet it had on the line.
+    [[nodiscard]] std::size_t bytesInThisEvent() const { return m_bytesNow; }
 
     [[nodiscard]] int opens() const { return m_opens; }
     [[nodiscard]] int failedOpens() const { return m_failedOpens; }
@@ -42,6 +45,7 @@ private:
     int m_failedOpens = 0;
     int m_failures = 0;
     int m_failedWrites = 0;
+    std::size_t m_bytesNow = 0;
 };
 
 class ObservedTimerFactory final : public link::TimerFactory {

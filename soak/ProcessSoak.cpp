@@ -123,6 +123,7 @@ bool ProcessSoak::start(std::string& error)
     });
 
     m_clock.start();
+    m_clockNs = monotonicNs();
     m_driver = std::make_unique<FaultDriver>(
         *m_unit, FaultDriver::Config{m_options.durationMs, 250, m_options.seed});
     connect(m_driver.get(), &FaultDriver::calmBegan, this, [this] {
@@ -162,6 +163,7 @@ void ProcessSoak::click()
     // unit's RAM, so that the close at its end meets the question.
     const int drawn = static_cast<int>(splitmix(m_rng) % 100);
     const int roll = m_clicks.empty() ? 99 : drawn;
+    m_clickTimes.push_back(now());
     if (roll < 40) {
         command(QStringLiteral("click Button2"));
         ++m_clicks["Button2"];
@@ -186,6 +188,7 @@ void ProcessSoak::click()
 void ProcessSoak::finalRead(const char* button)
 {
     command(QStringLiteral("ok"));
+    m_clickTimes.push_back(now());
     command(QStringLiteral("click %1").arg(QString::fromLatin1(button)));
     ++m_clicks[std::string(button) + " (final)"];
     ++m_readClicks;
@@ -355,9 +358,16 @@ void ProcessSoak::finish()
     else if (toolStats.empty())
         r.fail("the program left no count of the replies it accepted");
     else
-        // Each new line, and each read (its second stage lets go what arrives meanwhile), may cost
-        // one poll reply.
-        judgePollCount(log, statValue(toolStats, "polls-accepted"), d.replugs() + m_readClicks, r);
+    {
+        // A poll reply missed needs a reason around it: a new line, or a click (a read's request
+        // lets a late poll reply go, a second stage what arrives meanwhile).
+        std::vector<double> clicksMs;
+        for (const double at : m_clickTimes)
+            clicksMs.push_back(at * 1000.0 - log.secondsOn(0, m_clockNs) * 1000.0);
+        judgePollCount(log, statValue(toolStats, "polls-accepted"), clicksMs, r);
+    }
+    if (logRead)
+        judgeReconnects(log, kReconnectLimitMs, r);
     if (!runningAtEnd)
         r.fail("the program was not running at the end");
     r.fail(m_violations);

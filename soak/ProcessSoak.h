@@ -50,7 +50,7 @@ private:
     void command(const QString& line);
     void readToolOutput();
     void finish();
-    [[nodiscard]] double now() const { return static_cast<double>(m_clock.elapsed()) / 1000.0; }
+    [[nodiscard]] double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e9; }
 
     SoakOptions m_options;
     QTemporaryDir m_work;
@@ -63,6 +63,8 @@ private:
     std::uint64_t m_rng = 0;
     std::map<std::string, int> m_clicks;
     int m_readClicks = 0;
+    std::vector<double> m_clickTimes;  // every click, on m_clock
+    std::int64_t m_clockNs = 0;        // the monotonic clock when m_clock started
     // What the program's driver wrote, with the time it was read.
     QByteArray m_toolOut;
     std::vector<std::pair<double, QString>> m_toolLines;

@@ -50,20 +50,54 @@ bool SentLog::load(const std::string& path, std::string& error)
         error = "cannot read " + path;
         return false;
     }
+    const auto number = [](const std::string& word, double& out) {
+        char* end = nullptr;
+        out = std::strtod(word.c_str(), &end);
+        return end && end != word.c_str() && *end == '\0';
+    };
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        std::string ms, kind, state, text;
-        Bytes bytes;
-        char* end = nullptr;
-        const double at = (words >> ms >> kind >> state >> text) ? std::strtod(ms.c_str(), &end) : 0;
-        if (!end || end == ms.c_str() || *end != '\0' || !fromHex(text, bytes)) {
+        std::string ms, kind, state, text, first, quiet;
+        if (!(words >> ms >> kind)) {
             ++badLines;
             continue;
         }
-        add({at, kind, state, std::move(bytes)});
+        if (ms == "clock") {
+            char* end = nullptr;
+            clockNs = std::strtoll(kind.c_str(), &end, 10);
+            if (!end || *end != '\0')
+                ++badLines;
+            continue;
+        }
+        double at = 0;
+        if (kind == "line") {
+            if (!(words >> state) || !number(ms, at))
+                ++badLines;
+            else
+                lineEvents.push_back({at, state});
+            continue;
+        }
+        Bytes bytes;
+        if (!(words >> state >> text) || !number(ms, at) || !fromHex(text, bytes)) {
+            ++badLines;
+            continue;
+        }
+        Entry e{at, kind, state, std::move(bytes)};
+        if (words >> first >> quiet && !(number(first, e.firstMs) && number(quiet, e.quietMs))) {
+            ++badLines;
+            continue;
+        }
+        add(std::move(e));
     }
     return true;
+}
+
+double SentLog::secondsOn(double unitMs, std::int64_t originNs) const
+{
+    if (clockNs == 0 || originNs == 0)
+        return unitMs / 1000.0;
+    return (unitMs + static_cast<double>(clockNs - originNs) / 1e6) / 1000.0;
 }
 
 void SentLog::add(Entry e)

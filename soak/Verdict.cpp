@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace vorn::soak {
 
@@ -36,8 +37,10 @@ std::string pollKey(const Bytes& b)
 
 struct Acceptance {
     std::uint64_t seq = 0;
-    double at = 0;
+    double ms = 0;  // on the unit's clock
     std::string key;
+    double at = 0;  // on the soak's clock, in seconds, as the report names it
+    std::size_t read = 0;  // the bytes of the read it was accepted in (0: not known)
 };
 
 struct Matched {
@@ -46,13 +49,16 @@ struct Matched {
     std::size_t whole = 0;
     std::size_t missed = 0;
     std::size_t unexcused = 0;
-    std::vector<double> unexcusedAtMs;  // the unit's time of the first few, for the report
+    double slowestMs = 0;  // the longest an acceptance came after its reply's last byte
+    std::map<std::string, std::size_t> reasons;  // of the misses, by reason
 };
 
-// Matches each acceptance to the next whole reply of `kind` with the same key, in order, marks
-// the reply used and fails each acceptance that has none.
-Matched matchInOrder(const SentLog& log, const std::string& kind, const KeyOf& keyOf,
-                     const std::vector<Acceptance>& accepted, const char* what, std::vector<bool>& used, Report& r)
+// Pairs each acceptance with the reply of `kind` that ended just before it: the latest one, after
+// the one paired before, whose last byte was written at most the read's window before the
+// acceptance, and which went out whole with the same key. Marks the reply used and fails each
+// acceptance that has none, saying what it looks like.
+Matched pairByTime(const SentLog& log, const std::string& kind, const KeyOf& keyOf,
+                   const std::vector<Acceptance>& accepted, const char* what, std::vector<bool>& used, Report& r)
 {
     std::vector<std::size_t> at;  // entries of this kind
     std::vector<std::string> keys;
@@ -62,83 +68,107 @@ Matched matchInOrder(const SentLog& log, const std::string& kind, const KeyOf& k
         at.push_back(i);
         keys.push_back(keyOf(log.entries[i].bytes));
     }
-    const auto whole = [&](std::size_t k) { return log.entries[at[k]].whole(); };
-    const auto unitSeconds = [&](std::size_t k) { return log.entries[at[k]].ms / 1000.0; };
+    const auto entry = [&](std::size_t k) -> const SentLog::Entry& { return log.entries[at[k]]; };
 
     Matched m;
     m.accepted = accepted.size();
     std::size_t cursor = 0;
     for (const auto& a : accepted) {
-        std::size_t k = cursor;
-        while (k < at.size() && !(whole(k) && keys[k] == a.key))
-            ++k;
-        if (k < at.size()) {
-            used[at[k]] = true;
-            cursor = k + 1;
+        // [cursor, last): the replies not yet paired that had ended when the tool accepted.
+        std::size_t last = cursor;
+        while (last < at.size() && entry(last).ms <= a.ms + kClockSlackMs)
+            ++last;
+        const auto inWindow = [&](std::size_t k) { return entry(k).ms >= a.ms - kReadWindowMs; };
+        std::size_t found = last;
+        for (std::size_t k = last; k-- > cursor && inWindow(k);) {
+            if (entry(k).whole() && keys[k] == a.key) {
+                found = k;
+                break;
+            }
+        }
+        if (found < last) {
+            used[at[found]] = true;
+            cursor = found + 1;
             ++m.matched;
+            m.slowestMs = std::max(m.slowestMs, a.ms - entry(found).ms);
             continue;
         }
-        std::size_t spoilt = cursor;
-        while (spoilt < at.size() && !(!whole(spoilt) && keys[spoilt] == a.key))
-            ++spoilt;
-        std::size_t earlier = cursor;
-        while (earlier > 0 && !(whole(earlier - 1) && keys[earlier - 1] == a.key))
+        const double seenAt = a.at;
+        std::size_t spoilt = last;
+        for (std::size_t k = last; k-- > cursor && inWindow(k);) {
+            if (!entry(k).whole() && keys[k] == a.key) {
+                spoilt = k;
+                break;
+            }
+        }
+        std::size_t later = last;
+        while (later < at.size() && !(entry(later).whole() && keys[later] == a.key))
+            ++later;
+        std::size_t earlier = last;
+        while (earlier > 0 && !(entry(earlier - 1).whole() && keys[earlier - 1] == a.key))
             --earlier;
-        if (spoilt < at.size())
-            r.fail(textf("[%.1f s] accepted a %s that went out spoilt (%s, at %.1f s of the unit's time): %s", a.at, what,
-                          log.entries[at[spoilt]].state.c_str(), unitSeconds(spoilt), a.key.c_str()));
+        if (spoilt < last) {
+            const auto& e = entry(spoilt);
+            // What the line carried and what the tool was handed: a quiet inside the reply as it
+            // was written, and all of it in one read, mean the tool's thread came to it too late.
+            std::string how;
+            if (e.quietMs >= 0)
+                how += textf("; written with %.0f ms of quiet inside, the first byte %.0f ms before the acceptance",
+                             e.quietMs, a.ms - e.startMs());
+            if (a.read > 0)
+                how += textf("; the tool took it from a read of %zu bytes", a.read);
+            r.fail(textf("[%.1f s] accepted a %s that went out spoilt (%s, at %.1f s of the unit's time): %s%s", seenAt,
+                          what, e.state.c_str(), e.ms / 1000.0, a.key.c_str(), how.c_str()));
+        }
         else if (earlier > 0)
-            r.fail(textf("[%.1f s] accepted a stale %s: the unit sent it at %.1f s of its time and sent others since: %s",
-                          a.at, what, unitSeconds(earlier - 1), a.key.c_str()));
+            r.fail(textf("[%.1f s] accepted a stale %s: the unit sent it at %.1f s of its time and sent others since "
+                         "or nothing within %.0f ms before: %s",
+                         seenAt, what, entry(earlier - 1).ms / 1000.0, kReadWindowMs, a.key.c_str()));
+        else if (later < at.size())
+            r.fail(textf("[%.1f s] accepted a %s before the unit had sent it (it did at %.1f s of its time): %s", seenAt,
+                          what, entry(later).ms / 1000.0, a.key.c_str()));
         else
-            r.fail(textf("[%.1f s] accepted a %s the unit never sent whole: %s", a.at, what, a.key.c_str()));
+            r.fail(textf("[%.1f s] accepted a %s the unit never sent whole: %s", seenAt, what, a.key.c_str()));
     }
     return m;
 }
 
-// Counts the whole replies of `kind` that were not accepted, and those of them without a reason.
-// Within a run of whole replies that look alike, which of them the tool took cannot be told, so a
-// run's misses are set against the reasons its replies have. Replies from endFrom on were on the
-// line when the run ended.
-void countMisses(const SentLog& log, const std::string& kind, const KeyOf& keyOf, const std::vector<bool>& used,
-                 std::size_t endFrom, Matched& m)
+// Every whole reply of `kind` the tool did not accept needs its own reason around it.
+void countMisses(const SentLog& log, const std::string& kind, const std::vector<bool>& used,
+                 const FaultsAround& around, const char* what, Matched& m, Report& r)
 {
-    std::vector<std::size_t> at;  // whole entries of this kind
-    std::vector<std::string> keys;
+    std::size_t named = 0;
     for (std::size_t i = 0; i < log.entries.size(); ++i) {
-        if (log.entries[i].kind == kind && log.entries[i].whole()) {
-            at.push_back(i);
-            keys.push_back(keyOf(log.entries[i].bytes));
+        const auto& e = log.entries[i];
+        if (e.kind != kind || !e.whole())
+            continue;
+        ++m.whole;
+        if (used[i])
+            continue;
+        ++m.missed;
+        if (const char* why = whyMayBeMissed(log, i, around)) {
+            ++m.reasons[why];
+            continue;
         }
+        ++m.unexcused;
+        if (++named <= 5)
+            r.fail(textf("[%.1f s of the unit's time] a whole %s was not accepted, with no spoilt or late reply before "
+                         "it and no loss, second stage or click around it: %s",
+                         e.ms / 1000.0, what, hex(e.bytes).c_str()));
     }
-    m.whole = at.size();
-    for (std::size_t k = 0; k < at.size();) {
-        std::size_t misses = 0, reasons = 0;
-        std::vector<double> missedAt;
-        std::size_t next = k;
-        for (; next < at.size() && keys[next] == keys[k]; ++next) {
-            const std::size_t i = at[next];
-            if (!used[i]) {
-                ++misses;
-                missedAt.push_back(log.entries[i].ms);
-            }
-            if (i >= endFrom || mayBeMissed(log, i))
-                ++reasons;
-        }
-        m.missed += misses;
-        if (misses > reasons) {
-            m.unexcused += misses - reasons;
-            for (std::size_t j = 0; j < misses - reasons && m.unexcusedAtMs.size() < 5; ++j)
-                m.unexcusedAtMs.push_back(missedAt[j]);
-        }
-        k = next;
-    }
+    if (named > 5)
+        r.fail(textf("  ... and %zu more whole %s replies not accepted with no reason", named - 5, kind.c_str()));
 }
 
 std::string acceptedText(const Matched& m)
 {
-    return textf("%zu accepted, %zu of them in order; %zu of %zu sent whole not accepted (%zu of those with no reason)",
-                 m.accepted, m.matched, m.missed, m.whole, m.unexcused);
+    std::string why;
+    for (const auto& [reason, n] : m.reasons)
+        why += textf("%s%zu %s", why.empty() ? "" : ", ", n, reason.c_str());
+    return textf("%zu accepted, %zu of them the reply that ended just before (at most %.0f ms before); %zu of %zu "
+                 "sent whole not accepted (%zu of those with no reason%s%s)",
+                 m.accepted, m.matched, m.slowestMs, m.missed, m.whole, m.unexcused, why.empty() ? "" : "; ",
+                 why.c_str());
 }
 
 }  // namespace
@@ -153,62 +183,117 @@ std::vector<std::string> diagTextsOf(const Bytes& reply)
     return out;
 }
 
-bool mayBeMissed(const SentLog& log, std::size_t i)
+const char* outOfStep(const SentLog& log, std::size_t i)
 {
     const auto& e = log.entries[i];
     if (i > 0) {
         const auto& before = log.entries[i - 1];
         if ((!before.whole() || before.late()) && e.ms - before.ms <= kOutOfStepMs)
-            return true;
+            return "right behind a spoilt or late reply";
+    }
+    // A read taken out of step stays out of step until the line is quiet long enough for a read to
+    // end: every reply of a burst behind a spoilt or late one may be lost.
+    for (std::size_t j = i; j > 0; --j) {
+        const auto& before = log.entries[j - 1];
+        if (log.entries[j].startMs() - before.ms >= kReadEndsAfterQuietMs)
+            break;
+        if (!before.whole() || before.late())
+            return "in a burst behind a spoilt or late reply";
     }
     if (e.late() && i + 1 < log.entries.size()) {
         // A request that stopped waiting for this reply went out before it came: the reply and
         // the request's reply were read as one.
         const auto& after = log.entries[i + 1];
         if (after.kind != e.kind && after.ms - e.ms <= kOutOfStepMs)
-            return true;
+            return "late, overtaken by a request";
     }
-    return false;
+    return nullptr;
+}
+
+bool mayBeMissed(const SentLog& log, std::size_t i) { return outOfStep(log, i) != nullptr; }
+
+const char* whyMayBeMissed(const SentLog& log, std::size_t i, const FaultsAround& around)
+{
+    if (i + 1 == log.entries.size())
+        return "the end";
+    if (const char* why = outOfStep(log, i))
+        return why;
+    const auto& e = log.entries[i];
+    const auto near = [&](const std::vector<double>& times, double after) {
+        return std::any_of(times.begin(), times.end(),
+                           [&](double t) { return t >= e.startMs() - kClockSlackMs && t <= e.ms + after; });
+    };
+    std::vector<double> unitLine;
+    for (const auto& l : log.lineEvents)
+        if (l.what == "hang-up" || l.what == "replug")
+            unitLine.push_back(l.ms);
+    if (near(around.lossesMs, kAroundFaultMs) || near(unitLine, kAroundFaultMs))
+        return "a loss of the line";
+    if (near(around.discardsMs, kAroundFaultMs))
+        return "bytes let go for a second stage";
+    return nullptr;
+}
+
+void judgeReconnects(const SentLog& log, double limitMs, Report& r)
+{
+    double slowest = 0;
+    int found = 0, plugged = 0;
+    const double endMs = log.entries.empty() ? 0 : log.entries.back().ms;
+    for (std::size_t i = 0; i < log.lineEvents.size(); ++i) {
+        if (log.lineEvents[i].what != "replug")
+            continue;
+        ++plugged;
+        const double at = log.lineEvents[i].ms;
+        const auto first = std::find_if(log.lineEvents.begin() + static_cast<std::ptrdiff_t>(i) + 1, log.lineEvents.end(),
+                                        [](const SentLog::LineEvent& l) { return l.what != "hang-up"; });
+        if (first == log.lineEvents.end() || first->what != "first-bytes") {
+            if (first == log.lineEvents.end() && endMs - at <= limitMs)
+                continue;  // plugged in at the very end
+            r.fail(textf("[%.1f s of the unit's time] the tool never came to the new line", at / 1000.0));
+            continue;
+        }
+        ++found;
+        const double took = first->ms - at;
+        slowest = std::max(slowest, took);
+        if (took > limitMs)
+            r.fail(textf("[%.1f s of the unit's time] the tool took %.2f s to find the new line; the quiet retry "
+                         "finds it within %.2f s",
+                         at / 1000.0, took / 1000.0, limitMs / 1000.0));
+    }
+    r.add("new lines found", textf("%d of %d, slowest %.2f s after the unit plugged it in (limit %.2f s)", found,
+                                   plugged, slowest / 1000.0, limitMs / 1000.0));
 }
 
 void judge(const SentLog& log, const Seen& seen, Report& r)
 {
+    // The soak's times set on the unit's clock.
+    const double offsetMs = log.secondsOn(0, seen.clockNs) * 1000.0;
+    const auto unitMs = [&](double seconds) { return seconds * 1000.0 - offsetMs; };
     std::vector<Acceptance> configs, diags, polls;
     for (const auto& c : seen.configs)
-        configs.push_back({c.seq, c.at, blockKey(c.block)});
+        configs.push_back({c.seq, unitMs(c.at), blockKey(c.block), c.at});
     for (const auto& d : seen.diags)
-        diags.push_back({d.seq, d.at, joined(d.texts)});
+        diags.push_back({d.seq, unitMs(d.at), joined(d.texts), d.at});
     for (const auto& p : seen.polls)
-        polls.push_back({p.seq, p.at, pollKey({0x02, p.values[0], p.values[1], p.values[2]})});
+        polls.push_back({p.seq, unitMs(p.at), pollKey({0x02, p.values[0], p.values[1], p.values[2]}), p.at, p.read});
+    FaultsAround around;
+    for (const auto& l : seen.losses)
+        around.lossesMs.push_back(unitMs(l.at));
+    for (const auto& d : seen.discards)
+        around.discardsMs.push_back(unitMs(d.at));
 
     std::vector<bool> used(log.entries.size(), false);
-    Matched mc = matchInOrder(log, "config", blockKey, configs, "configuration", used, r);
-    Matched md = matchInOrder(log, "diag", diagKey, diags, "diagnostics record", used, r);
-    Matched mp = matchInOrder(log, "poll", pollKey, polls, "live reading", used, r);
-    // The unit's last reply may still have been on its way when the tool closed the line.
-    const std::size_t endFrom = used.empty() ? 0 : used.size() - 1;
-    countMisses(log, "config", blockKey, used, endFrom, mc);
-    countMisses(log, "diag", diagKey, used, endFrom, md);
-    countMisses(log, "poll", pollKey, used, endFrom, mp);
+    Matched mc = pairByTime(log, "config", blockKey, configs, "configuration", used, r);
+    Matched md = pairByTime(log, "diag", diagKey, diags, "diagnostics record", used, r);
+    Matched mp = pairByTime(log, "poll", pollKey, polls, "live reading", used, r);
+    countMisses(log, "config", used, around, "configuration", mc, r);
+    countMisses(log, "diag", used, around, "diagnostics record", md, r);
+    countMisses(log, "poll", used, around, "poll reply", mp, r);
     r.add("configurations", acceptedText(mc));
     r.add("diagnostics records", acceptedText(md));
     r.add("live readings", acceptedText(mp));
-
-    // Whole replies the tool did not take, with no spoilt reply before them: each loss of the
-    // line and each reply let go for a second stage may account for one.
-    const std::size_t unexcused = mc.unexcused + md.unexcused + mp.unexcused;
-    const std::size_t allowed = seen.losses.size() + static_cast<std::size_t>(seen.discards);
-    r.add("  on the line at a loss", textf("%zu may have been (%zu losses, %d times bytes let go for a second stage)",
-                                           allowed, seen.losses.size(), seen.discards));
-    if (unexcused > allowed) {
-        std::string when;
-        for (const auto* m : {&mc, &md, &mp})
-            for (const double ms : m->unexcusedAtMs)
-                when += textf("%s%.1f s", when.empty() ? "" : ", ", ms / 1000.0);
-        r.fail(textf("%zu whole %s not accepted and had no spoilt or late reply before them; at most %zu can have "
-                     "been on the line at a loss or a second stage (unit's time: %s)",
-                     unexcused, unexcused == 1 ? "reply was" : "replies were", allowed, when.c_str()));
-    }
+    r.add("  faults around misses", textf("%zu losses, %zu times bytes let go for a second stage",
+                                          seen.losses.size(), seen.discards.size()));
 
     // Every register written shows in the next configuration read, unless written over before it
     // or written just as the line went.
@@ -262,29 +347,48 @@ void judge(const SentLog& log, const Seen& seen, Report& r)
                + ", but the last record the unit sent gives " + joined(lastRecord));
 }
 
-void judgePollCount(const SentLog& log, std::uint64_t pollsAccepted, int lineChanges, Report& r)
+void judgePollCount(const SentLog& log, std::uint64_t pollsAccepted, const std::vector<double>& clicksMs, Report& r)
 {
     std::size_t whole = 0, reasons = 0;
+    std::vector<std::size_t> others;  // whole poll replies with no reason of their own
     for (std::size_t i = 0; i < log.entries.size(); ++i) {
         if (log.entries[i].kind != "poll" || !log.entries[i].whole())
             continue;
         ++whole;
-        if (mayBeMissed(log, i))
+        if (whyMayBeMissed(log, i, {}))
             ++reasons;
+        else
+            others.push_back(i);
     }
-    r.add("poll replies accepted", textf("%llu of %zu the unit sent whole (%zu of those right behind a spoilt or late reply)",
-                                          static_cast<unsigned long long>(pollsAccepted), whole, reasons));
+    // A click may cost one poll reply: the first that ended after it, within a second (a read's
+    // request lets a late poll reply go, a second stage what arrives while it waits).
+    std::vector<bool> claimed(others.size(), false);
+    for (const double click : clicksMs) {
+        for (std::size_t k = 0; k < others.size(); ++k) {
+            const double ms = log.entries[others[k]].ms;
+            if (ms > click + kAroundFaultMs)
+                break;
+            if (!claimed[k] && ms >= click - kClockSlackMs) {
+                claimed[k] = true;
+                ++reasons;
+                break;
+            }
+        }
+    }
+    r.add("poll replies accepted",
+          textf("%llu of %zu the unit sent whole (%zu of those with a reason to be missed: out of step, a new line or a "
+                "click just before them, the end)",
+                static_cast<unsigned long long>(pollsAccepted), whole, reasons));
     if (pollsAccepted > whole) {
         r.fail(textf("the tool accepted %llu poll replies, but the unit sent only %zu whole",
                       static_cast<unsigned long long>(pollsAccepted), whole));
         return;
     }
     const std::size_t missed = whole - pollsAccepted;
-    const std::size_t allowed = reasons + static_cast<std::size_t>(std::max(lineChanges, 0)) + 1;
-    if (missed > allowed)
-        r.fail(textf("%zu whole poll replies were not accepted; at most %zu can be accounted for (%zu right behind a "
-                     "spoilt or late reply, %d new lines, the end)",
-                     missed, allowed, reasons, lineChanges));
+    if (missed > reasons)
+        r.fail(textf("%zu whole poll replies were not accepted; at most %zu had a reason around them (out of step, a "
+                     "new line or one click within %.0f ms before, the end)",
+                     missed, reasons, kAroundFaultMs));
 }
 
 }  // namespace vorn::soak

@@ -158,3 +158,22 @@ TEST_F(EngineAgainstSimUnit, AHangUpIsReportedOnceAndEverythingFallsSilent)
     EXPECT_EQ(clock.activeTimers(), 0);
     EXPECT_EQ(lost, 1);
 }
+
+TEST_F(EngineAgainstSimUnit, RepliesWithAPauseInsideAreRefusedWhenTheUnitWakesLate)
+{
+    advanceMs(1'000);
+    unit.setFault({.fault = sim::Fault::PauseInReply});
+    const auto acceptedBefore = engine.stats().pollRepliesAccepted;
+    // Each poll goes out, then nothing runs for 400 ms (the unit's first half was due 1.5 ms after
+    // the poll, so the whole reply is overdue when it wakes): its pause must still reach the line.
+    for (int i = 0; i < 20; ++i) {
+        const auto polls = engine.stats().pollsSent;
+        while (engine.stats().pollsSent == polls)
+            advanceMs(1);
+        clock.stall(400);
+        advanceMs(1);
+    }
+    // At most the poll reply already on its way when the fault began.
+    EXPECT_LE(engine.stats().pollRepliesAccepted, acceptedBefore + 1);
+    EXPECT_GE(engine.stats().repliesRefused, 10u);
+}

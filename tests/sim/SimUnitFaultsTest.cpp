@@ -13,9 +13,7 @@ namespace {
 std::vector<OutByte> timedPoll(UnitDriver& d, Micros wait = 500 * kMillisecond)
 {
     d.unit.receive(Bytes{0x02, 0x0F, 0x03}, d.now);
-    d.now += wait;
-    d.unit.advanceTo(d.now);
-    return d.unit.takeTimedOutput(d.now);
+    return d.passTimed(wait);
 }
 Micros largestGap(const std::vector<OutByte>& out)
 {
@@ -142,4 +140,70 @@ TEST(SimUnitFaults, CountsFramesRepliesAndBytes)
     EXPECT_EQ(c.bytesSent, 5u * 6 + 34);
     EXPECT_EQ(c.bytesReceived, 5u * 3 + 2 + 3 + 3);
     EXPECT_GE(c.bytesSkipped, 2u);
+}
+
+TEST(SimUnitFaults, APauseInsideAReplyIsKeptOnTheLineWhenTheDriverWakesLate)
+{
+    // The driver sleeps past the whole reply (a loaded machine): what it takes out at once is the
+    // first half only, and the second half falls due the pause after the first went out.
+    for (const Micros late : {5 * kMillisecond, 320 * kMillisecond, 2 * kSecond}) {
+        SCOPED_TRACE(late);
+        UnitDriver d;
+        d.unit.keepSentReplies(true);
+        d.unit.setFault({.fault = Fault::PauseInReply});
+        d.unit.receive(Bytes{0x02, 0x0F, 0x03}, 0);
+        const Micros wokeAt = 3625 + late;  // the third byte was due at 3.625 ms
+        const auto first = d.unit.takeTimedOutput(wokeAt);
+        ASSERT_EQ(first.size(), 3u) << "the bytes before the pause, never those after it";
+        EXPECT_TRUE(d.unit.takeTimedOutput(wokeAt + 299 * kMillisecond).empty());
+        ASSERT_TRUE(d.unit.nextOutputAt().has_value());
+        EXPECT_GE(*d.unit.nextOutputAt() - wokeAt, 300 * kMillisecond);
+        d.now = wokeAt;
+        const auto second = d.passTimed(kSecond);
+        ASSERT_EQ(second.size(), 3u);
+        EXPECT_EQ(second.back().value, 0x03);
+        const auto sent = d.unit.takeSentReplies();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].fault, Fault::PauseInReply);
+        EXPECT_EQ(sent[0].firstOutAt, wokeAt);
+        EXPECT_GE(sent[0].longestQuiet, 300 * kMillisecond) << "the quiet as the bytes were taken out";
+    }
+}
+
+TEST(SimUnitFaults, TheRepliesBehindAKeptPauseWaitForIt)
+{
+    UnitDriver d;
+    d.unit.setFault({.fault = Fault::PauseInReply, .every = 2});
+    // A paused poll reply, then a sound one asked for meanwhile; the driver wakes 400 ms late.
+    d.unit.receive(Bytes{0x02, 0x0F, 0x03}, 0);
+    d.unit.receive(Bytes{0x02, 0x0F, 0x03}, 100 * kMillisecond);
+    const Micros wokeAt = 400 * kMillisecond;
+    ASSERT_EQ(d.unit.takeTimedOutput(wokeAt).size(), 3u);
+    d.now = wokeAt;
+    const auto rest = d.passTimed(kSecond);
+    ASSERT_EQ(rest.size(), 9u);
+    EXPECT_GE(rest[0].at - wokeAt, 300 * kMillisecond);
+    EXPECT_LT(rest[8].at - rest[0].at, 10 * kMillisecond) << "the second reply right behind the first";
+}
+
+TEST(SimUnitSentReplies, AReplyTakenOnTimeIsRecordedWithTheTimesItWentOut)
+{
+    UnitDriver d;
+    d.unit.keepSentReplies(true);
+    d.poll();
+    auto sent = d.unit.takeSentReplies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].firstOutAt, 1541);
+    EXPECT_EQ(sent[0].lastOutAt, 6750);
+    EXPECT_LE(sent[0].longestQuiet, 1042);
+
+    // Taken in one go late: one write, no quiet inside.
+    d.unit.receive(Bytes{0x02, 0x0F, 0x03}, d.now);
+    const Micros at = d.now + 50 * kMillisecond;
+    d.unit.takeOutput(at);
+    sent = d.unit.takeSentReplies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].firstOutAt, at);
+    EXPECT_EQ(sent[0].lastOutAt, at);
+    EXPECT_EQ(sent[0].longestQuiet, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "sim/SimUnit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,12 +36,28 @@ public:
     Bytes poll() { return ask({0x02, 0x0F, 0x03}); }
     Bytes config() { return ask({0x02, 0xFF, 0x03}); }
     Bytes diag() { return ask({0x02, 0x80, 0x03}); }
-    // Lets time pass and returns what came out.
+    // Lets time pass and returns what came out, taken as a driver on time takes it: each byte at
+    // the moment it is due.
     Bytes pass(Micros wait)
     {
-        now += wait;
+        Bytes out;
+        for (const auto& b : passTimed(wait))
+            out.push_back(b.value);
+        return out;
+    }
+    std::vector<OutByte> passTimed(Micros wait)
+    {
+        const Micros end = now + wait;
+        std::vector<OutByte> out;
+        for (auto next = unit.nextOutputAt(); next && *next <= end; next = unit.nextOutputAt()) {
+            now = std::max(now, *next);
+            unit.advanceTo(now);
+            const auto taken = unit.takeTimedOutput(now);
+            out.insert(out.end(), taken.begin(), taken.end());
+        }
+        now = end;
         unit.advanceTo(now);
-        return unit.takeOutput(now);
+        return out;
     }
 
     SimUnit unit;

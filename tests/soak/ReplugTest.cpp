@@ -149,6 +149,15 @@ TEST_F(ReplugOverALink, TheUnitWritesDownEachReplyWholeOrSpoiltAsItWentOut)
     EXPECT_GE(sent.counts["poll short-reply"], 1);
     for (const auto& s : sent.spoilt)
         EXPECT_EQ(s.size(), 4u) << "a short poll reply lacks its last two bytes";
+    // Each with the times its bytes were written, set on the monotonic clock by the record's first line.
+    EXPECT_GT(sent.clockNs, 0);
+    for (const auto& e : sent.entries) {
+        EXPECT_GE(e.firstMs, 0);
+        EXPECT_LE(e.firstMs, e.ms);
+        EXPECT_LT(e.quietMs, soak::kReadEndsAfterQuietMs);
+    }
+    ASSERT_FALSE(sent.lineEvents.empty());
+    EXPECT_EQ(sent.lineEvents.front().what, "first-bytes");
 }
 
 TEST(VornsimLink, NeverTakesThePlaceOfAFileThatIsNoLinkAndGoesWhenTheUnitEnds)

@@ -120,9 +120,13 @@ TEST(Verdict, EachWayOfGoingWrongFailsTheRunByName)
          [](SoakRun& r) { r.seen.polls.insert(r.seen.polls.begin() + 2, {4, 1.4, {14, 24, 34}}); },
          "went out spoilt (wrong-trail"},
         {"every poll reply refused", [](SoakRun& r) { r.seen.polls.clear(); },
-         "2 whole replies were not accepted and had no spoilt or late reply before them; at most 0"},
+         "[0.1 s of the unit's time] a whole poll reply was not accepted, with no spoilt or late reply before it"},
         {"a sound reply refused", [](SoakRun& r) { r.seen.polls.erase(r.seen.polls.begin() + 3); },
-         "1 whole reply was not accepted"},
+         "[3.3 s of the unit's time] a whole poll reply was not accepted"},
+        {"a reading accepted before the unit sent it",
+         [](SoakRun& r) { r.seen.polls[3].at = 3.1; }, "accepted a live reading before the unit had sent it"},
+        {"a reply accepted long after it came (kept back and read later)",
+         [](SoakRun& r) { r.seen.polls[3].at = 4.3; }, "accepted a stale live reading"},
         {"the last page is not the last record", [](SoakRun& r) { r.seen.lastDiagPage = diagTextsOf(diag(1)); },
          "at the end the diagnostics page shows"},
         {"the final diagnostics read refused", [](SoakRun& r) { r.seen.diags.pop_back(); },
@@ -139,16 +143,123 @@ TEST(Verdict, EachWayOfGoingWrongFailsTheRunByName)
     }
 }
 
-TEST(Verdict, WholeRepliesMissedAtALossOrASecondStageAreAllowedOnePerCause)
+TEST(Verdict, AWholeReplyMissedIsExcusedOnlyByALossOrASecondStageAroundIt)
 {
     SoakRun run = soundRun();
-    // Two sound replies with no spoilt reply before them not accepted.
+    // Two sound replies with no spoilt reply before them not accepted: at 0.1 s and at 3.3 s.
     run.seen.polls.erase(run.seen.polls.begin() + 3);
     run.seen.polls.erase(run.seen.polls.begin());
-    run.seen.losses = {{8, 3.3}};
-    EXPECT_NE(verdictOf(run).find("FAIL"), std::string::npos) << "a loss accounts for one of the two";
-    run.seen.discards = 1;
+    run.seen.losses = {{8, 3.5}};
+    std::string text = verdictOf(run);
+    EXPECT_NE(text.find("FAIL"), std::string::npos) << "a loss excuses only what was on the line around it\n" << text;
+    EXPECT_NE(text.find("[0.1 s of the unit's time] a whole poll reply was not accepted"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[3.3 s of the unit's time]"), std::string::npos) << text;
+    run.seen.discards = {{1, 0.12}};
+    text = verdictOf(run);
+    EXPECT_NE(text.find("PASS"), std::string::npos) << text;
+
+    // Moved away from what they excused, the same loss and discard excuse nothing.
+    run.seen.losses = {{8, 4.5}};
+    run.seen.discards = {{1, 1.2}};
+    text = verdictOf(run);
+    EXPECT_NE(text.find("[0.1 s of the unit's time]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[3.3 s of the unit's time]"), std::string::npos) << text;
+}
+
+// Forged runs of a tool that is wrong in a way a count of acceptances cannot show: each must fail.
+TEST(Verdict, ASpoiltReplyTakenInsteadOfTheNextIdenticalWholeOneFails)
+{
+    // The unit sends the same reading twice, first with a pause inside, then whole.
+    SoakRun run = soundRun();
+    run.log.entries.insert(run.log.entries.begin() + 10, {{3600, "poll", "pause-in-reply", poll(18, 28, 38), 3290, 300},
+                                                          {3850, "poll", "whole", poll(18, 28, 38), 3845, 1}});
+    // A sound tool refuses the first and takes the second.
+    run.seen.polls.push_back({11, 3.86, {18, 28, 38}});
     EXPECT_NE(verdictOf(run).find("PASS"), std::string::npos) << verdictOf(run);
+    // This one takes the first (at its end) and misses the second: same content, same count.
+    run.seen.polls.back().at = 3.61;
+    run.seen.polls.back().read = 6;
+    const std::string text = verdictOf(run);
+    EXPECT_NE(text.find("FAIL"), std::string::npos) << text;
+    EXPECT_NE(text.find("[3.6 s] accepted a live reading that went out spoilt (pause-in-reply"), std::string::npos) << text;
+    EXPECT_NE(text.find("written with 300 ms of quiet inside, the first byte 320 ms before the acceptance; the tool "
+                        "took it from a read of 6 bytes"),
+              std::string::npos)
+        << text;
+}
+
+TEST(Verdict, ALossEarlyInTheRunExcusesNoSoundReplyRefusedLater)
+{
+    SoakRun run = soundRun();
+    // A loss at 0.05 s; at 8 s a sound reply is refused, the next one taken.
+    run.log.add({8000, "poll", "whole", poll(20, 30, 40)});
+    run.log.add({8250, "poll", "whole", poll(21, 31, 41)});
+    run.log.add({8500, "poll", "whole", poll(22, 32, 42)});
+    run.seen.polls.push_back({11, 6.1, {17, 27, 37}});  // no longer the run's last
+    run.seen.polls.push_back({12, 8.25, {21, 31, 41}});
+    run.seen.losses = {{1, 0.05}};
+    std::string text = verdictOf(run);
+    EXPECT_NE(text.find("FAIL"), std::string::npos) << text;
+    EXPECT_NE(text.find("[8.0 s of the unit's time] a whole poll reply was not accepted"), std::string::npos) << text;
+    // The same loss right after that reply excuses it.
+    run.seen.losses = {{1, 8.1}};
+    text = verdictOf(run);
+    EXPECT_NE(text.find("PASS"), std::string::npos) << text;
+}
+
+TEST(Verdict, EveryReplyOfABurstBehindASpoiltOneMayBeReadOutOfStep)
+{
+    // A configuration reply with a pause inside, and three poll replies queued behind it on the
+    // line: none of the four can be read in step until the line goes quiet.
+    SoakRun run = soundRun();
+    run.log.entries.insert(run.log.entries.begin() + 10, {{3640, "config", "pause-in-reply", config(99), 3305, 300},
+                                                          {3646, "poll", "whole", poll(40, 41, 42), 3641, 1},
+                                                          {3652, "poll", "whole", poll(43, 44, 45), 3647, 1},
+                                                          {3658, "poll", "whole", poll(46, 47, 48), 3653, 1}});
+    std::string text = verdictOf(run);
+    EXPECT_NE(text.find("PASS"), std::string::npos) << text;
+    // The third after a quiet of 250 ms: a read begins afresh there, and a sound tool takes it.
+    run.log.entries[13].firstMs = 3902;
+    run.log.entries[13].ms = 3908;
+    text = verdictOf(run);
+    EXPECT_NE(text.find("[3.9 s of the unit's time] a whole poll reply was not accepted"), std::string::npos) << text;
+}
+
+TEST(Verdict, TheTimesOfTheUnitsRecordAreSetOnTheSoaksClock)
+{
+    // The unit started 1.5 s before the soak's clock: its 1.6 s are the soak's 0.1 s.
+    SoakRun run = soundRun();
+    for (auto& e : run.log.entries)
+        e.ms += 1500;
+    run.log.clockNs = 1'000'000'000;
+    run.seen.clockNs = 2'500'000'000;
+    EXPECT_NE(verdictOf(run).find("PASS"), std::string::npos) << verdictOf(run);
+    run.seen.clockNs = 1'000'000'000;  // read as if they started together, nothing pairs
+    EXPECT_NE(verdictOf(run).find("FAIL"), std::string::npos);
+}
+
+TEST(Verdict, ANewLineFoundLaterThanTheQuietRetryFails)
+{
+    const struct {
+        std::vector<SentLog::LineEvent> events;
+        bool passes;
+        const char* named;
+    } cases[] = {
+        {{{1000, "hang-up"}, {4000, "replug"}, {5900, "first-bytes"}}, true, "1 of 1, slowest 1.90 s"},
+        {{{4000, "replug"}, {4400, "first-bytes"}, {9000, "replug"}, {12600, "first-bytes"}}, false,
+         "the tool took 3.60 s to find the new line"},
+        {{{4000, "replug"}, {9000, "replug"}, {9300, "first-bytes"}}, false, "[4.0 s of the unit's time] the tool never came"},
+        {{{9900, "replug"}}, true, "0 of 1"},  // plugged in as the run ended
+    };
+    for (const auto& c : cases) {
+        SentLog log;
+        log.add({10000, "poll", "whole", poll(1, 2, 3)});
+        log.lineEvents = c.events;
+        Report r("test");
+        judgeReconnects(log, kReconnectLimitMs, r);
+        EXPECT_EQ(r.passed(), c.passes) << r.text();
+        EXPECT_NE(r.text().find(c.named), std::string::npos) << r.text();
+    }
 }
 
 TEST(Verdict, AWriteJustAsTheLineWentOrWrittenOverIsNotHeldAgainstTheTool)
@@ -184,19 +295,27 @@ TEST(Verdict, ThePollCountOfTheRealProgramAccountsForEveryWholeReply)
         log.add({850.0 + 250 * i, "poll", "whole", poll(1, 2, 3)});
     const struct {
         std::uint64_t accepted;
-        int lineChanges;
+        std::vector<double> clicksMs;
         bool passes;
     } cases[] = {
-        {8, 0, true},   // all of them
-        {6, 0, true},   // one out of step, one at the end
-        {5, 0, false},  // one more missing
-        {5, 1, true},   // ... on a new line
-        {9, 0, false},  // more than the unit sent whole
-        {0, 2, false},  // none at all
+        {8, {}, true},        // all of them
+        {6, {}, true},        // one out of step, one at the end
+        {5, {}, false},       // one more missing
+        {5, {1300}, true},    // ... with a click just before it
+        {4, {1300}, false},   // ... a click costs one reply at most
+        {4, {1300, 1700}, true},
+        {5, {5000}, false},   // ... with a click long after
+        {9, {}, false},       // more than the unit sent whole
+        {0, {}, false},       // none at all
     };
     for (const auto& c : cases) {
         Report r("test");
-        judgePollCount(log, c.accepted, c.lineChanges, r);
-        EXPECT_EQ(r.passed(), c.passes) << c.accepted << " accepted, " << c.lineChanges << " new lines\n" << r.text();
+        judgePollCount(log, c.accepted, c.clicksMs, r);
+        EXPECT_EQ(r.passed(), c.passes) << c.accepted << " accepted\n" << r.text();
     }
+    // A new line the unit plugged in around a missed reply accounts for it as well.
+    log.lineEvents = {{1300, "replug"}};
+    Report r("test");
+    judgePollCount(log, 5, {}, r);
+    EXPECT_TRUE(r.passed()) << r.text();
 }
