@@ -81,8 +81,9 @@ TEST_P(TpsProposalTest, boundariesLieAtTheFractionsOfTheTravelCountedFromTheRele
     const TpsOutcome out = proposeTpsBoundaries(c.released, c.pressed, c.fractions);
     EXPECT_EQ(out.refusal, c.refusal);
     EXPECT_EQ(out.proposal.rising, c.rising);
-    if (c.refusal == TpsRefusal::None)
+    if (c.refusal == TpsRefusal::None) {
         EXPECT_EQ(out.proposal.boundaries, c.boundaries);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,8 +38,9 @@ TEST(ReadingUnderACursor, IsTheLastOneAtOrBeforeItWithinTheGap)
     for (const Case& c : cases) {
         const auto r = readingAt(s, c.t, 2000);
         ASSERT_EQ(r.has_value(), c.lambda.has_value()) << c.t;
-        if (r)
+        if (r) {
             EXPECT_EQ(r->lambda, *c.lambda) << c.t;
+        }
     }
     EXPECT_FALSE(readingAt({}, 0, 2000));
 }
