@@ -75,14 +75,23 @@ QProcessEnvironment cliEnvironment()
     return env;
 }
 
-CliResult runCli(const QStringList& arguments, const QString& workDir)
+// How a run waits for the CLI: blocked in waitForFinished, or serving this thread's event loop (a
+// line of the test's own answers from it meanwhile).
+enum class Wait { Blocked, ServingEvents };
+
+CliResult runCli(const QStringList& arguments, const QString& workDir, Wait wait = Wait::Blocked)
 {
     QProcess cli;
     cli.setWorkingDirectory(workDir);
     cli.setProcessEnvironment(cliEnvironment());
     cli.start(QStringLiteral(VORNSIM_CLI_PATH), arguments);
     CliResult r;
-    if (!cli.waitForStarted(kLimitMs) || !cli.waitForFinished(kLimitMs)) {
+    const auto finished = [&] {
+        if (wait == Wait::Blocked)
+            return cli.waitForFinished(kLimitMs);
+        return QTest::qWaitFor([&] { return cli.state() == QProcess::NotRunning; }, kLimitMs);
+    };
+    if (!cli.waitForStarted(kLimitMs) || !finished()) {
         cli.kill();
         cli.waitForFinished();
         r.err = QStringLiteral("vornsim-cli did not finish");
@@ -97,18 +106,9 @@ CliResult runCli(const QStringList& arguments, const QString& workDir)
 // The bytes the unit received, from its --verbose log.
 Bytes wireIn(const QString& logPath)
 {
-    QFile log(logPath);
     Bytes out;
-    if (!log.open(QIODevice::ReadOnly))
-        return out;
-    static const QRegularExpression line(QStringLiteral(R"(^\s*([0-9.]+) ms in  (.*)$)"));
-    for (const QByteArray& raw : log.readAll().split('\n')) {
-        const auto m = line.match(QString::fromLatin1(raw));
-        if (!m.hasMatch())
-            continue;
-        for (const QString& hex : m.captured(2).split(u' ', Qt::SkipEmptyParts))
-            out.push_back(static_cast<std::uint8_t>(hex.toUInt(nullptr, 16)));
-    }
+    for (const vorn::integration::ByteIn& in : vorn::integration::bytesReceived(logPath))
+        out.push_back(in.byte);
     return out;
 }
 
@@ -296,25 +296,6 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-// Runs the CLI while this thread's event loop serves a line of the test's own.
-CliResult runCliServing(const QStringList& arguments, const QString& workDir)
-{
-    QProcess cli;
-    cli.setWorkingDirectory(workDir);
-    cli.setProcessEnvironment(cliEnvironment());
-    cli.start(QStringLiteral(VORNSIM_CLI_PATH), arguments);
-    CliResult r;
-    if (!cli.waitForStarted(kLimitMs) || !QTest::qWaitFor([&] { return cli.state() == QProcess::NotRunning; }, kLimitMs)) {
-        cli.kill();
-        cli.waitForFinished();
-        r.err = QStringLiteral("vornsim-cli did not finish");
-        return r;
-    }
-    r.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    r.out = QString::fromUtf8(cli.readAllStandardOutput());
-    r.err = QString::fromUtf8(cli.readAllStandardError());
-    return r;
-}
 
 }  // namespace
 
@@ -337,10 +318,11 @@ TEST_F(Cli, WriteThatReadsBackAnotherBlockEndsWith1AndStoresNothing)
         const std::string label = c.options.join(u' ').toStdString();
         FixedReplyLine line(kFactoryBlock);
         ASSERT_FALSE(line.path().isEmpty());
-        const auto r = runCliServing(QStringList{QStringLiteral("--port"), line.path(), QStringLiteral("--timeout"),
-                                                 QStringLiteral("3000"), QStringLiteral("write"), QStringLiteral("own.cfg")}
-                                         + c.options,
-                                     work.path());
+        // The test's line answers from this thread's event loop while the CLI runs.
+        const auto r = runCli(QStringList{QStringLiteral("--port"), line.path(), QStringLiteral("--timeout"),
+                                          QStringLiteral("3000"), QStringLiteral("write"), QStringLiteral("own.cfg")}
+                                  + c.options,
+                              work.path(), Wait::ServingEvents);
         EXPECT_EQ(r.exitCode, 1) << label << "\n" << describe(r);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << label << "\n" << describe(r);
         // The differing registers, as diff shows them: STAVJ (0x80 sent, 0x40 back) among them.

@@ -390,28 +390,8 @@ protected:
     }
     [[nodiscard]] QString logPath() const { return folder.filePath(QStringLiteral("unit.log")); }
 
-    struct ByteIn {
-        double atMs;
-        std::uint8_t byte;
-    };
     // Every byte the unit received, with the unit's time for it.
-    [[nodiscard]] std::vector<ByteIn> bytesIn() const
-    {
-        QFile log(logPath());
-        std::vector<ByteIn> out;
-        if (!log.open(QIODevice::ReadOnly))
-            return out;
-        static const QRegularExpression line(QStringLiteral(R"(^\s*([0-9.]+) ms in  (.*)$)"));
-        for (const QByteArray& raw : log.readAll().split('\n')) {
-            const auto m = line.match(QString::fromLatin1(raw));
-            if (!m.hasMatch())
-                continue;
-            const double at = m.captured(1).toDouble();
-            for (const QString& hex : m.captured(2).split(u' ', Qt::SkipEmptyParts))
-                out.push_back({at, static_cast<std::uint8_t>(hex.toUInt(nullptr, 16))});
-        }
-        return out;
-    }
+    [[nodiscard]] std::vector<integration::ByteIn> bytesIn() const { return integration::bytesReceived(logPath()); }
 
     QTemporaryDir folder;
 };

@@ -1,6 +1,8 @@
 #include "UnitProcess.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace vorn::integration {
 
@@ -59,6 +61,24 @@ int UnitProcess::stop(int timeoutMs)
         return -1;
     }
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+std::vector<ByteIn> bytesReceived(const QString& logPath)
+{
+    QFile log(logPath);
+    std::vector<ByteIn> out;
+    if (!log.open(QIODevice::ReadOnly))
+        return out;
+    static const QRegularExpression line(QStringLiteral(R"(^\s*([0-9.]+) ms in  (.*)$)"));
+    for (const QByteArray& raw : log.readAll().split('\n')) {
+        const auto m = line.match(QString::fromLatin1(raw));
+        if (!m.hasMatch())
+            continue;
+        const double at = m.captured(1).toDouble();
+        for (const QString& hex : m.captured(2).split(u' ', Qt::SkipEmptyParts))
+            out.push_back({at, static_cast<std::uint8_t>(hex.toUInt(nullptr, 16))});
+    }
+    return out;
 }
 
 }  // namespace vorn::integration

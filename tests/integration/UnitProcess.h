@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn::integration {
 
@@ -41,5 +43,13 @@ private:
     std::string m_path;
     QString m_errorLog;
 };
+
+// A byte the unit received, with the unit's time for it, as its --verbose log writes it.
+struct ByteIn {
+    double atMs;
+    std::uint8_t byte;
+};
+// Every byte in the unit's --verbose log of what it received (none if the log cannot be read).
+[[nodiscard]] std::vector<ByteIn> bytesReceived(const QString& logPath);
 
 }  // namespace vorn::integration
