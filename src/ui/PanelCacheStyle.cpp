@@ -1,14 +1,18 @@
 #include "ui/PanelCacheStyle.h"
 
 #include <QApplication>
+#include <QCache>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace vorn::ui {
 
@@ -118,13 +122,48 @@ bool keyFor(const QStyleOptionComplex* option, qreal dpr, PanelKey& key)
 // that keeps inventing new ones from growing without end.
 constexpr qsizetype kPicturesKept = 256;
 
+// What a text's drawing depends on: the text, how it is placed in how much room, the font, the
+// colour, and the device's pixel ratio.
+struct TextKey {
+    QString text;
+    QFont font;
+    int flags = 0;
+    int width = 0;
+    int height = 0;
+    int dprPercent = 0;
+    QRgb colour = 0;
+    int direction = 0;
+    bool antialiased = true;
+
+    bool operator==(const TextKey&) const = default;
+};
+
+size_t qHash(const TextKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, k.flags, k.width, k.height, k.dprPercent, k.colour, k.direction,
+                      k.antialiased);
+}
+
+// A text's picture and where it lies against the text's rectangle; none for a text that did not
+// fit the room it was drawn in, which is drawn straight every time.
+struct TextPicture {
+    QPixmap picture;
+    QPoint offset;
+};
+
+// Captions and titles are some two hundred small pictures; texts that change with every reading
+// (the reply counts, the notices) come and go. The bound is in bytes.
+constexpr qsizetype kTextBytesKept = 4 * 1024 * 1024;
+
 }  // namespace
 
 struct PanelCacheStyle::Pictures {
     QHash<PanelKey, QPixmap> kept;
+    QCache<TextKey, TextPicture> texts{kTextBytesKept};
     // Only Fusion's drawings are known to follow from the option alone; another style may animate
     // a frame by the widget's own state, which a kept picture would freeze.
     int fusion = -1;  // not yet known
+    int plainTextEdges = -1;  // not yet known
 };
 
 bool PanelCacheStyle::keeps() const
@@ -132,6 +171,30 @@ bool PanelCacheStyle::keeps() const
     if (m_pictures->fusion < 0)
         m_pictures->fusion = baseStyle()->inherits("QFusionStyle") ? 1 : 0;
     return m_pictures->fusion == 1;
+}
+
+bool PanelCacheStyle::keepsTexts() const
+{
+    if (m_pictures->plainTextEdges < 0) {
+        // A few glyphs in black on white on an opaque surface: coloured fringes mean the desktop
+        // has asked for subpixel edges, which a transparent picture cannot have.
+        QImage probe(48, 24, QImage::Format_RGB32);
+        probe.fill(Qt::white);
+        {
+            QPainter p(&probe);
+            p.setPen(Qt::black);
+            p.setFont(QApplication::font());
+            p.drawText(probe.rect(), Qt::AlignCenter, QStringLiteral("Ag0/"));
+        }
+        bool grey = true;
+        for (int y = 0; y < probe.height() && grey; ++y)
+            for (int x = 0; x < probe.width() && grey; ++x) {
+                const QRgb c = probe.pixel(x, y);
+                grey = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+            }
+        m_pictures->plainTextEdges = grey ? 1 : 0;
+    }
+    return m_pictures->plainTextEdges == 1;
 }
 
 PanelCacheStyle::PanelCacheStyle(QStyle* base) : QProxyStyle(base), m_pictures(std::make_unique<Pictures>()) {}
@@ -193,6 +256,70 @@ void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     painter->drawPixmap(option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
                             QProxyStyle::drawComplexControl(control, option, into, widget);
                         }));
+}
+
+void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                                   bool enabled, const QString& text, QPalette::ColorRole textRole) const
+{
+    if (text.isEmpty() || rect.isEmpty() || !keeps() || !copiesExactly(painter) || !keepsTexts()) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    // The style draws the text in the role's brush, or in the painter's pen without a role.
+    const QBrush brush = textRole != QPalette::NoRole ? palette.brush(textRole) : painter->pen().brush();
+    if (brush.style() != Qt::SolidPattern) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    const qreal dpr = painter->device()->devicePixelRatio();
+    TextKey key{text,
+                painter->font(),
+                flags,
+                rect.width(),
+                rect.height(),
+                qRound(dpr * 100),
+                brush.color().rgba(),
+                painter->layoutDirection(),
+                painter->testRenderHint(QPainter::TextAntialiasing)};
+    if (const TextPicture* kept = m_pictures->texts.object(key)) {
+        if (kept->picture.isNull())
+            QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        else
+            painter->drawPixmap(rect.topLeft() + kept->offset, kept->picture);
+        return;
+    }
+    // Room round the rectangle for what a glyph draws past its advance and for a line taller than
+    // the rectangle (its text is centred on it and overlaps it above and below).
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int side = metrics.height() / 4 + 2;
+    const int over = std::max(0, metrics.height() - rect.height()) / 2 + side;
+    const QRect room(QPoint(0, 0), rect.size() + QSize(2 * side, 2 * over));
+    auto made = std::make_unique<TextPicture>();
+    made->offset = QPoint(-side, -over);
+    QPixmap picture(room.size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QRect laidOut;
+    {
+        QPainter into(&picture);
+        into.setRenderHints(painter->renderHints());
+        into.setLayoutDirection(painter->layoutDirection());
+        into.setFont(painter->font());
+        into.setPen(QPen(brush.color()));
+        into.drawText(QRect(QPoint(side, over), rect.size()), flags, text, &laidOut);
+    }
+    // A text wider than its room (a caption longer than its label) would lose its ends in the
+    // picture: it is drawn straight, as the style would.
+    const int inset = std::max(1, metrics.height() / 8);
+    if (room.adjusted(inset, inset, -inset, -inset).contains(laidOut))
+        made->picture = picture;
+    const qsizetype bytes = made->picture.isNull() ? 64 : qsizetype(picture.width()) * picture.height() * 4;
+    const TextPicture shown = *made;
+    m_pictures->texts.insert(key, made.release(), bytes);
+    if (shown.picture.isNull())
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    else
+        painter->drawPixmap(rect.topLeft() + shown.offset, shown.picture);
 }
 
 void useCachedPanels()

@@ -1,8 +1,9 @@
 #pragma once
-// The window's style with a memory for the frames it draws again and again unchanged: a line
-// edit's panel (its rounded, anti-aliased base and outline), a group box's frame and a spin box's
-// frame and arrows are drawn once per size, state and colours into a picture, and every later
-// paint of the same copies it.
+// The window's style with a memory for the frames and texts it draws again and again unchanged: a
+// line edit's panel (its rounded, anti-aliased base and outline), a group box's frame and a spin
+// box's frame and arrows are drawn once per size, state and colours into a picture, and every
+// later paint of the same copies it; so are the captions, titles and button texts, which a box
+// whose colour changes would otherwise lay out and draw glyph by glyph again.
 // Everything else, any painter that is scaled or rotated, and everything under a style other than
 // Fusion (another may animate a frame by a state that a kept picture would freeze) goes to the
 // style as it is. The pictures are kept under keys made of the drawing's inputs (size, state, line widths and
@@ -26,10 +27,18 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    // A caption, a group's title, a button's or a tab's text: laid out and drawn once per text,
+    // font, colour and room into a transparent picture, which every later paint copies.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
 private:
     // Whether pictures are kept at all: under Fusion, the style the tool is drawn with.
     [[nodiscard]] bool keeps() const;
+    // Whether a text drawn into a transparent picture looks as it does drawn straight onto the
+    // window: not where the desktop asks for coloured (subpixel) edges, which only an opaque
+    // surface gets.
+    [[nodiscard]] bool keepsTexts() const;
 
     struct Pictures;
     std::unique_ptr<Pictures> m_pictures;

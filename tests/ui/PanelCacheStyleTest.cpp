@@ -1,0 +1,183 @@
+// The window's style copies kept pictures of frames and texts instead of drawing them anew. What
+// it shows must be what the plain style draws: the same controls are built twice, once under each
+// style, and their pictures compared pixel for pixel, the first time (the pictures are made) and
+// again (they are copied), and after each change a kept picture must not outlive (a new text, a
+// new colour, disabled, a box turned red).
+
+#include "ui/Colors.h"
+#include "ui/Fonts.h"
+#include "ui/PanelCacheStyle.h"
+#include "ui/WidgetKit.h"
+
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace vorn::ui {
+namespace {
+
+// A small page with one of each control the window draws with kept pictures.
+struct Page {
+    QWidget root;
+    QGroupBox* box = nullptr;
+    QLabel* caption = nullptr;
+    QLabel* tooLong = nullptr;
+    QLabel* status = nullptr;
+    QPushButton* button = nullptr;
+    QRadioButton* radio = nullptr;
+    QLineEdit* edit = nullptr;
+    QSpinBox* spin = nullptr;
+
+    explicit Page(QStyle* style)
+    {
+        root.resize(320, 200);
+        setBackground(&root, QColor(255, 255, 255));
+        box = makeGroup(&root, "Box", "bieg jałowy", QRect(4, 4, 200, 150), arialFont(12, true));
+        setBackground(box, QColor(0, 255, 128));
+        caption = makeLabel(box, "Caption", "pozycja silnika krok.", QRect(4, 22, 180, 16), arialFont(10, true));
+        tooLong = makeLabel(box, "TooLong", "szybkość silnika krok. a ještě dál", QRect(4, 40, 60, 16),
+                            arialFont(10, true));
+        status = makeLabel(box, "Status", "STAVJ  01000000", QRect(4, 60, 190, 28), arialFont(16, true));
+        button = makeButton(box, "Button", "&zapisz", QRect(120, 94, 70, 30), arialFont(12, true));
+        spin = makeSpin(box, "Spin", QRect(4, 94, 64, 30), arialFont(14, true));
+        spin->setValue(150);
+        keepOwnPalette(spin);
+        keepOwnPalette(button);
+        radio = makeRadio(&root, "Radio", "Emulace", QRect(210, 10, 100, 20), arialFont(10));
+        edit = makeEdit(&root, "Edit", "30", QRect(210, 40, 55, 28), arialFont(14, true));
+        if (style) {
+            root.setStyle(style);
+            for (QWidget* w : root.findChildren<QWidget*>())
+                w->setStyle(style);
+        }
+        root.show();
+    }
+};
+
+class PanelCacheStyleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        ASSERT_NE(fusion, nullptr);
+        cached = std::make_unique<PanelCacheStyle>(fusion);
+        plain = std::make_unique<Page>(nullptr);
+        kept = std::make_unique<Page>(cached.get());
+    }
+
+    void TearDown() override
+    {
+        kept.reset();
+        plain.reset();
+    }
+
+    // Both pages drawn; every pixel the same, but for a step of one in a channel where a coloured
+    // text's edge is rounded once more (its picture holds the colour times the coverage, which is
+    // then laid over the box's colour; drawn straight, the two are mixed in one step).
+    static void expectSamePictures(Page& a, Page& b, const char* when)
+    {
+        const QImage x = a.root.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage y = b.root.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(x.size(), y.size()) << when;
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int row = 0; row < x.height(); ++row)
+            for (int col = 0; col < x.width(); ++col)
+                if (const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+                    std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1
+                    || std::abs(qBlue(p) - qBlue(q)) > 1 || qAlpha(p) != qAlpha(q)) {
+                    if (differing++ == 0)
+                        first = QPoint(col, row);
+                }
+        EXPECT_EQ(differing, 0) << when << ": first at " << first.x() << "," << first.y() << " plain "
+                                << std::hex << x.pixel(first) << " kept " << y.pixel(first);
+    }
+
+    std::unique_ptr<PanelCacheStyle> cached;
+    std::unique_ptr<Page> plain;
+    std::unique_ptr<Page> kept;
+};
+
+TEST_F(PanelCacheStyleTest, DrawsWhatThePlainStyleDrawsTheFirstTimeAndWhenCopying)
+{
+    expectSamePictures(*plain, *kept, "pictures made");
+    expectSamePictures(*plain, *kept, "pictures copied");
+}
+
+TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
+{
+    struct Change {
+        const char* what;
+        std::function<void(Page&)> make;
+    };
+    const Change changes[] = {
+        {"a new caption", [](Page& p) { p.caption->setText(QStringLiteral("szybkość silnika krok.")); }},
+        {"a new status value", [](Page& p) { p.status->setText(QStringLiteral("STAVJ  00000110")); }},
+        {"a caption in a new colour",
+         [](Page& p) {
+             QPalette palette = p.caption->palette();
+             palette.setColor(QPalette::WindowText, QColor(0, 0, 160));
+             p.caption->setPalette(palette);
+         }},
+        {"a box turned red", [](Page& p) { setBackground(p.box, QColor(255, 0, 0)); }},
+        {"a disabled button and editor",
+         [](Page& p) {
+             p.button->setEnabled(false);
+             p.spin->setEnabled(false);
+         }},
+        {"an editor tinted against the unit",
+         [](Page& p) {
+             markAgainstUnit(p.spin, model::RegisterMark::Differs, QStringLiteral("7"));
+             markAgainstUnit(p.edit, model::RegisterMark::Unknown);
+         }},
+        {"a new value at the end of the range", [](Page& p) { p.spin->setValue(255); }},
+        {"a caption in another font", [](Page& p) { p.caption->setFont(arialFont(12)); }},
+        {"a box's new title", [](Page& p) { p.box->setTitle(QStringLiteral("maxymalne")); }},
+        {"everything back", [](Page& p) {
+             p.caption->setText(QStringLiteral("pozycja silnika krok."));
+             p.caption->setFont(arialFont(10, true));
+             setBackground(p.box, QColor(0, 255, 128));
+             p.button->setEnabled(true);
+             p.spin->setEnabled(true);
+             p.spin->setValue(150);
+         }},
+    };
+    expectSamePictures(*plain, *kept, "before the changes");
+    for (const Change& change : changes) {
+        change.make(*plain);
+        change.make(*kept);
+        expectSamePictures(*plain, *kept, change.what);
+    }
+}
+
+TEST_F(PanelCacheStyleTest, KeepsNoPicturesUnderAnotherStyle)
+{
+    // Only Fusion's drawings are known to follow from the option alone; under another style every
+    // text and frame goes to that style as it is, so the two pages still match.
+    QStyle* windows = QStyleFactory::create(QStringLiteral("Windows"));
+    if (!windows)
+        GTEST_SKIP() << "no second style in this Qt";
+    PanelCacheStyle overWindows(windows);
+    std::unique_ptr<QStyle> plainWindows(QStyleFactory::create(QStringLiteral("Windows")));
+    Page a(plainWindows.get());
+    Page b(&overWindows);
+    expectSamePictures(a, b, "under the Windows style");
+    a.caption->setText(QStringLiteral("jiný text"));
+    b.caption->setText(QStringLiteral("jiný text"));
+    expectSamePictures(a, b, "a new caption under the Windows style");
+}
+
+}  // namespace
+}  // namespace vorn::ui
