@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
@@ -151,15 +152,19 @@ struct TextPicture {
     QPoint offset;
 };
 
-// Captions and titles are some two hundred small pictures; texts that change with every reading
-// (the reply counts, the notices) come and go. The bound is in bytes.
+// Captions and titles are some two hundred small pictures. The bound is in bytes.
 constexpr qsizetype kTextBytesKept = 4 * 1024 * 1024;
+// A text gets its picture the second time it is drawn: one that changes with every reading (the
+// reply counts, a notice with its time) is drawn straight and never kept. What has been drawn once
+// is remembered by its key's hash, up to a bound.
+constexpr qsizetype kTextsSeenKept = 4096;
 
 }  // namespace
 
 struct PanelCacheStyle::Pictures {
     QHash<PanelKey, QPixmap> kept;
     QCache<TextKey, TextPicture> texts{kTextBytesKept};
+    QSet<size_t> textsSeen;
     // Only Fusion's drawings are known to follow from the option alone; another style may animate
     // a frame by the widget's own state, which a kept picture would freeze.
     int fusion = -1;  // not yet known
@@ -286,6 +291,14 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
             QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         else
             painter->drawPixmap(rect.topLeft() + kept->offset, kept->picture);
+        return;
+    }
+    const size_t seen = qHash(key);
+    if (!m_pictures->textsSeen.contains(seen)) {
+        if (m_pictures->textsSeen.size() >= kTextsSeenKept)
+            m_pictures->textsSeen.clear();
+        m_pictures->textsSeen.insert(seen);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         return;
     }
     // Room round the rectangle for what a glyph draws past its advance and for a line taller than

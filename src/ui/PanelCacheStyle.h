@@ -27,8 +27,10 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
-    // A caption, a group's title, a button's or a tab's text: laid out and drawn once per text,
-    // font, colour and room into a transparent picture, which every later paint copies.
+    // A caption, a group's title, a button's or a tab's text: drawn straight the first time; the
+    // second time laid out and drawn once per text, font, colour and room into a transparent
+    // picture, which every later paint copies (a text that changes with every reading is never
+    // kept).
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 

@@ -1,8 +1,8 @@
 // The window's style copies kept pictures of frames and texts instead of drawing them anew. What
 // it shows must be what the plain style draws: the same controls are built twice, once under each
-// style, and their pictures compared pixel for pixel, the first time (the pictures are made) and
-// again (they are copied), and after each change a kept picture must not outlive (a new text, a
-// new colour, disabled, a box turned red).
+// style, and their pictures compared pixel for pixel: the first time (frames are kept, texts drawn
+// straight), the second (texts are kept), the third (all is copied), and after each change a kept
+// picture must not outlive (a new text, a new colour, disabled, a box turned red).
 
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
@@ -112,8 +112,9 @@ protected:
 
 TEST_F(PanelCacheStyleTest, DrawsWhatThePlainStyleDrawsTheFirstTimeAndWhenCopying)
 {
-    expectSamePictures(*plain, *kept, "pictures made");
-    expectSamePictures(*plain, *kept, "pictures copied");
+    expectSamePictures(*plain, *kept, "frames kept");
+    expectSamePictures(*plain, *kept, "texts kept");
+    expectSamePictures(*plain, *kept, "all copied");
 }
 
 TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
