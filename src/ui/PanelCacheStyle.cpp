@@ -1,5 +1,6 @@
 #include "ui/PanelCacheStyle.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCache>
 #include <QFontMetrics>
@@ -51,6 +52,8 @@ struct PanelKey {
     int stepEnabled = 0;
     int buttonSymbols = 0;
     int direction = 0;
+    // A spin box whose background the style paints: the colour under it (0 when transparent).
+    QRgb background = 0;
     std::array<QRgb, kRoleCount> colours{};
 
     bool operator==(const PanelKey&) const = default;
@@ -59,7 +62,8 @@ struct PanelKey {
 size_t qHash(const PanelKey& k, size_t seed = 0)
 {
     seed = qHashMulti(seed, k.element, k.width, k.height, k.dprPercent, k.state, k.lineWidth, k.midLineWidth,
-                      k.titleHeight, k.subControls, k.activeSubControls, k.stepEnabled, k.buttonSymbols, k.direction);
+                      k.titleHeight, k.subControls, k.activeSubControls, k.stepEnabled, k.buttonSymbols, k.direction,
+                      k.background);
     for (const QRgb c : k.colours)
         seed = qHashMulti(seed, c);
     return seed;
@@ -163,6 +167,9 @@ constexpr qsizetype kTextsSeenKept = 4096;
 
 struct PanelCacheStyle::Pictures {
     QHash<PanelKey, QPixmap> kept;
+    // Of a frameless field's panel: whether laid over its own base colour it leaves every pixel
+    // as it was (then a field that has filled itself with that colour need not copy it at all).
+    QHash<PanelKey, bool> leavesBase;
     QCache<TextKey, TextPicture> texts{kTextBytesKept};
     QSet<size_t> textsSeen;
     // Only Fusion's drawings are known to follow from the option alone; another style may animate
@@ -176,6 +183,12 @@ bool PanelCacheStyle::keeps() const
     if (m_pictures->fusion < 0)
         m_pictures->fusion = baseStyle()->inherits("QFusionStyle") ? 1 : 0;
     return m_pictures->fusion == 1;
+}
+
+bool PanelCacheStyle::paintsBackgroundOf(const QWidget* widget)
+{
+    return widget && widget->parentWidget() && qobject_cast<const QAbstractSpinBox*>(widget)
+        && qobject_cast<const PanelCacheStyle*>(widget->style()) && widget->property(kRepaintsAlone).toBool();
 }
 
 bool PanelCacheStyle::keepsTexts() const
@@ -233,6 +246,43 @@ const QPixmap& pictureFor(QHash<PanelKey, QPixmap>& kept, const PanelKey& key, c
     return *found;
 }
 
+bool fillsItsOwnBase(const QStyleOption* option, const QWidget* widget)
+{
+    // A field inside a spin box: no frame of its own, and its own fill (its background role is
+    // its base) covers the whole panel in the panel's colour before the panel is drawn.
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (!frame || frame->lineWidth != 0 || !widget || !widget->autoFillBackground()
+        || widget->backgroundRole() != QPalette::Base || option->rect != widget->rect())
+        return false;
+    const QBrush fill = widget->palette().brush(QPalette::Base);
+    return fill.style() == Qt::SolidPattern && option->palette.base().style() == Qt::SolidPattern
+        && fill.color() == option->palette.base().color();
+}
+
+bool leavesBase(QHash<PanelKey, bool>& known, const PanelKey& key, const QPixmap& picture, const QStyleOption* option)
+{
+    auto found = known.constFind(key);
+    if (found == known.constEnd()) {
+        const QRgb base = option->palette.base().color().rgb();
+        QImage laid(picture.size(), QImage::Format_RGB32);
+        laid.fill(base);
+        {
+            QPainter p(&laid);
+            p.drawImage(0, 0, picture.toImage());
+        }
+        bool same = true;
+        for (int y = 0; y < laid.height() && same; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(laid.constScanLine(y));
+            for (int x = 0; x < laid.width() && same; ++x)
+                same = (line[x] | 0xff000000u) == (base | 0xff000000u);
+        }
+        if (known.size() >= kPicturesKept)
+            known.clear();
+        found = known.insert(key, same);
+    }
+    return *found;
+}
+
 }  // namespace
 
 void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -244,21 +294,37 @@ void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    painter->drawPixmap(option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
-                            QProxyStyle::drawPrimitive(element, option, into, widget);
-                        }));
+    const QPixmap& picture = pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
+        QProxyStyle::drawPrimitive(element, option, into, widget);
+    });
+    if (element == PE_PanelLineEdit && fillsItsOwnBase(option, widget) && leavesBase(m_pictures->leavesBase, key, picture, option))
+        return;
+    painter->drawPixmap(option->rect.topLeft(), picture);
 }
 
 void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                          QPainter* painter, const QWidget* widget) const
 {
+    // The colour under a spin box that repaints alone: painted here, in one picture with its frame
+    // and arrows, instead of the control filling its rectangle first.
+    QBrush under(Qt::NoBrush);
+    if (control == CC_SpinBox && paintsBackgroundOf(widget)) {
+        const QWidget* parent = widget->parentWidget();
+        under = parent->palette().brush(parent->backgroundRole());
+    }
     PanelKey key;
     if (control != CC_SpinBox || option->rect.isEmpty() || !keeps() || !copiesExactly(painter)
-        || !keyFor(option, painter->device()->devicePixelRatio(), key)) {
+        || under.style() > Qt::SolidPattern || !keyFor(option, painter->device()->devicePixelRatio(), key)) {
+        if (under.style() != Qt::NoBrush)
+            painter->fillRect(option->rect, under);
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
+    if (under.style() == Qt::SolidPattern)
+        key.background = under.color().rgba();
     painter->drawPixmap(option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
+                            if (under.style() != Qt::NoBrush)
+                                into->fillRect(option->rect, under);
                             QProxyStyle::drawComplexControl(control, option, into, widget);
                         }));
 }

@@ -34,6 +34,14 @@ public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
+    // Whether this style paints the background of a spin box that repaints alone (repaintAlone),
+    // with its frame and arrows in one picture, instead of the control filling it first.
+    [[nodiscard]] static bool paintsBackgroundOf(const QWidget* widget);
+
+    // Names the property by which repaintAlone marks a control; the colour under it is its
+    // parent's background.
+    static constexpr const char* kRepaintsAlone = "vornRepaintsAlone";
+
 private:
     // Whether pictures are kept at all: under Fusion, the style the tool is drawn with.
     [[nodiscard]] bool keeps() const;

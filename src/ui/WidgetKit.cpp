@@ -1,6 +1,7 @@
 #include "ui/WidgetKit.h"
 
 #include "ui/Colors.h"
+#include "ui/PanelCacheStyle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,6 +50,7 @@ public:
         widget->installEventFilter(this);
         widget->parentWidget()->installEventFilter(this);
         widget->setAttribute(Qt::WA_OpaquePaintEvent);
+        widget->setProperty(PanelCacheStyle::kRepaintsAlone, true);
     }
 
 protected:
@@ -61,8 +63,10 @@ protected:
             if (event->type() == QEvent::PaletteChange)
                 m_widget->update();
         } else if (event->type() == QEvent::Paint) {
-            // The box's colour as it is now: a regime box turns red and back.
-            QPainter(m_widget).fillRect(m_widget->rect(), group->palette().brush(group->backgroundRole()));
+            // The box's colour as it is now: a regime box turns red and back. The window's style
+            // paints it under a spin box itself, in one picture with the frame.
+            if (!PanelCacheStyle::paintsBackgroundOf(m_widget))
+                QPainter(m_widget).fillRect(m_widget->rect(), group->palette().brush(group->backgroundRole()));
         } else if (event->type() == QEvent::Show || event->type() == QEvent::StyleChange) {
             // The style's polish (before the first show, and with a new style) takes the attribute
             // from spin boxes and buttons.

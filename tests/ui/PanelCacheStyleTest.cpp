@@ -54,7 +54,12 @@ struct Page {
         spin = makeSpin(box, "Spin", QRect(4, 94, 64, 30), arialFont(14, true));
         spin->setValue(150);
         keepOwnPalette(spin);
+        // As on the register page: the spin box repaints alone on its box, its field tinted.
+        repaintAlone(spin);
+        markAgainstUnit(spin, model::RegisterMark::Same);
         keepOwnPalette(button);
+        // A field without a frame that does not fill itself: its panel is its only background.
+        makeEdit(box, "Bare", "12", QRect(80, 94, 36, 24), arialFont(12))->setFrame(false);
         radio = makeRadio(&root, "Radio", "Emulace", QRect(210, 10, 100, 20), arialFont(10));
         edit = makeEdit(&root, "Edit", "30", QRect(210, 40, 55, 28), arialFont(14, true));
         if (style) {
