@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QSet>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +28,31 @@ bool copiesExactly(const QPainter* painter)
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
         && painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver
         && painter->device() != nullptr;
+}
+
+// Copies the part of `picture` at `at` that the paint under way was asked for (the bounding box of
+// its region): a group box's frame under a marker that moved is a strip of it, and the copy of
+// the whole picture under a clip goes over every line of it.
+void copyAsked(QPainter* painter, const QPoint& at, const QPixmap& picture)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    const QTransform& toDevice = painter->deviceTransform();
+    const QRect whole(at, picture.deviceIndependentSize().toSize());
+    if (!engine || engine->systemClip().isEmpty() || toDevice.type() > QTransform::TxTranslate) {
+        painter->drawPixmap(at, picture);
+        return;
+    }
+    const QPoint shift(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRect shown = engine->systemClip().boundingRect().translated(-shift) & whole;
+    if (shown == whole) {
+        painter->drawPixmap(at, picture);
+        return;
+    }
+    if (shown.isEmpty())
+        return;
+    const qreal dpr = picture.devicePixelRatio();
+    const QRect from = shown.translated(-at);
+    painter->drawPixmap(shown, picture, QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
 }
 
 constexpr QStyle::State kStateThatShows = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Sunken
@@ -299,7 +325,7 @@ void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     });
     if (element == PE_PanelLineEdit && fillsItsOwnBase(option, widget) && leavesBase(m_pictures->leavesBase, key, picture, option))
         return;
-    painter->drawPixmap(option->rect.topLeft(), picture);
+    copyAsked(painter, option->rect.topLeft(), picture);
 }
 
 void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -322,11 +348,11 @@ void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     }
     if (under.style() == Qt::SolidPattern)
         key.background = under.color().rgba();
-    painter->drawPixmap(option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
-                            if (under.style() != Qt::NoBrush)
-                                into->fillRect(option->rect, under);
-                            QProxyStyle::drawComplexControl(control, option, into, widget);
-                        }));
+    copyAsked(painter, option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
+                  if (under.style() != Qt::NoBrush)
+                      into->fillRect(option->rect, under);
+                  QProxyStyle::drawComplexControl(control, option, into, widget);
+              }));
 }
 
 void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
@@ -356,7 +382,7 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
         if (kept->picture.isNull())
             QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         else
-            painter->drawPixmap(rect.topLeft() + kept->offset, kept->picture);
+            copyAsked(painter, rect.topLeft() + kept->offset, kept->picture);
         return;
     }
     const size_t seen = qHash(key);
@@ -398,7 +424,7 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
     if (shown.picture.isNull())
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
     else
-        painter->drawPixmap(rect.topLeft() + shown.offset, shown.picture);
+        copyAsked(painter, rect.topLeft() + shown.offset, shown.picture);
 }
 
 void useCachedPanels()

@@ -168,6 +168,37 @@ TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
     }
 }
 
+TEST_F(PanelCacheStyleTest, APaintOfPartOfTheWindowShowsThatPartAsAWholePaintWould)
+{
+    // A marker that moves repaints a strip of the box under it: only the strip of a kept picture
+    // is copied, and it must land where the whole picture would have put it.
+    const QRegion parts[] = {
+        QRegion(0, 96, 320, 10),                           // across the box's frame, a spin box and a button
+        QRegion(30, 0, 12, 200),                           // down through the title, captions and the field
+        QRegion(6, 24, 40, 10) + QRegion(150, 60, 30, 20),  // two pieces apart, inside the box
+    };
+    expectSamePictures(*plain, *kept, "whole");
+    expectSamePictures(*plain, *kept, "whole again");
+    for (const QRegion& part : parts) {
+        const auto drawn = [&part](Page& page) {
+            QImage image(page.root.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(255, 0, 255));
+            page.root.render(&image, QPoint(), part);
+            return image;
+        };
+        const QImage a = drawn(*plain);
+        const QImage b = drawn(*kept);
+        int differing = 0;
+        for (int row = 0; row < a.height(); ++row)
+            for (int col = 0; col < a.width(); ++col)
+                if (const QRgb p = a.pixel(col, row), q = b.pixel(col, row);
+                    std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1
+                    || std::abs(qBlue(p) - qBlue(q)) > 1)
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "part at " << part.boundingRect().x() << "," << part.boundingRect().y();
+    }
+}
+
 TEST_F(PanelCacheStyleTest, KeepsNoPicturesUnderAnotherStyle)
 {
     // Only Fusion's drawings are known to follow from the option alone; under another style every
