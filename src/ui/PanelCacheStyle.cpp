@@ -267,6 +267,13 @@ const QPixmap& pictureFor(QHash<PanelKey, QPixmap>& kept, const PanelKey& key, c
         into.end();
         if (kept.size() >= kPicturesKept)
             kept.clear();
+        // A picture laid on its own opaque background is kept without an alpha channel, which
+        // the window copies as it is instead of blending it.
+        if (qAlpha(key.background) == 255) {
+            QPixmap opaque = QPixmap::fromImage(drawn.toImage().convertToFormat(QImage::Format_RGB32));
+            opaque.setDevicePixelRatio(dpr);
+            drawn = opaque;
+        }
         found = kept.insert(key, drawn);
     }
     return *found;
