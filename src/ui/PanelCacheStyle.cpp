@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QSet>
 #include <QPainter>
@@ -21,13 +22,23 @@ namespace vorn::ui {
 
 namespace {
 
-// A copy lands on the very pixels the style would have drawn only under a whole-pixel shift.
+// A copy lands on the very pixels the style would have drawn only under a whole-pixel shift, and
+// only on a surface of pixels like the pictures' own (not a PDF or a printer, whose text and
+// lines the style draws as outlines, and not at another resolution, which sizes fonts in points
+// apart).
 bool copiesExactly(const QPainter* painter)
 {
     const QTransform& t = painter->transform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
-        && painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver
-        && painter->device() != nullptr;
+    const QPaintDevice* device = painter->device();
+    if (!device || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+        || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    // The engine, not the device: a widget drawn into a document paints on the document's engine.
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    static const int pictureDpi = QPixmap(1, 1).logicalDpiY();
+    return device->logicalDpiY() == pictureDpi;
 }
 
 // Copies the part of `picture` at `at` that the paint under way was asked for (the bounding box of

@@ -9,10 +9,13 @@
 #include "ui/PanelCacheStyle.h"
 #include "ui/WidgetKit.h"
 
+#include <QBuffer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -197,6 +200,22 @@ TEST_F(PanelCacheStyleTest, APaintOfPartOfTheWindowShowsThatPartAsAWholePaintWou
                     ++differing;
         EXPECT_EQ(differing, 0) << "part at " << part.boundingRect().x() << "," << part.boundingRect().y();
     }
+}
+
+TEST_F(PanelCacheStyleTest, ADocumentGetsItsTextsAsTextNotAsPictures)
+{
+    // Drawn onto a PDF (or a printer), a caption stays text, however often it was drawn before.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        QPainter painter(&writer);
+        for (int round = 0; round < 3; ++round)
+            kept->caption->render(&painter, QPoint(0, 40 * round));
+    }
+    const QByteArray bytes = pdf.data();
+    EXPECT_TRUE(bytes.contains("/Font")) << "no text in the document";
+    EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "a caption went in as a picture";
 }
 
 TEST_F(PanelCacheStyleTest, KeepsNoPicturesUnderAnotherStyle)
