@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace vorn::ui {
 namespace {
@@ -91,13 +92,13 @@ protected:
         plain.reset();
     }
 
-    // Both pages drawn; every pixel the same, but for a step of one in a channel where a coloured
-    // text's edge is rounded once more (its picture holds the colour times the coverage, which is
-    // then laid over the box's colour; drawn straight, the two are mixed in one step).
-    static void expectSamePictures(Page& a, Page& b, const char* when)
+    // Every pixel the same, but for a step of one in a channel where a coloured text's edge is
+    // rounded once more (its picture holds the colour times the coverage, which is then laid over
+    // the box's colour; drawn straight, the two are mixed in one step).
+    static void expectSame(const QImage& plainImage, const QImage& keptImage, const std::string& when)
     {
-        const QImage x = a.root.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage y = b.root.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage x = plainImage.convertToFormat(QImage::Format_ARGB32);
+        const QImage y = keptImage.convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(x.size(), y.size()) << when;
         int differing = 0;
         QPoint first(-1, -1);
@@ -111,6 +112,12 @@ protected:
                 }
         EXPECT_EQ(differing, 0) << when << ": first at " << first.x() << "," << first.y() << " plain "
                                 << std::hex << x.pixel(first) << " kept " << y.pixel(first);
+    }
+
+    // Both pages drawn whole.
+    static void expectSamePictures(Page& a, Page& b, const char* when)
+    {
+        expectSame(a.root.grab().toImage(), b.root.grab().toImage(), when);
     }
 
     std::unique_ptr<PanelCacheStyle> cached;
@@ -189,16 +196,9 @@ TEST_F(PanelCacheStyleTest, APaintOfPartOfTheWindowShowsThatPartAsAWholePaintWou
             page.root.render(&image, QPoint(), part);
             return image;
         };
-        const QImage a = drawn(*plain);
-        const QImage b = drawn(*kept);
-        int differing = 0;
-        for (int row = 0; row < a.height(); ++row)
-            for (int col = 0; col < a.width(); ++col)
-                if (const QRgb p = a.pixel(col, row), q = b.pixel(col, row);
-                    std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1
-                    || std::abs(qBlue(p) - qBlue(q)) > 1)
-                    ++differing;
-        EXPECT_EQ(differing, 0) << "part at " << part.boundingRect().x() << "," << part.boundingRect().y();
+        const QRect around = part.boundingRect();
+        expectSame(drawn(*plain), drawn(*kept),
+                   "part at " + std::to_string(around.x()) + "," + std::to_string(around.y()));
     }
 }
 
