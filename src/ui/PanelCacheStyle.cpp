@@ -376,16 +376,13 @@ void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpt
 void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
                                    bool enabled, const QString& text, QPalette::ColorRole textRole) const
 {
-    if (text.isEmpty() || rect.isEmpty() || !keeps() || !copiesExactly(painter) || !keepsTexts()) {
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
-        return;
-    }
+    const auto straight = [&] { QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole); };
+    if (text.isEmpty() || rect.isEmpty() || !keeps() || !copiesExactly(painter) || !keepsTexts())
+        return straight();
     // The style draws the text in the role's brush, or in the painter's pen without a role.
     const QBrush brush = textRole != QPalette::NoRole ? palette.brush(textRole) : painter->pen().brush();
-    if (brush.style() != Qt::SolidPattern) {
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
-        return;
-    }
+    if (brush.style() != Qt::SolidPattern)
+        return straight();
     const qreal dpr = painter->device()->devicePixelRatio();
     TextKey key{text,
                 painter->font(),
@@ -396,20 +393,20 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
                 brush.color().rgba(),
                 painter->layoutDirection(),
                 painter->testRenderHint(QPainter::TextAntialiasing)};
-    if (const TextPicture* kept = m_pictures->texts.object(key)) {
-        if (kept->picture.isNull())
-            QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    const auto show = [&](const TextPicture& kept) {
+        if (kept.picture.isNull())
+            straight();
         else
-            copyAsked(painter, rect.topLeft() + kept->offset, kept->picture);
-        return;
-    }
+            copyAsked(painter, rect.topLeft() + kept.offset, kept.picture);
+    };
+    if (const TextPicture* kept = m_pictures->texts.object(key))
+        return show(*kept);
     const size_t seen = qHash(key);
     if (!m_pictures->textsSeen.contains(seen)) {
         if (m_pictures->textsSeen.size() >= kTextsSeenKept)
             m_pictures->textsSeen.clear();
         m_pictures->textsSeen.insert(seen);
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
-        return;
+        return straight();
     }
     // Room round the rectangle for what a glyph draws past its advance and for a line taller than
     // the rectangle (its text is centred on it and overlaps it above and below).
@@ -417,8 +414,6 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
     const int side = metrics.height() / 4 + 2;
     const int over = std::max(0, metrics.height() - rect.height()) / 2 + side;
     const QRect room(QPoint(0, 0), rect.size() + QSize(2 * side, 2 * over));
-    auto made = std::make_unique<TextPicture>();
-    made->offset = QPoint(-side, -over);
     QPixmap picture(room.size() * dpr);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
@@ -433,16 +428,13 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
     }
     // A text wider than its room (a caption longer than its label) would lose its ends in the
     // picture: it is drawn straight, as the style would.
+    TextPicture made{QPixmap(), QPoint(-side, -over)};
     const int inset = std::max(1, metrics.height() / 8);
     if (room.adjusted(inset, inset, -inset, -inset).contains(laidOut))
-        made->picture = picture;
-    const qsizetype bytes = made->picture.isNull() ? 64 : qsizetype(picture.width()) * picture.height() * 4;
-    const TextPicture shown = *made;
-    m_pictures->texts.insert(key, made.release(), bytes);
-    if (shown.picture.isNull())
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
-    else
-        copyAsked(painter, rect.topLeft() + shown.offset, shown.picture);
+        made.picture = picture;
+    const qsizetype bytes = made.picture.isNull() ? 64 : qsizetype(picture.width()) * picture.height() * 4;
+    m_pictures->texts.insert(key, new TextPicture(made), bytes);
+    show(made);
 }
 
 void useCachedPanels()

@@ -1,15 +1,8 @@
 // The configuration files on the real window: save and both loads through the dialog seam, the
 // title, the file list, and what a refused file leaves behind.
 
-#include "FilePageTexts.h"
-#include "model/ConfigDocument.h"
-#include "pages/Pages.h"
-#include "pages/files/FilesController.h"
+#include "FilesPageFixture.h"
 #include "ui/FileListBox.h"
-#include "support/FakePort.h"
-#include "support/ManualClock.h"
-#include "support/ScriptedDialogs.h"
-#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,25 +42,16 @@ QByteArray framedFile(int size, int lead = 0x01, int trail = 0x03)
     return b;
 }
 
-class ConfigFilesTest : public ::testing::Test {
+class ConfigFilesTest : public vorn::testing::files::FilesPageFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        folder = tmp.filePath(QStringLiteral("data"));
-        store = std::make_unique<store::ConfigFileStore>(folder, [this](QIODevice& out, QByteArrayView bytes) {
-            return writer ? writer(out, bytes) : store::writeToDevice(out, bytes);
-        });
-        form.setDialogs(&dialogs);
-        files = std::make_unique<pages::FilesController>(
-            *views.files, pages::PageContext{document, engine, form, clock, clock}, *store);
+        FilesPageFixture::SetUp();
         // Every whole block the document takes is shown by every page.
         QObject::connect(&document, &model::ConfigDocument::changed, [this](model::RegisterSet r) {
             if (r.isAll())
                 ++blocksShown;
         });
-        ASSERT_TRUE(files->attachFolder());
-        files->showTitle();
     }
 
     // Puts a block into the document as the tool holds it before a file operation (not counted
@@ -79,20 +63,12 @@ protected:
         blocksShown = shown;
     }
 
-    QString path(const QString& name) const { return QDir(folder).filePath(name); }
-
     QString writeFile(const QString& name, const QByteArray& content) const
     {
         QFile f(path(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         EXPECT_EQ(f.write(content), content.size());
         return path(name);
-    }
-
-    static QByteArray readFile(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QStringList listed() const
@@ -123,20 +99,7 @@ protected:
         return block;
     }
 
-    QTemporaryDir tmp;
-    QString folder;
-    store::WriteStep writer;
-    std::unique_ptr<store::ConfigFileStore> store;
-    model::ConfigDocument document;
-    // The page never talks to the unit; its context has an engine all the same.
-    vorn::testing::ManualClock clock;
-    vorn::testing::FakePort port{clock};
-    link::LinkEngine engine{port, clock};
-    ui::MainWindow form;
-    pages::PageViews views = pages::addPages(form);
-    vorn::testing::ScriptedDialogs dialogs;
     int blocksShown = 0;
-    std::unique_ptr<pages::FilesController> files;
 };
 
 }  // namespace

@@ -4,15 +4,8 @@
 // loaded back the same) or ends in a box that names the file, with the block and the title as
 // they were.
 
-#include "FilePageTexts.h"
-#include "model/ConfigDocument.h"
-#include "pages/Pages.h"
-#include "pages/files/FilesController.h"
+#include "FilesPageFixture.h"
 #include "ui/FileListBox.h"
-#include "support/FakePort.h"
-#include "support/ManualClock.h"
-#include "support/ScriptedDialogs.h"
-#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +28,6 @@ using vorn::testing::files::kTitleStart;
 
 namespace {
 
-
 // A block with registers 1..32 set to 0x41..0x60, framed by 0x01 and 0x03, as a file holds it.
 QByteArray fileBytes()
 {
@@ -56,32 +48,12 @@ model::ConfigBlock blockFromFile()
     return block;
 }
 
-class OddPaths : public ::testing::Test {
+class OddPaths : public vorn::testing::files::FilesPageFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp.isValid());
-        folder = tmp.filePath(QStringLiteral("data"));
-        store = std::make_unique<store::ConfigFileStore>(folder);
-        form.setDialogs(&dialogs);
-        files = std::make_unique<pages::FilesController>(
-            *views.files, pages::PageContext{document, engine, form, clock, clock}, *store);
-        ASSERT_TRUE(files->attachFolder());
-        files->showTitle();
-    }
-
     // Puts a block into the document as the tool holds it before a file operation.
     void setBlock(const model::ConfigBlock& block)
     {
         ASSERT_TRUE(document.takeBlock(block.bytes(), model::ConfigDocument::Source::File));
-    }
-
-    QString path(const QString& name) const { return QDir(folder).filePath(name); }
-
-    static QByteArray readFile(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     static void writeFile(const QString& file, const QByteArray& content)
@@ -123,18 +95,6 @@ protected:
         EXPECT_EQ(box->text, text + QLatin1Char('\n') + file);
     }
 
-    QTemporaryDir tmp;
-    QString folder;
-    std::unique_ptr<store::ConfigFileStore> store;
-    model::ConfigDocument document;
-    // The page never talks to the unit; its context has an engine all the same.
-    vorn::testing::ManualClock clock;
-    vorn::testing::FakePort port{clock};
-    link::LinkEngine engine{port, clock};
-    ui::MainWindow form;
-    pages::PageViews views = pages::addPages(form);
-    vorn::testing::ScriptedDialogs dialogs;
-    std::unique_ptr<pages::FilesController> files;
 };
 
 struct NameCase {
