@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QPushButton>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -199,7 +199,7 @@ void InProcessSoak::click()
         // configuration changes, so the blocks read later are not all alike.
         const auto& rows = pages::zapiszButtons();
         const auto& row = rows[splitmix(m_rng) % rows.size()];
-        QSpinBox* spin = m_form->spin(QString::fromUtf8(row.editor.data(), static_cast<qsizetype>(row.editor.size())));
+        ui::RegisterSpin* spin = m_form->spin(QString::fromUtf8(row.editor.data(), static_cast<qsizetype>(row.editor.size())));
         QPushButton* button =
             m_form->button(QString::fromUtf8(row.button.data(), static_cast<qsizetype>(row.button.size())));
         if (spin && button) {

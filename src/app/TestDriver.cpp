@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -96,26 +96,27 @@ void TestDriver::run(const QString& line)
         box->setCurrentText(w[2]);
         say(QStringLiteral("set %1 %2").arg(w[1], box->currentText()));
     } else if (verb == QLatin1String("set") && w.size() == 3) {
-        auto* spin = m_window.findChild<QSpinBox*>(w[1]);
+        auto* spin = m_window.findChild<QAbstractSpinBox*>(w[1]);
         bool ok = false;
         const int value = w[2].toInt(&ok);
         if (!spin || !ok) {
             say(QStringLiteral("error no spin box %1 or no number %2").arg(w[1], w[2]));
             return;
         }
-        spin->setValue(value);
-        say(QStringLiteral("set %1 %2").arg(w[1]).arg(spin->value()));
+        spin->setProperty("value", value);
+        say(QStringLiteral("set %1 %2").arg(w[1]).arg(spin->property("value").toInt()));
     } else if (verb == QLatin1String("pick") && w.size() == 3) {
-        auto* spin = m_window.findChild<QSpinBox*>(w[1]);
+        auto* spin = m_window.findChild<QAbstractSpinBox*>(w[1]);
         bool ok = false;
         const qulonglong drawn = w[2].toULongLong(&ok);
         if (!spin || !ok) {
             say(QStringLiteral("error no spin box %1 or no number %2").arg(w[1], w[2]));
             return;
         }
-        const auto span = static_cast<qulonglong>(spin->maximum() - spin->minimum()) + 1;
-        spin->setValue(spin->minimum() + static_cast<int>(drawn % span));
-        say(QStringLiteral("set %1 %2").arg(w[1]).arg(spin->value()));
+        const int minimum = spin->property("minimum").toInt();
+        const auto span = static_cast<qulonglong>(spin->property("maximum").toInt() - minimum) + 1;
+        spin->setProperty("value", minimum + static_cast<int>(drawn % span));
+        say(QStringLiteral("set %1 %2").arg(w[1]).arg(spin->property("value").toInt()));
     } else if (verb == QLatin1String("show") && w.size() == 2) {
         // A tab (the page of that object name, or a tab of a page's own) as its tab is clicked.
         QWidget* page = m_window.findChild<QWidget*>(w[1]);

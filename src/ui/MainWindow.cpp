@@ -184,6 +184,10 @@ void MainWindow::finishTyping()
     // A spin editor judges a typed value when it is finished (a position limit's Max >= Min); a
     // shortcut that leaves the page where it is gives it no focus loss that would finish it.
     for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto* spin = qobject_cast<RegisterSpin*>(w)) {
+            spin->interpretText();
+            return;
+        }
         if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
             spin->interpretText();
             return;

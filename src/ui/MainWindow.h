@@ -8,6 +8,7 @@
 #include "ui/LayoutTables.h"
 #include "ui/LinkStatusBar.h"
 #include "ui/Marker.h"
+#include "ui/RegisterSpin.h"
 #include "ui/UserDialogs.h"
 
 #include <QAnyStringView>
@@ -17,7 +18,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 
 #include <array>
 #include <memory>
@@ -59,7 +59,7 @@ public:
         return findChild<T*>(name.toString());
     }
     [[nodiscard]] QLineEdit* edit(QAnyStringView name) const { return control<QLineEdit>(name); }
-    [[nodiscard]] QSpinBox* spin(QAnyStringView name) const { return control<QSpinBox>(name); }
+    [[nodiscard]] RegisterSpin* spin(QAnyStringView name) const { return control<RegisterSpin>(name); }
     [[nodiscard]] QPushButton* button(QAnyStringView name) const { return control<QPushButton>(name); }
     [[nodiscard]] QLabel* label(QAnyStringView name) const { return control<QLabel>(name); }
     [[nodiscard]] QRadioButton* radio(QAnyStringView name) const { return control<QRadioButton>(name); }

@@ -2,6 +2,7 @@
 
 #include "ui/Colors.h"
 #include "ui/PanelCacheStyle.h"
+#include "ui/RegisterSpin.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVariant>
 
 namespace vorn::ui {
@@ -234,9 +234,9 @@ QLineEdit* makeEdit(QWidget* parent, std::string_view name, std::string_view con
     return place(new QLineEdit(text(content), parent), name, geometry, font);
 }
 
-QSpinBox* makeSpin(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font)
+RegisterSpin* makeSpin(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font)
 {
-    auto* spin = place(new QSpinBox(parent), name, geometry, font);
+    auto* spin = place(new RegisterSpin(parent), name, geometry, font);
     spin->setRange(0, 255);
     spin->setSingleStep(1);
     spin->setValue(0);

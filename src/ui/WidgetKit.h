@@ -17,10 +17,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QWidget;
 
 namespace vorn::ui {
+
+class RegisterSpin;
 
 // A UTF-8 text of the layout tables as a QString.
 [[nodiscard]] QString text(std::string_view utf8);
@@ -62,7 +63,7 @@ QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view
 QLineEdit* makeEdit(QWidget* parent, std::string_view name, std::string_view content, const QRect& geometry,
                     const QFont& font);
 // A spin editor over 0..255, step 1, showing 0.
-QSpinBox* makeSpin(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font);
+RegisterSpin* makeSpin(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font);
 QGroupBox* makeGroup(QWidget* parent, std::string_view name, std::string_view caption, const QRect& geometry,
                      const QFont& font);
 QRadioButton* makeRadio(QWidget* parent, std::string_view name, std::string_view caption,

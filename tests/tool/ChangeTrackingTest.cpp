@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 #include <QTableWidget>
 #include <QTemporaryDir>
 

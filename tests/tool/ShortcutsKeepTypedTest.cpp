@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -50,7 +50,7 @@ public:
         ASSERT_NE(editor, nullptr) << c.editor;
         ASSERT_TRUE(editor->isEnabled()) << c.editor;
         editor->setFocus(Qt::MouseFocusReason);
-        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        if (auto* spin = qobject_cast<ui::RegisterSpin*>(editor))
             spin->selectAll();
         else
             qobject_cast<QLineEdit*>(editor)->selectAll();
@@ -78,7 +78,7 @@ public:
     [[nodiscard]] QString shownText(const char* editor) const
     {
         QWidget* w = form->control<QWidget>(QString::fromLatin1(editor));
-        if (auto* spin = qobject_cast<QSpinBox*>(w))
+        if (auto* spin = qobject_cast<ui::RegisterSpin*>(w))
             return spin->text();
         return qobject_cast<QLineEdit*>(w)->text();
     }

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 #include <QTabWidget>
 
 namespace vorn::ui::testing {
@@ -144,7 +144,7 @@ QString shownText(QWidget* widget, Kind kind)
 {
     switch (kind) {
     case Kind::Edit: return static_cast<QLineEdit*>(widget)->text();
-    case Kind::Spin: return static_cast<QSpinBox*>(widget)->text();
+    case Kind::Spin: return static_cast<ui::RegisterSpin*>(widget)->text();
     case Kind::Button: return static_cast<QPushButton*>(widget)->text();
     case Kind::Label: return static_cast<QLabel*>(widget)->text();
     case Kind::Radio: return static_cast<QRadioButton*>(widget)->text();
@@ -157,7 +157,7 @@ QWidget* findOfKind(const MainWindow& window, const QString& name, Kind kind)
 {
     switch (kind) {
     case Kind::Edit: return window.control<QLineEdit>(name);
-    case Kind::Spin: return window.control<QSpinBox>(name);
+    case Kind::Spin: return window.control<ui::RegisterSpin>(name);
     case Kind::Button: return window.control<QPushButton>(name);
     case Kind::Label: return window.control<QLabel>(name);
     case Kind::Radio: return window.control<QRadioButton>(name);
@@ -232,9 +232,9 @@ TEST_F(WindowTest, DiagnosticValuesAreReadOnlyOnGreyExceptTheMileage)
 TEST_F(WindowTest, EverySpinEditorRunsFromZeroTo255InStepsOfOne)
 {
     // The register editors; the calibration page's own settings (shares, margin) have their ranges.
-    const QList<QSpinBox*> spins = window->page(Page::Registers)->findChildren<QSpinBox*>();
+    const QList<ui::RegisterSpin*> spins = window->page(Page::Registers)->findChildren<ui::RegisterSpin*>();
     EXPECT_EQ(spins.size(), 19);
-    for (QSpinBox* spin : spins) {
+    for (ui::RegisterSpin* spin : spins) {
         SCOPED_TRACE(spin->objectName().toStdString());
         EXPECT_EQ(spin->minimum(), 0);
         EXPECT_EQ(spin->maximum(), 255);

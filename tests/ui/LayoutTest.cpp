@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -141,8 +141,9 @@ TEST_F(WindowTest, TheWidestValuesFitTheirControls)
             EXPECT_LE(advance, button->width() - 2);
         }
     }
-    for (QSpinBox* spin : window->findChildren<QSpinBox*>()) {
-        spin->setValue(255);
+    // The register editors and the calibration page's own spin boxes alike.
+    for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>()) {
+        spin->setProperty("value", 255);
         const auto* inner = spin->findChild<QLineEdit*>();
         EXPECT_LE(QFontMetrics(spin->font()).horizontalAdvance(QStringLiteral("255")), inner->width() - 4)
             << spin->objectName().toStdString();

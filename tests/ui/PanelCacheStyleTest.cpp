@@ -7,6 +7,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/PanelCacheStyle.h"
+#include "ui/RegisterSpin.h"
 #include "ui/WidgetKit.h"
 
 #include <QBuffer>
@@ -42,7 +43,8 @@ struct Page {
     QPushButton* button = nullptr;
     QRadioButton* radio = nullptr;
     QLineEdit* edit = nullptr;
-    QSpinBox* spin = nullptr;
+    RegisterSpin* spin = nullptr;
+    QSpinBox* plainSpin = nullptr;  // as the calibration page has them
 
     explicit Page(QStyle* style)
     {
@@ -66,6 +68,10 @@ struct Page {
         makeEdit(box, "Bare", "12", QRect(80, 94, 36, 24), arialFont(12))->setFrame(false);
         radio = makeRadio(&root, "Radio", "Emulace", QRect(210, 10, 100, 20), arialFont(10));
         edit = makeEdit(&root, "Edit", "30", QRect(210, 40, 55, 28), arialFont(14, true));
+        plainSpin = new QSpinBox(&root);
+        plainSpin->setGeometry(210, 80, 64, 28);
+        plainSpin->setRange(1, 99);
+        plainSpin->setValue(20);
         if (style) {
             root.setStyle(style);
             for (QWidget* w : root.findChildren<QWidget*>())
@@ -158,7 +164,11 @@ TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
              markAgainstUnit(p.spin, model::RegisterMark::Differs, QStringLiteral("7"));
              markAgainstUnit(p.edit, model::RegisterMark::Unknown);
          }},
-        {"a new value at the end of the range", [](Page& p) { p.spin->setValue(255); }},
+        {"a new value at the end of the range",
+         [](Page& p) {
+             p.spin->setValue(255);
+             p.plainSpin->setValue(99);
+         }},
         {"a caption in another font", [](Page& p) { p.caption->setFont(arialFont(12)); }},
         {"a box's new title", [](Page& p) { p.box->setTitle(QStringLiteral("maxymalne")); }},
         {"everything back", [](Page& p) {

@@ -8,7 +8,7 @@
 #include "ui/WidgetKit.h"
 
 #include <QLineEdit>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace colors = vorn::ui::colors;
 TEST(UnitMark, TintsASpinBoxInItsFieldAndKeepsItsOwnPaletteThroughEveryChange)
 {
     QWidget page;
-    QSpinBox* spin = vorn::ui::makeSpin(&page, "VolDorMax", QRect(0, 0, 60, 24), vorn::ui::arialFont(12));
+    vorn::ui::RegisterSpin* spin = vorn::ui::makeSpin(&page, "VolDorMax", QRect(0, 0, 60, 24), vorn::ui::arialFont(12));
     QLineEdit* edit = vorn::ui::makeEdit(&page, "HraNapLambda", "30", QRect(0, 30, 60, 24), vorn::ui::arialFont(12));
     page.show();
     const QColor plain = spin->palette().color(QPalette::Base);

@@ -71,7 +71,7 @@ TEST_F(WindowTest, HiddenMenuShortcutsActWhileAnEditorHasTheFocus)
     EXPECT_EQ(window->currentPage(), Page::Readout);
 
     window->showPage(Page::Registers);
-    QSpinBox* spin = window->spin("VolDorMax");
+    ui::RegisterSpin* spin = window->spin("VolDorMax");
     spin->setFocus();
     QTest::keyClick(spin->findChild<QLineEdit*>(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(save.count(), 1);

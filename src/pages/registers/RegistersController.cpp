@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 
 #include <array>
 #include <initializer_list>
@@ -103,17 +103,17 @@ void RegistersController::wireEditors()
             connect(e.edit, &QLineEdit::textChanged, this, [this, editor] { numericChanged(*editor); });
             break;
         case EditorKind::Tps:
-            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { tpsChanged(*editor); });
+            connect(e.spin, &ui::RegisterSpin::valueChanged, this, [this, editor] { tpsChanged(*editor); });
             break;
         case EditorKind::Position:
             // Max >= Min judges a finished value (Enter, leaving the editor, an arrow step), never
             // the digits on their way: a climb to the partner in the middle of typing would leave
             // the cursor inside the number and the next digit would land there.
             e.spin->setKeyboardTracking(false);
-            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { positionChanged(*editor); });
+            connect(e.spin, &ui::RegisterSpin::valueChanged, this, [this, editor] { positionChanged(*editor); });
             break;
         case EditorKind::Speed:
-            connect(e.spin, &QSpinBox::valueChanged, this, [this, editor] { speedChanged(*editor); });
+            connect(e.spin, &ui::RegisterSpin::valueChanged, this, [this, editor] { speedChanged(*editor); });
             break;
         }
         if (e.button)

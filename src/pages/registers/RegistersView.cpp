@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 
 #include <algorithm>
 
@@ -183,7 +183,7 @@ void RegistersView::build()
             keepOwnPalette(makeLabel(group, std::string(row->editor) + "Caption",
                                      kRegimeRowLabels[static_cast<std::size_t>(r)], kRowLabel.translated(0, top),
                                      arialFont(13, true)));
-            QSpinBox* spin = makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont());
+            ui::RegisterSpin* spin = makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont());
             keepOwnPalette(spin);
             // A new block repaints the editor, not the box under it.
             repaintAlone(spin);
@@ -239,7 +239,7 @@ void RegistersView::setTabOrder()
     const auto addEditor = [&](const model::RegisterRow* row) {
         if (!row)
             return;
-        add(named<QSpinBox>(row->editor));
+        add(named<ui::RegisterSpin>(row->editor));
         if (!row->button.empty())
             add(named<QPushButton>(row->button));
     };
@@ -264,9 +264,9 @@ void RegistersView::collectHandles()
         if (entry.kind == EditorKind::Numeric) {
             e.edit = named<QLineEdit>(entry.name);
         } else {
-            e.spin = named<QSpinBox>(entry.name);
+            e.spin = named<ui::RegisterSpin>(entry.name);
             e.button = named<QPushButton>(entry.button);
-            e.partner = named<QSpinBox>(entry.partner);
+            e.partner = named<ui::RegisterSpin>(entry.partner);
         }
         e.enterTarget = named<QWidget>(entry.enterFocus);
         m_editors.push_back(e);

@@ -17,11 +17,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace vorn::ui {
 class Gauge;
 class Marker;
+class RegisterSpin;
 }  // namespace vorn::ui
 
 namespace vorn::pages {
@@ -33,8 +33,8 @@ public:
     struct Editor {
         EditorSpec entry;
         QLineEdit* edit = nullptr;      // numeric edits
-        QSpinBox* spin = nullptr;       // spin editors
-        QSpinBox* partner = nullptr;    // position editors: the other limit of the pair, if any
+        ui::RegisterSpin* spin = nullptr;       // spin editors
+        ui::RegisterSpin* partner = nullptr;    // position editors: the other limit of the pair, if any
         QPushButton* button = nullptr;  // spin editors: "zapisz", if any
         QWidget* enterTarget = nullptr; // where Enter sends the focus
     };

@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include "ui/RegisterSpin.h"
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -137,9 +137,9 @@ protected:
         return out;
     }
 
-    [[nodiscard]] QSpinBox* spin(const char* name) const
+    [[nodiscard]] ui::RegisterSpin* spin(const char* name) const
     {
-        QSpinBox* s = form->spin(name);
+        ui::RegisterSpin* s = form->spin(name);
         EXPECT_NE(s, nullptr) << name;
         return s;
     }

@@ -118,7 +118,7 @@ TEST_F(Editors, APositionLimitPushedPastItsPartnerClimbsBackToItAndOnlyThenIsSto
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.max) + ": " + c.what);
             show(blockWith({{p.maxReg, c.maxByte}, {p.minReg, c.minByte}}));
-            QSpinBox* changed = spin(c.changeMax ? p.max : p.min);
+            ui::RegisterSpin* changed = spin(c.changeMax ? p.max : p.min);
             changed->setValue(c.setTo);
             EXPECT_EQ(spin(p.max)->value(), c.maxAfter);
             EXPECT_EQ(spin(p.min)->value(), c.minAfter);
@@ -191,7 +191,7 @@ TEST_F(Editors, ATypedPositionLimitEndsAsTypedOrAtItsPartnerAndZapiszSendsThat)
         clock.advance(100);  // the frame of the case before has left the line
         takeFrames();
 
-        QSpinBox* own = spin(c.editor);
+        ui::RegisterSpin* own = spin(c.editor);
         own->setFocus();
         if (c.keys == Keys::SelectAllAndType) {
             own->selectAll();
@@ -324,7 +324,7 @@ TEST_F(Editors, ArrowKeysStepASpeedEditorAndItsRegisterFollows)
 {
     showWindow();
     show(blockWith({{9, 0xD8}}));  // 40
-    QSpinBox* s = spin("VolRychMax");
+    ui::RegisterSpin* s = spin("VolRychMax");
     s->setFocus();
     QTest::keyClick(s, Qt::Key_Up);
     EXPECT_EQ(s->value(), 41);

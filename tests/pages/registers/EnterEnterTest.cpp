@@ -50,7 +50,7 @@ TEST_F(EnterEnter, TypedValueEnterEnterPutsTheRegisterFrameOnTheLine)
         SCOPED_TRACE(c.editor);
         clock.advance(100);
         takeFrames();
-        QSpinBox* own = spin(c.editor);
+        ui::RegisterSpin* own = spin(c.editor);
         own->setFocus(Qt::MouseFocusReason);
         own->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), c.typed);

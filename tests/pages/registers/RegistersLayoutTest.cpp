@@ -40,7 +40,7 @@ TEST_F(WindowTest, EachZapiszButtonSitsBesideItsEditorInTheSameGroup)
     for (const ZapiszRow& row : zapiszButtons()) {
         SCOPED_TRACE(std::string(row.button));
         QPushButton* button = window->button(QString::fromLatin1(row.button.data(), row.button.size()));
-        QSpinBox* editor = window->spin(QString::fromLatin1(row.editor.data(), row.editor.size()));
+        ui::RegisterSpin* editor = window->spin(QString::fromLatin1(row.editor.data(), row.editor.size()));
         ASSERT_NE(button, nullptr);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(button->parentWidget(), editor->parentWidget());

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 
 namespace vorn::pages::testing {
 namespace {
@@ -152,6 +153,8 @@ TEST_F(ShowConfigBlock, ShowingTheSameBlockTwiceRaisesNoChangeTheSecondTime)
                                {19, 150}, {21, 70}, {22, 20}, {25, 150}, {26, 70}, {29, 20}, {32, 45}});
     show(b);
     std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+    for (ui::RegisterSpin* s : form->findChildren<ui::RegisterSpin*>())
+        spies.emplace_back(s->objectName(), std::make_unique<QSignalSpy>(s, &ui::RegisterSpin::valueChanged));
     for (QSpinBox* s : form->findChildren<QSpinBox*>())
         spies.emplace_back(s->objectName(), std::make_unique<QSignalSpy>(s, &QSpinBox::valueChanged));
     for (QLineEdit* e : form->findChildren<QLineEdit*>())

@@ -1,0 +1,512 @@
+#include "ui/RegisterSpin.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStaticText>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vorn::ui {
+
+namespace {
+
+// The room a line edit leaves round its text (QLineEdit's own margins, which it does not publish).
+constexpr int kFieldHorizontalMargin = 2;
+constexpr int kFieldVerticalMargin = 1;
+
+// A number laid out once per font: the editors show the same few hundred numbers again and again.
+// Bounded by clearing, which only costs the next few numbers a new layout.
+QStaticText& laidOut(const QString& text, const QFont& font)
+{
+    static QHash<QString, QStaticText> kept;
+    QString key = font.key();
+    key += QChar(0x1f);
+    key += text;
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        if (kept.size() >= 4096)
+            kept.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        it = kept.insert(key, laid);
+    }
+    return *it;
+}
+
+}  // namespace
+
+RegisterSpin::RegisterSpin(QWidget* parent) : QAbstractSpinBox(parent)
+{
+    QLineEdit* field = lineEdit();
+    {
+        const QSignalBlocker blocker(field);
+        field->setText(textFromValue(m_value));
+    }
+    connect(field, &QLineEdit::textChanged, this, &RegisterSpin::fieldTextChanged);
+    field->hide();
+}
+
+void RegisterSpin::setMinimum(int minimum) { setRange(minimum, std::max(minimum, m_maximum)); }
+
+void RegisterSpin::setMaximum(int maximum) { setRange(std::min(m_minimum, maximum), maximum); }
+
+void RegisterSpin::setRange(int minimum, int maximum)
+{
+    m_minimum = minimum;
+    m_maximum = std::max(minimum, maximum);
+    updateGeometry();
+    if (std::clamp(m_value, m_minimum, m_maximum) != m_value)
+        store(m_value, Emit::IfChanged);
+    else
+        update();
+}
+
+void RegisterSpin::setSingleStep(int step)
+{
+    if (step >= 0)
+        m_singleStep = step;
+}
+
+void RegisterSpin::setValue(int value) { store(value, Emit::IfChanged); }
+
+QString RegisterSpin::text() const
+{
+    showValueInField();
+    return lineEdit()->displayText();
+}
+
+QString RegisterSpin::cleanText() const
+{
+    if (m_fieldBehind)
+        return textFromValue(m_value);
+    return lineEdit()->displayText().trimmed();
+}
+
+void RegisterSpin::interpretText() { interpret(Emit::IfChanged); }
+
+void RegisterSpin::selectAll()
+{
+    showValueInField();
+    QAbstractSpinBox::selectAll();
+}
+
+QString RegisterSpin::textFromValue(int value) const
+{
+    QString text = locale().toString(value);
+    if (std::abs(value) >= 1000)
+        text.remove(locale().groupSeparator());
+    return text;
+}
+
+int RegisterSpin::valueFromText(const QString& text) const
+{
+    bool ok = false;
+    const QString stripped = text.trimmed();
+    int value = locale().toInt(stripped, &ok);
+    if (!ok && (locale().numberOptions() & QLocale::RejectGroupSeparator)) {
+        QLocale lenient(locale());
+        lenient.setNumberOptions(lenient.numberOptions() & ~QLocale::RejectGroupSeparator);
+        value = lenient.toInt(stripped, &ok);
+    }
+    return ok ? value : m_value;
+}
+
+QValidator::State RegisterSpin::validate(QString& input, int& pos) const
+{
+    // A spin box's rules: blanks round the number are dropped; an empty field (or a lone sign) is
+    // on its way to a number; a number past the top or below a range that starts at 0 or above can
+    // not become one by typing more.
+    const QString copy = input.trimmed();
+    pos -= static_cast<int>(input.size() - copy.size());
+    input = copy;
+    if (m_maximum != m_minimum
+        && (copy.isEmpty() || (m_minimum < 0 && copy == QLatin1String("-"))
+            || (m_maximum >= 0 && copy == QLatin1String("+"))))
+        return QValidator::Intermediate;
+    if (copy.startsWith(QLatin1Char('-')) && m_minimum >= 0)
+        return QValidator::Invalid;
+    bool ok = false;
+    int number = locale().toInt(copy, &ok);
+    if (!ok && (locale().numberOptions() & QLocale::RejectGroupSeparator)) {
+        QLocale lenient(locale());
+        lenient.setNumberOptions(lenient.numberOptions() & ~QLocale::RejectGroupSeparator);
+        number = lenient.toInt(copy, &ok);
+    }
+    if (!ok)
+        return QValidator::Invalid;
+    if (number >= m_minimum && number <= m_maximum)
+        return QValidator::Acceptable;
+    if (m_maximum == m_minimum)
+        return QValidator::Invalid;
+    if ((number >= 0 && number > m_maximum) || (number < 0 && number < m_minimum))
+        return QValidator::Invalid;
+    return QValidator::Intermediate;
+}
+
+void RegisterSpin::fixup(QString& input) const { input.remove(locale().groupSeparator()); }
+
+void RegisterSpin::stepBy(int steps)
+{
+    showValueInField();
+    QLineEdit* field = lineEdit();
+    const int old = m_value;
+    QString typed = field->displayText();
+    int cursor = field->cursorPosition();
+    bool dontStep = false;
+    Emit emitting = Emit::IfChanged;
+    if (m_pendingEmit) {
+        // A step starts from what was typed, if that is a number.
+        dontStep = validate(typed, cursor) != QValidator::Acceptable;
+        interpret(Emit::Never);
+        if (m_value != old)
+            emitting = Emit::Always;
+    }
+    if (!dontStep) {
+        const long long stepped = static_cast<long long>(m_value) + static_cast<long long>(m_singleStep) * steps;
+        int next = static_cast<int>(std::clamp<long long>(stepped, m_minimum, m_maximum));
+        if (wrapping() && steps != 0) {
+            if (stepped > m_maximum)
+                next = old == m_maximum ? m_minimum : m_maximum;
+            else if (stepped < m_minimum)
+                next = old == m_minimum ? m_maximum : m_minimum;
+        }
+        store(next, emitting);
+    } else if (emitting == Emit::Always) {
+        emit textChanged(field->displayText());
+        emit valueChanged(m_value);
+    }
+    if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this, nullptr))
+        QAbstractSpinBox::selectAll();
+}
+
+QAbstractSpinBox::StepEnabled RegisterSpin::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    if (wrapping())
+        return StepEnabled(StepUpEnabled | StepDownEnabled);
+    StepEnabled enabled = StepNone;
+    if (m_value < m_maximum)
+        enabled |= StepUpEnabled;
+    if (m_value > m_minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QSize RegisterSpin::sizeHint() const
+{
+    // As a spin box measures itself: its widest number and a blank, and room for the cursor.
+    ensurePolished();
+    const QFontMetrics fm(fontMetrics());
+    int w = 0;
+    for (const int v : {m_minimum, m_maximum})
+        w = std::max(w, fm.horizontalAdvance(textFromValue(v).left(18) + QLatin1Char(' ')));
+    w += 2;
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, QSize(w, lineEdit()->sizeHint().height()), this);
+}
+
+QSize RegisterSpin::minimumSizeHint() const { return sizeHint(); }
+
+void RegisterSpin::store(int value, Emit emitting, bool doUpdate)
+{
+    const int old = m_value;
+    m_value = std::clamp(value, m_minimum, m_maximum);
+    m_pendingEmit = false;
+    if (doUpdate) {
+        m_fieldBehind = true;
+        // A field in sight, or one that assistive technology reads, has the number at once.
+        if (!drawsItsNumber() || QAccessible::isActive())
+            showValueInField();
+    }
+    update();
+    if (emitting == Emit::Always || (emitting == Emit::IfChanged && old != m_value)) {
+        static const QMetaMethod textSignal = QMetaMethod::fromSignal(&RegisterSpin::textChanged);
+        if (isSignalConnected(textSignal))
+            emit textChanged(text());
+        emit valueChanged(m_value);
+    }
+}
+
+void RegisterSpin::interpret(Emit emitting)
+{
+    showValueInField();
+    QLineEdit* field = lineEdit();
+    QString typed = field->displayText();
+    int pos = field->cursorPosition();
+    const int oldPos = pos;
+    int value = 0;
+    bool doInterpret = true;
+    if (validate(typed, pos) != QValidator::Acceptable) {
+        const QString copy = typed;
+        fixup(typed);
+        doInterpret = typed != copy && validate(typed, pos) == QValidator::Acceptable;
+        if (!doInterpret)
+            value = correctionMode() == CorrectToNearestValue ? std::clamp(0, m_minimum, m_maximum) : m_value;
+    }
+    if (doInterpret)
+        value = valueFromText(typed);
+    store(value, emitting, true);
+    if (oldPos != pos)
+        field->setCursorPosition(pos);
+}
+
+void RegisterSpin::showValueInField() const
+{
+    if (!m_fieldBehind)
+        return;
+    m_fieldBehind = false;
+    QLineEdit* field = lineEdit();
+    const QString shown = textFromValue(m_value);
+    if (shown == field->displayText())
+        return;
+    const bool empty = field->text().isEmpty();
+    int cursor = field->cursorPosition();
+    const int selected = static_cast<int>(field->selectedText().size());
+    const QSignalBlocker blocker(field);
+    field->setText(shown);
+    cursor = std::clamp(cursor, 0, static_cast<int>(field->displayText().size()));
+    if (selected > 0)
+        field->setSelection(cursor, selected);
+    else
+        field->setCursorPosition(empty ? 0 : cursor);
+}
+
+void RegisterSpin::fieldTextChanged(const QString& typed)
+{
+    // Typing: with keyboard tracking a number takes effect at once, anything else waits for the
+    // editor to be finished.
+    if (keyboardTracking()) {
+        QString copy = typed;
+        int pos = lineEdit()->cursorPosition();
+        if (validate(copy, pos) == QValidator::Acceptable) {
+            store(valueFromText(copy), Emit::IfChanged, copy != typed);
+            m_pendingEmit = false;
+            return;
+        }
+    }
+    m_pendingEmit = true;
+    update();
+}
+
+bool RegisterSpin::drawsItsNumber() const { return lineEdit()->isHidden(); }
+
+void RegisterSpin::showField(bool shown)
+{
+    QLineEdit* field = lineEdit();
+    if (shown == !field->isHidden())
+        return;
+    if (shown)
+        showValueInField();
+    field->setVisible(shown);
+    if (!shown)
+        unsetCursor();
+    update();
+}
+
+bool RegisterSpin::event(QEvent* event)
+{
+    // The field's I-beam over the number it would show.
+    if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverEnter) {
+        if (drawsItsNumber()) {
+            const auto* hover = static_cast<QHoverEvent*>(event);
+            if (lineEdit()->geometry().contains(hover->position().toPoint()))
+                setCursor(Qt::IBeamCursor);
+            else
+                unsetCursor();
+        }
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+void RegisterSpin::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QStyleOptionSpinBox frame;
+    initStyleOption(&frame);
+    QStylePainter p(this);
+    p.drawComplexControl(QStyle::CC_SpinBox, frame);
+    if (!drawsItsNumber())
+        return;
+    // What the field would draw: its background if it fills one, its panel, and its text in its
+    // font and colour where a line edit puts a single line (vertically centred, aligned in the room
+    // its margins leave).
+    QLineEdit* field = lineEdit();
+    const QRect area = field->geometry();
+    if (area.isEmpty())
+        return;
+    const QPalette::ColorGroup group = palette().currentColorGroup();
+    QPalette colours = field->palette();
+    colours.setCurrentColorGroup(group);
+
+    p.translate(area.topLeft());
+    const QRect own(QPoint(0, 0), area.size());
+    if (field->autoFillBackground())
+        p.fillRect(own, colours.brush(field->backgroundRole()));
+
+    QStyleOptionFrame panel;
+    panel.initFrom(field);
+    panel.palette = colours;
+    panel.rect = field->contentsRect();
+    panel.lineWidth = field->hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, field) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    if (isEnabled())
+        panel.state |= QStyle::State_Enabled;
+    else
+        panel.state &= ~QStyle::State_Enabled;
+    if (isActiveWindow())
+        panel.state |= QStyle::State_Active;
+    else
+        panel.state &= ~QStyle::State_Active;
+    if (field->isReadOnly())
+        panel.state |= QStyle::State_ReadOnly;
+    panel.features = QStyleOptionFrame::None;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, field);
+
+    const QString shown = m_fieldBehind ? textFromValue(m_value) : field->displayText();
+    if (shown.isEmpty())
+        return;
+    QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
+    room = room.marginsRemoved(field->textMargins());
+    p.setClipRect(room);
+
+    const QFont font = field->font();
+    const QFontMetricsF metrics(font);
+    const int lineHeight = QFontMetrics(font).height();
+    const Qt::Alignment aligned = QStyle::visualAlignment(field->layoutDirection(), field->alignment());
+    int top = 0;
+    switch (aligned & Qt::AlignVertical_Mask) {
+    case Qt::AlignBottom: top = room.y() + room.height() - lineHeight - kFieldVerticalMargin; break;
+    case Qt::AlignTop: top = room.y() + kFieldVerticalMargin; break;
+    default: top = room.y() + (room.height() - lineHeight + 1) / 2; break;
+    }
+    const QRect line(room.x() + kFieldHorizontalMargin, top, room.width() - 2 * kFieldHorizontalMargin, lineHeight);
+    const int used = qRound(metrics.horizontalAdvance(shown)) + 1;
+    int scroll = 0;
+    switch (aligned & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {
+    case Qt::AlignRight: scroll = used - line.width() + 1; break;
+    case Qt::AlignHCenter: scroll = (used - line.width()) / 2; break;
+    default: scroll = used > line.width() ? used - line.width() + 1 : 0; break;
+    }
+    p.setPen(colours.color(QPalette::Text));
+    p.setFont(font);
+    p.drawStaticText(QPointF(line.x() - scroll, line.y()), laidOut(shown, font));
+}
+
+void RegisterSpin::keyPressEvent(QKeyEvent* event)
+{
+    showValueInField();
+    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return)
+        interpret(keyboardTracking() ? Emit::Always : Emit::IfChanged);
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void RegisterSpin::focusInEvent(QFocusEvent* event)
+{
+    showField(true);
+    QAbstractSpinBox::focusInEvent(event);
+}
+
+void RegisterSpin::focusOutEvent(QFocusEvent* event)
+{
+    if (m_pendingEmit)
+        interpret(Emit::IfChanged);
+    // The field shows the value before the editor is finished, as a spin box's does.
+    m_fieldBehind = true;
+    showValueInField();
+    QAbstractSpinBox::focusOutEvent(event);
+    if (!hasFocus())
+        showField(false);
+}
+
+void RegisterSpin::hideEvent(QHideEvent* event)
+{
+    if (m_pendingEmit)
+        interpret(Emit::IfChanged);
+    QAbstractSpinBox::hideEvent(event);
+}
+
+void RegisterSpin::closeEvent(QCloseEvent* event)
+{
+    if (m_pendingEmit)
+        interpret(Emit::IfChanged);
+    QAbstractSpinBox::closeEvent(event);
+}
+
+void RegisterSpin::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_pendingEmit)
+        interpret(Emit::IfChanged);
+    QAbstractSpinBox::changeEvent(event);
+}
+
+bool RegisterSpin::forwardToField(QMouseEvent* event)
+{
+    if (!m_forwardingMouse)
+        return false;
+    QLineEdit* field = lineEdit();
+    QMouseEvent passed(event->type(), field->mapFromParent(event->position()), event->scenePosition(),
+                       event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                       event->pointingDevice());
+    QCoreApplication::sendEvent(field, &passed);
+    event->setAccepted(passed.isAccepted());
+    return true;
+}
+
+void RegisterSpin::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the number: the field, brought up by the focus the press gave, takes it as its
+    // own (the cursor goes where the technician clicked).
+    if (event->button() == Qt::LeftButton && !lineEdit()->isHidden()
+        && lineEdit()->geometry().contains(event->position().toPoint())) {
+        m_forwardingMouse = true;
+        forwardToField(event);
+        return;
+    }
+    QAbstractSpinBox::mousePressEvent(event);
+}
+
+void RegisterSpin::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!forwardToField(event))
+        QAbstractSpinBox::mouseMoveEvent(event);
+}
+
+void RegisterSpin::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (forwardToField(event)) {
+        m_forwardingMouse = false;
+        return;
+    }
+    QAbstractSpinBox::mouseReleaseEvent(event);
+}
+
+void RegisterSpin::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !lineEdit()->isHidden()
+        && lineEdit()->geometry().contains(event->position().toPoint())) {
+        m_forwardingMouse = true;
+        forwardToField(event);
+        return;
+    }
+    QAbstractSpinBox::mouseDoubleClickEvent(event);
+}
+
+}  // namespace vorn::ui

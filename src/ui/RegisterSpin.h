@@ -1,0 +1,105 @@
+#pragma once
+// A register's spin editor: a whole number in a range, with arrows, typed like a spin box's text
+// and stepped by the arrows, the keys and the wheel, as a QSpinBox is.
+//
+// The difference is in what a new value costs while the technician is elsewhere. A spin box hands
+// every value to its text field at once, which lays the text out anew and repaints the field as a
+// widget of its own; a block read or a file loaded sets some twenty of them in one go. This editor
+// keeps the value, draws its number itself with its frame while it has no focus (the field is
+// hidden then) and hands the number to the field only when it takes the focus, or when someone
+// asks for the text. What it draws is what the field would show: the field's font, colours and
+// background (a mark against the unit tints the field) and the field's place for the number.
+
+#include <QAbstractSpinBox>
+
+namespace vorn::ui {
+
+class RegisterSpin : public QAbstractSpinBox {
+    Q_OBJECT
+    Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
+    Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
+    Q_PROPERTY(int singleStep READ singleStep WRITE setSingleStep)
+    Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged USER true)
+public:
+    explicit RegisterSpin(QWidget* parent = nullptr);
+
+    [[nodiscard]] int value() const { return m_value; }
+    [[nodiscard]] int minimum() const { return m_minimum; }
+    [[nodiscard]] int maximum() const { return m_maximum; }
+    [[nodiscard]] int singleStep() const { return m_singleStep; }
+    void setMinimum(int minimum);
+    void setMaximum(int maximum);
+    void setRange(int minimum, int maximum);
+    void setSingleStep(int step);
+
+    // The field's text as it stands (a number typed and not yet finished included), and the same
+    // without surrounding blanks.
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] QString cleanText() const;
+
+    // Finishes what was typed as Enter or leaving the editor would (QAbstractSpinBox's own is not
+    // virtual and knows no value of this editor's).
+    void interpretText();
+    // Selects the number, the field brought up to date first.
+    void selectAll();
+
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    void stepBy(int steps) override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+public slots:
+    void setValue(int value);
+
+signals:
+    void valueChanged(int value);
+    void textChanged(const QString& text);
+
+protected:
+    [[nodiscard]] virtual QString textFromValue(int value) const;
+    [[nodiscard]] virtual int valueFromText(const QString& text) const;
+    StepEnabled stepEnabled() const override;
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    enum class Emit { Never, IfChanged, Always };
+
+    // The value bounded, stored and (doUpdate) shown in the field; the signals as `emit` says.
+    void store(int value, Emit emit, bool doUpdate = true);
+    // Reads the field's text into the value, a text that is not a number falling back on the value.
+    void interpret(Emit emit);
+    // Hands the value's text to the field if it does not have it yet, the cursor and selection
+    // kept where they fit, as a spin box updates its field.
+    void showValueInField() const;
+    void fieldTextChanged(const QString& text);
+    // Whether the editor draws its number itself: it has no focus and its field is hidden.
+    [[nodiscard]] bool drawsItsNumber() const;
+    void showField(bool shown);
+    // Hands a mouse event that fell on the field while it was hidden on to the field.
+    bool forwardToField(QMouseEvent* event);
+
+    int m_value = 0;
+    int m_minimum = 0;
+    int m_maximum = 99;
+    int m_singleStep = 1;
+    bool m_pendingEmit = false;        // the field holds typed text the value has not taken yet
+    mutable bool m_fieldBehind = false;  // the field does not show the value yet
+    bool m_forwardingMouse = false;    // a press on the hidden field goes on to the field
+    bool m_settingField = false;
+};
+
+}  // namespace vorn::ui
