@@ -214,6 +214,9 @@ public:
         if (!m_timing)
             return handled;
         ++m_events;
+        if (static const bool trace = qEnvironmentVariableIsSet("VORN_TRACE_EVENTS"); trace && e.cpuNs > 500'000)
+            std::fprintf(stderr, "event %s/%d %.3f ms on core, %.3f ms\n", e.className, static_cast<int>(e.type),
+                         e.cpuNs / 1e6, e.ns / 1e6);
         if (e.ns > 5'000'000)
             ++m_over5ms;
         if (e.cpuNs > m_mostCpu.cpuNs)

@@ -228,6 +228,12 @@ bool PanelCacheStyle::paintsBackgroundOf(const QWidget* widget)
         && qobject_cast<const PanelCacheStyle*>(widget->style()) && widget->property(kRepaintsAlone).toBool();
 }
 
+bool PanelCacheStyle::keepsPicturesFor(const QWidget* widget, const QPainter* painter)
+{
+    const auto* style = widget ? qobject_cast<const PanelCacheStyle*>(widget->style()) : nullptr;
+    return style && style->keeps() && copiesExactly(painter);
+}
+
 bool PanelCacheStyle::keepsTexts() const
 {
     if (m_pictures->plainTextEdges < 0) {
@@ -346,31 +352,45 @@ void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     copyAsked(painter, option->rect.topLeft(), picture);
 }
 
-void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                         QPainter* painter, const QWidget* widget) const
+QPixmap PanelCacheStyle::spinBoxPicture(const QStyleOptionComplex* option, const QPainter* painter,
+                                        const QWidget* widget) const
 {
     // The colour under a spin box that repaints alone: painted here, in one picture with its frame
     // and arrows, instead of the control filling its rectangle first.
-    QBrush under(Qt::NoBrush);
-    if (control == CC_SpinBox && paintsBackgroundOf(widget)) {
-        const QWidget* parent = widget->parentWidget();
-        under = parent->palette().brush(parent->backgroundRole());
-    }
+    const QBrush under = underSpinBox(widget);
     PanelKey key;
-    if (control != CC_SpinBox || option->rect.isEmpty() || !keeps() || !copiesExactly(painter)
-        || under.style() > Qt::SolidPattern || !keyFor(option, painter->device()->devicePixelRatio(), key)) {
-        if (under.style() != Qt::NoBrush)
-            painter->fillRect(option->rect, under);
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
-    }
+    if (option->rect.isEmpty() || !keeps() || !copiesExactly(painter) || under.style() > Qt::SolidPattern
+        || !keyFor(option, painter->device()->devicePixelRatio(), key))
+        return {};
     if (under.style() == Qt::SolidPattern)
         key.background = under.color().rgba();
-    copyAsked(painter, option->rect.topLeft(), pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
-                  if (under.style() != Qt::NoBrush)
-                      into->fillRect(option->rect, under);
-                  QProxyStyle::drawComplexControl(control, option, into, widget);
-              }));
+    return pictureFor(m_pictures->kept, key, option, painter, [&](QPainter* into) {
+        if (under.style() != Qt::NoBrush)
+            into->fillRect(option->rect, under);
+        QProxyStyle::drawComplexControl(CC_SpinBox, option, into, widget);
+    });
+}
+
+QBrush PanelCacheStyle::underSpinBox(const QWidget* widget)
+{
+    if (!paintsBackgroundOf(widget))
+        return Qt::NoBrush;
+    const QWidget* parent = widget->parentWidget();
+    return parent->palette().brush(parent->backgroundRole());
+}
+
+void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                         QPainter* painter, const QWidget* widget) const
+{
+    if (control == CC_SpinBox) {
+        if (const QPixmap picture = spinBoxPicture(option, painter, widget); !picture.isNull()) {
+            copyAsked(painter, option->rect.topLeft(), picture);
+            return;
+        }
+        if (const QBrush under = underSpinBox(widget); under.style() != Qt::NoBrush)
+            painter->fillRect(option->rect, under);
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,

@@ -10,6 +10,7 @@
 // colours, never a palette's serial number), so a palette set anew finds the same picture and they
 // stay a handful.
 
+#include <QPixmap>
 #include <QProxyStyle>
 
 #include <memory>
@@ -34,15 +35,27 @@ public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
+    // The kept picture of a spin box's frame and arrows (with the colour under one that repaints
+    // alone), made if it is not kept yet; null where the spin box is drawn straight.
+    [[nodiscard]] QPixmap spinBoxPicture(const QStyleOptionComplex* option, const QPainter* painter,
+                                         const QWidget* widget) const;
+
     // Whether this style paints the background of a spin box that repaints alone (repaintAlone),
     // with its frame and arrows in one picture, instead of the control filling it first.
     [[nodiscard]] static bool paintsBackgroundOf(const QWidget* widget);
+
+    // Whether a widget's paints may be kept as pictures and copied: it is drawn by this style over
+    // Fusion, and the painter draws pixel for pixel onto a raster surface at a picture's
+    // resolution (not scaled, not into a document).
+    [[nodiscard]] static bool keepsPicturesFor(const QWidget* widget, const QPainter* painter);
 
     // Names the property by which repaintAlone marks a control; the colour under it is its
     // parent's background.
     static constexpr const char* kRepaintsAlone = "vornRepaintsAlone";
 
 private:
+    // The colour this style paints under a spin box (none unless it repaints alone).
+    [[nodiscard]] static QBrush underSpinBox(const QWidget* widget);
     // Whether pictures are kept at all: under Fusion, the style the tool is drawn with.
     [[nodiscard]] bool keeps() const;
     // Whether a text drawn into a transparent picture looks as it does drawn straight onto the

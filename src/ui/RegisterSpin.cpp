@@ -1,7 +1,10 @@
 #include "ui/RegisterSpin.h"
 
+#include "ui/PanelCacheStyle.h"
+
 #include <QAccessible>
 #include <QApplication>
+#include <QCache>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
@@ -17,6 +20,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace vorn::ui {
@@ -49,6 +53,23 @@ QStaticText& laidOut(const QString& text, const QFont& font)
 }
 
 }  // namespace
+
+struct RegisterSpin::FieldKey {
+    qint64 frame = 0;  // the kept frame picture it was drawn on
+    QString text;
+    QString font;
+    QRect field;
+    int alignment = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    std::array<QRgb, 12> colours{};
+    bool operator==(const FieldKey&) const = default;
+};
+
+size_t qHash(const RegisterSpin::FieldKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.frame, key.text, key.font, key.field.x(), key.field.width(), key.colours[0],
+                      key.colours[1], key.colours[11]);
+}
 
 RegisterSpin::RegisterSpin(QWidget* parent) : QAbstractSpinBox(parent)
 {
@@ -93,7 +114,7 @@ QString RegisterSpin::text() const
 QString RegisterSpin::cleanText() const
 {
     if (m_fieldBehind)
-        return textFromValue(m_value);
+        return valueText();
     return lineEdit()->displayText().trimmed();
 }
 
@@ -273,7 +294,7 @@ void RegisterSpin::showValueInField() const
         return;
     m_fieldBehind = false;
     QLineEdit* field = lineEdit();
-    const QString shown = textFromValue(m_value);
+    const QString shown = valueText();
     if (shown == field->displayText())
         return;
     const bool empty = field->text().isEmpty();
@@ -322,6 +343,10 @@ void RegisterSpin::showField(bool shown)
 
 bool RegisterSpin::event(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange)
+        m_fontKey.clear();
+    if (event->type() == QEvent::LocaleChange)
+        m_valueText.clear();
     // The field's I-beam over the number it would show.
     if (event->type() == QEvent::HoverMove || event->type() == QEvent::HoverEnter) {
         if (drawsItsNumber()) {
@@ -341,22 +366,72 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     QStyleOptionSpinBox frame;
     initStyleOption(&frame);
     QStylePainter p(this);
-    p.drawComplexControl(QStyle::CC_SpinBox, frame);
-    if (!drawsItsNumber())
-        return;
-    // What the field would draw: its background if it fills one, its panel, and its text in its
-    // font and colour where a line edit puts a single line (vertically centred, aligned in the room
-    // its margins leave).
-    QLineEdit* field = lineEdit();
+    const QLineEdit* field = lineEdit();
     const QRect area = field->geometry();
-    if (area.isEmpty())
+    if (!drawsItsNumber() || area.isEmpty()) {
+        p.drawComplexControl(QStyle::CC_SpinBox, frame);
         return;
-    const QPalette::ColorGroup group = palette().currentColorGroup();
+    }
     QPalette colours = field->palette();
-    colours.setCurrentColorGroup(group);
+    colours.setCurrentColorGroup(palette().currentColorGroup());
+    const QString& shown = m_fieldBehind ? valueText() : field->displayText();
+    const QBrush fill = field->autoFillBackground() ? colours.brush(field->backgroundRole()) : QBrush();
+    const auto* cached = qobject_cast<const PanelCacheStyle*>(style());
+    const QPixmap framePicture = fill.style() == Qt::SolidPattern && cached && PanelCacheStyle::keepsPicturesFor(this, &p)
+                                   ? cached->spinBoxPicture(&frame, &p, this)
+                                   : QPixmap();
+    if (framePicture.isNull()) {
+        p.drawComplexControl(QStyle::CC_SpinBox, frame);
+        p.translate(area.topLeft());
+        drawField(p, colours, shown);
+        return;
+    }
+    // A field that fills itself is opaque: the spin box's kept frame with the field's fill, panel
+    // and number on it is one picture, kept per number, font, place and colours (a block read
+    // again shows the same numbers again), and a paint is one copy.
+    if (m_fontKey.isEmpty())
+        m_fontKey = field->font().key();
+    FieldKey key{framePicture.cacheKey(), shown, m_fontKey, area, static_cast<int>(field->alignment()),
+                 field->layoutDirection(), {}};
+    static constexpr QPalette::ColorRole kRoles[] = {QPalette::Base,   QPalette::Text,      QPalette::Window,
+                                                     QPalette::Button, QPalette::Highlight, QPalette::Light,
+                                                     QPalette::Dark,   QPalette::Mid,       QPalette::Shadow,
+                                                     QPalette::Midlight, QPalette::WindowText};
+    for (std::size_t i = 0; i < std::size(kRoles); ++i)
+        key.colours[i] = colours.color(kRoles[i]).rgba();
+    key.colours[std::size(kRoles)] = fill.color().rgba();
+    static QCache<FieldKey, QPixmap> kept(4 * 1024 * 1024);
+    if (const QPixmap* picture = kept.object(key)) {
+        p.drawPixmap(0, 0, *picture);
+        return;
+    }
+    auto* made = new QPixmap(framePicture.copy());
+    made->setDevicePixelRatio(framePicture.devicePixelRatio());
+    {
+        QPainter into(made);
+        into.translate(area.topLeft());
+        drawField(into, colours, shown);
+    }
+    p.drawPixmap(0, 0, *made);
+    kept.insert(key, made, static_cast<qsizetype>(made->width()) * made->height() * 4);
+}
 
-    p.translate(area.topLeft());
-    const QRect own(QPoint(0, 0), area.size());
+const QString& RegisterSpin::valueText() const
+{
+    if (m_valueTextOf != m_value || m_valueText.isEmpty()) {
+        m_valueText = textFromValue(m_value);
+        m_valueTextOf = m_value;
+    }
+    return m_valueText;
+}
+
+void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString& shown) const
+{
+    // What the field would draw at its origin: its background if it fills one, its panel, and its
+    // text in its font and colour where a line edit puts a single line (vertically centred,
+    // aligned in the room its margins leave).
+    const QLineEdit* field = lineEdit();
+    const QRect own(QPoint(0, 0), field->size());
     if (field->autoFillBackground())
         p.fillRect(own, colours.brush(field->backgroundRole()));
 
@@ -380,12 +455,12 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     panel.features = QStyleOptionFrame::None;
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, field);
 
-    const QString shown = m_fieldBehind ? textFromValue(m_value) : field->displayText();
     if (shown.isEmpty())
         return;
     QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
     room = room.marginsRemoved(field->textMargins());
-    p.setClipRect(room);
+    p.save();
+    p.setClipRect(room, Qt::IntersectClip);
 
     const QFont font = field->font();
     const QFontMetricsF metrics(font);
@@ -408,6 +483,7 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     p.setPen(colours.color(QPalette::Text));
     p.setFont(font);
     p.drawStaticText(QPointF(line.x() - scroll, line.y()), laidOut(shown, font));
+    p.restore();
 }
 
 void RegisterSpin::keyPressEvent(QKeyEvent* event)

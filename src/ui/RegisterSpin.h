@@ -12,6 +12,8 @@
 
 #include <QAbstractSpinBox>
 
+class QPainter;
+
 namespace vorn::ui {
 
 class RegisterSpin : public QAbstractSpinBox {
@@ -89,6 +91,8 @@ private:
     // Whether the editor draws its number itself: it has no focus and its field is hidden.
     [[nodiscard]] bool drawsItsNumber() const;
     void showField(bool shown);
+    void drawField(QPainter& p, const QPalette& colours, const QString& shown) const;
+    [[nodiscard]] const QString& valueText() const;
     // Hands a mouse event that fell on the field while it was hidden on to the field.
     bool forwardToField(QMouseEvent* event);
 
@@ -99,7 +103,14 @@ private:
     bool m_pendingEmit = false;        // the field holds typed text the value has not taken yet
     mutable bool m_fieldBehind = false;  // the field does not show the value yet
     bool m_forwardingMouse = false;    // a press on the hidden field goes on to the field
-    bool m_settingField = false;
+    QString m_fontKey;  // the field's font as a key of the kept pictures, found on first use
+    mutable QString m_valueText;  // the value's text, made when first asked for
+    mutable int m_valueTextOf = 0;
+
+public:
+    struct FieldKey;  // what a kept picture of the field was drawn from
 };
+
+size_t qHash(const RegisterSpin::FieldKey& key, size_t seed = 0);
 
 }  // namespace vorn::ui
