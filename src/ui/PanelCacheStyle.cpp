@@ -186,6 +186,28 @@ size_t qHash(const TextKey& k, size_t seed = 0)
                       k.antialiased);
 }
 
+// What a group box's parts are laid out from.
+struct BoxPartKey {
+    int part = 0;
+    QRect rect;
+    QString title;
+    QFont font;
+    int features = 0;
+    int subControls = 0;
+    int alignment = 0;
+    int lineWidth = 0;
+    int midLineWidth = 0;
+    int state = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+
+    bool operator==(const BoxPartKey&) const = default;
+};
+
+size_t qHash(const BoxPartKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.part, k.rect.width(), k.rect.height(), k.rect.x(), k.title, k.font, k.state);
+}
+
 // A text's picture and where it lies against the text's rectangle; none for a text that did not
 // fit the room it was drawn in, which is drawn straight every time.
 struct TextPicture {
@@ -209,6 +231,7 @@ struct PanelCacheStyle::Pictures {
     QHash<PanelKey, bool> leavesBase;
     QCache<TextKey, TextPicture> texts{kTextBytesKept};
     QSet<size_t> textsSeen;
+    QHash<BoxPartKey, QRect> boxParts;
     // Only Fusion's drawings are known to follow from the option alone; another style may animate
     // a frame by the widget's own state, which a kept picture would freeze.
     int fusion = -1;  // not yet known
@@ -222,10 +245,54 @@ bool PanelCacheStyle::keeps() const
     return m_pictures->fusion == 1;
 }
 
+namespace {
+
+QSet<const QWidget*>& repaintingAlone()
+{
+    static QSet<const QWidget*> marked;
+    return marked;
+}
+
+}  // namespace
+
+void PanelCacheStyle::setRepaintsAlone(QWidget* widget)
+{
+    if (!widget || repaintingAlone().contains(widget))
+        return;
+    repaintingAlone().insert(widget);
+    QObject::connect(widget, &QObject::destroyed, [widget] { repaintingAlone().remove(widget); });
+}
+
 bool PanelCacheStyle::paintsBackgroundOf(const QWidget* widget)
 {
-    return widget && widget->parentWidget() && qobject_cast<const QAbstractSpinBox*>(widget)
-        && qobject_cast<const PanelCacheStyle*>(widget->style()) && widget->property(kRepaintsAlone).toBool();
+    return widget && repaintingAlone().contains(widget) && widget->parentWidget()
+        && qobject_cast<const QAbstractSpinBox*>(widget) && qobject_cast<const PanelCacheStyle*>(widget->style());
+}
+
+QRect PanelCacheStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                      const QWidget* widget) const
+{
+    const auto* box = control == CC_GroupBox ? qstyleoption_cast<const QStyleOptionGroupBox*>(option) : nullptr;
+    if (!box || !widget || !keeps())
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    BoxPartKey key{static_cast<int>(part),
+                   box->rect,
+                   box->text,
+                   widget->font(),
+                   static_cast<int>(box->features),
+                   static_cast<int>(box->subControls),
+                   static_cast<int>(box->textAlignment),
+                   box->lineWidth,
+                   box->midLineWidth,
+                   static_cast<int>(box->state),
+                   box->direction};
+    auto found = m_pictures->boxParts.constFind(key);
+    if (found == m_pictures->boxParts.constEnd()) {
+        if (m_pictures->boxParts.size() >= 512)
+            m_pictures->boxParts.clear();
+        found = m_pictures->boxParts.insert(key, QProxyStyle::subControlRect(control, option, part, widget));
+    }
+    return *found;
 }
 
 bool PanelCacheStyle::keepsPicturesFor(const QWidget* widget, const QPainter* painter)

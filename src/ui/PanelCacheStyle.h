@@ -32,6 +32,10 @@ public:
     // second time laid out and drawn once per text, font, colour and room into a transparent
     // picture, which every later paint copies (a text that changes with every reading is never
     // kept).
+    // A group box's parts: laid out once per box, title, font and size (the title's width is
+    // measured by laying the title out), as a box under moving markers repaints with every block.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget = nullptr) const override;
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
@@ -49,9 +53,10 @@ public:
     // resolution (not scaled, not into a document).
     [[nodiscard]] static bool keepsPicturesFor(const QWidget* widget, const QPainter* painter);
 
-    // Names the property by which repaintAlone marks a control; the colour under it is its
-    // parent's background.
-    static constexpr const char* kRepaintsAlone = "vornRepaintsAlone";
+    // Marks a control that repaints alone (repaintAlone); the colour under it is its parent's
+    // background. Kept by the style, not as a property: a paint asks for it, and a property is
+    // looked up by name through every class the control is made of.
+    static void setRepaintsAlone(QWidget* widget);
 
 private:
     // The colour this style paints under a spin box (none unless it repaints alone).

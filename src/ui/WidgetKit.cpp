@@ -50,7 +50,7 @@ public:
         widget->installEventFilter(this);
         widget->parentWidget()->installEventFilter(this);
         widget->setAttribute(Qt::WA_OpaquePaintEvent);
-        widget->setProperty(PanelCacheStyle::kRepaintsAlone, true);
+        PanelCacheStyle::setRepaintsAlone(widget);
     }
 
 protected:
