@@ -552,6 +552,9 @@ void RegisterSpin::mousePressEvent(QMouseEvent* event)
     // own (the cursor goes where the technician clicked).
     if (event->button() == Qt::LeftButton && !lineEdit()->isHidden()
         && lineEdit()->geometry().contains(event->position().toPoint())) {
+        // A line edit finds the character under the mouse by where its last paint placed the
+        // text: the field, hidden till now, is painted first.
+        lineEdit()->repaint();
         m_forwardingMouse = true;
         forwardToField(event);
         return;
@@ -578,6 +581,7 @@ void RegisterSpin::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && !lineEdit()->isHidden()
         && lineEdit()->geometry().contains(event->position().toPoint())) {
+        lineEdit()->repaint();
         m_forwardingMouse = true;
         forwardToField(event);
         return;
