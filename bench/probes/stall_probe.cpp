@@ -31,7 +31,9 @@
 // cpu_event); then, for the tool, the boxes the tool showed (boxes) and, with --every-second,
 // the clicks (actions), how many of them came to their end (actions_done: a configuration or
 // diagnostics reply accepted, a file's block taken) and the longest click's own time
-// (action_max_ms).
+// (action_max_ms). With VORN_TRACE_EVENTS set, every event over 0.5 ms on a core is also said on
+// standard error as it ends (class, event type, time on a core, time by the clock): the spread of
+// the frames behind the longest.
 
 #include "app/Tool.h"
 #include "app/ToolStart.h"

@@ -41,11 +41,10 @@ QStaticText& laidOut(const QString& text, const QFont& font)
     key += text;
     auto it = kept.find(key);
     if (it == kept.end()) {
-        if (kept.size() >= 4096)
+        if (kept.size() >= 1024)
             kept.clear();
         QStaticText laid(text);
         laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
         laid.prepare(QTransform(), font);
         it = kept.insert(key, laid);
     }
