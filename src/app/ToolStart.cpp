@@ -11,6 +11,7 @@
 #include "link/QtSerialLine.h"
 #include "link/QtTimers.h"
 #include "ui/MainWindow.h"
+#include "ui/WarmUp.h"
 #include "ui/PanelCacheStyle.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ int runTool(QApplication& app, const ToolStartOptions& options)
     }
     if (options.beforeShow)
         options.beforeShow(form, tool);
+    ui::warmUpAfterFirstFrame(&form);
     form.show();
     stepDone("show");
     const int result = QApplication::exec();

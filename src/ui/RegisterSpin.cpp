@@ -31,21 +31,26 @@ namespace {
 constexpr int kFieldHorizontalMargin = 2;
 constexpr int kFieldVerticalMargin = 1;
 
-// A number laid out once per font: the editors show the same few hundred numbers again and again.
-// Bounded by clearing, which only costs the next few numbers a new layout.
-QStaticText& laidOut(const QString& text, const QFont& font)
+// A number laid out once per font, with its width: the editors show the same few hundred numbers
+// again and again. Bounded by clearing, which only costs the next few numbers a new layout.
+struct LaidOut {
+    QStaticText text;
+    qreal advance = 0;
+};
+
+const LaidOut& laidOut(const QString& text, const QFont& font, const QString& fontKey)
 {
-    static QHash<QString, QStaticText> kept;
-    QString key = font.key();
+    static QHash<QString, LaidOut> kept;
+    QString key = fontKey;
     key += QChar(0x1f);
     key += text;
     auto it = kept.find(key);
     if (it == kept.end()) {
-        if (kept.size() >= 1024)
+        if (kept.size() >= 2048)
             kept.clear();
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), font);
+        LaidOut laid{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text)};
+        laid.text.setTextFormat(Qt::PlainText);
+        laid.text.prepare(QTransform(), font);
         it = kept.insert(key, laid);
     }
     return *it;
@@ -388,9 +393,7 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     // A field that fills itself is opaque: the spin box's kept frame with the field's fill, panel
     // and number on it is one picture, kept per number, font, place and colours (a block read
     // again shows the same numbers again), and a paint is one copy.
-    if (m_fontKey.isEmpty())
-        m_fontKey = field->font().key();
-    FieldKey key{framePicture.cacheKey(), shown, m_fontKey, area, static_cast<int>(field->alignment()),
+    FieldKey key{framePicture.cacheKey(), shown, fontKey(), area, static_cast<int>(field->alignment()),
                  field->layoutDirection(), {}};
     static constexpr QPalette::ColorRole kRoles[] = {QPalette::Base,   QPalette::Text,      QPalette::Window,
                                                      QPalette::Button, QPalette::Highlight, QPalette::Light,
@@ -413,6 +416,34 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     }
     p.drawPixmap(0, 0, *made);
     kept.insert(key, made, static_cast<qsizetype>(made->width()) * made->height() * 4);
+}
+
+void RegisterSpin::prepareFrame() const
+{
+    const auto* cached = qobject_cast<const PanelCacheStyle*>(style());
+    if (!cached)
+        return;
+    QStyleOptionSpinBox frame;
+    initStyleOption(&frame);
+    frame.stepEnabled = StepUpEnabled | StepDownEnabled;
+    QPixmap scratch(1, 1);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    QPainter p(&scratch);
+    (void)cached->spinBoxPicture(&frame, &p, this);
+}
+
+const QString& RegisterSpin::fontKey() const
+{
+    if (m_fontKey.isEmpty())
+        m_fontKey = lineEdit()->font().key();
+    return m_fontKey;
+}
+
+void RegisterSpin::prepareNumbers(int from, int to) const
+{
+    const QFont font = lineEdit()->font();
+    for (int v = std::max(from, m_minimum); v <= std::min(to, m_maximum); ++v)
+        (void)laidOut(textFromValue(v), font, fontKey());
 }
 
 const QString& RegisterSpin::valueText() const
@@ -462,7 +493,6 @@ void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString
     p.setClipRect(room, Qt::IntersectClip);
 
     const QFont font = field->font();
-    const QFontMetricsF metrics(font);
     const int lineHeight = QFontMetrics(font).height();
     const Qt::Alignment aligned = QStyle::visualAlignment(field->layoutDirection(), field->alignment());
     int top = 0;
@@ -472,7 +502,8 @@ void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString
     default: top = room.y() + (room.height() - lineHeight + 1) / 2; break;
     }
     const QRect line(room.x() + kFieldHorizontalMargin, top, room.width() - 2 * kFieldHorizontalMargin, lineHeight);
-    const int used = qRound(metrics.horizontalAdvance(shown)) + 1;
+    const LaidOut& laid = laidOut(shown, font, fontKey());
+    const int used = qRound(laid.advance) + 1;
     int scroll = 0;
     switch (aligned & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {
     case Qt::AlignRight: scroll = used - line.width() + 1; break;
@@ -481,7 +512,7 @@ void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString
     }
     p.setPen(colours.color(QPalette::Text));
     p.setFont(font);
-    p.drawStaticText(QPointF(line.x() - scroll, line.y()), laidOut(shown, font));
+    p.drawStaticText(QPointF(line.x() - scroll, line.y()), laid.text);
     p.restore();
 }
 

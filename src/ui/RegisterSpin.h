@@ -45,6 +45,13 @@ public:
     // Selects the number, the field brought up to date first.
     void selectAll();
 
+    // Has the window's style make the picture of this editor's frame for a value inside its range
+    // (both arrows enabled), which a block read will need, drawing nothing on the editor.
+    void prepareFrame() const;
+    // Lays out the numbers from..to of its range in its font ahead, as the window's idle time
+    // allows (a new block shows numbers the editors have not shown yet).
+    void prepareNumbers(int from, int to) const;
+
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     void stepBy(int steps) override;
@@ -93,6 +100,7 @@ private:
     void showField(bool shown);
     void drawField(QPainter& p, const QPalette& colours, const QString& shown) const;
     [[nodiscard]] const QString& valueText() const;
+    [[nodiscard]] const QString& fontKey() const;
     // Hands a mouse event that fell on the field while it was hidden on to the field.
     bool forwardToField(QMouseEvent* event);
 
@@ -103,7 +111,7 @@ private:
     bool m_pendingEmit = false;        // the field holds typed text the value has not taken yet
     mutable bool m_fieldBehind = false;  // the field does not show the value yet
     bool m_forwardingMouse = false;    // a press on the hidden field goes on to the field
-    QString m_fontKey;  // the field's font as a key of the kept pictures, found on first use
+    mutable QString m_fontKey;  // the field's font as a key of the kept pictures, found on first use
     mutable QString m_valueText;  // the value's text, made when first asked for
     mutable int m_valueTextOf = 0;
 

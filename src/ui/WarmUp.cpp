@@ -1,0 +1,136 @@
+#include "ui/WarmUp.h"
+
+#include "ui/RegisterSpin.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace vorn::ui {
+
+namespace {
+
+class WarmUp : public QObject {
+public:
+    explicit WarmUp(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window's first repaint (its update request is handled before the loop turns
+        // again): the steps begin once it is on the screen.
+        if (watched == m_window && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)
+            && !m_started) {
+            m_started = true;
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { plan(); });
+        }
+        return false;
+    }
+
+private:
+    void plan()
+    {
+        // Per font, the digits and every character of a caption, title, button or notice in it
+        // (a notice is hidden until a block is read).
+        QHash<QString, std::pair<QFont, QString>> fonts;
+        for (QWidget* w : m_window->findChildren<QWidget*>()) {
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                shown = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                shown = button->text();
+            else if (auto* box = qobject_cast<QGroupBox*>(w))
+                shown = box->title();
+            const QFont font = w->font();
+            auto& [kept, characters] = fonts[font.key()];
+            if (characters.isEmpty()) {
+                kept = font;
+                characters = QStringLiteral("0123456789");
+            }
+            for (const QChar c : shown)
+                if (!c.isSpace() && !characters.contains(c))
+                    characters += c;
+        }
+        for (const auto& [font, characters] : std::as_const(fonts)) {
+            // A dozen characters a step.
+            for (qsizetype from = 0; from < characters.size(); from += 12) {
+                const QString part = characters.mid(from, 12);
+                m_steps.push_back([font, part] { drawGlyphs(font, part); });
+            }
+        }
+        // The numbers of the editors' range in each of their fonts, sixteen a step.
+        QSet<QString> numberFonts;
+        for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
+            if (numberFonts.contains(spin->font().key()))
+                continue;
+            numberFonts.insert(spin->font().key());
+            QPointer<RegisterSpin> kept(spin);
+            for (int from = spin->minimum(); from <= spin->maximum(); from += 16)
+                m_steps.push_back([kept, from] {
+                    if (kept)
+                        kept->prepareNumbers(from, from + 15);
+                });
+        }
+        for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
+            QPointer<RegisterSpin> kept(spin);
+            m_steps.push_back([kept] {
+                if (kept)
+                    kept->prepareFrame();
+            });
+        }
+        next();
+    }
+
+    void next()
+    {
+        if (m_next >= m_steps.size()) {
+            deleteLater();
+            return;
+        }
+        m_steps[m_next++]();
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
+
+    static void drawGlyphs(const QFont& font, const QString& characters)
+    {
+        QImage scratch(600, 160, QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        QPainter p(&scratch);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        // A glyph is kept per quarter of a pixel it starts at: each character at each of the four.
+        for (int quarter = 0; quarter < 4; ++quarter)
+            for (qsizetype i = 0; i < characters.size(); ++i)
+                p.drawText(QPointF(2 + 40 * static_cast<qreal>(i) + quarter * 0.25, 40 + quarter * 30),
+                           QString(characters.at(i)));
+    }
+
+
+    QWidget* m_window;
+    bool m_started = false;
+    std::vector<std::function<void()>> m_steps;
+    std::size_t m_next = 0;
+};
+
+}  // namespace
+
+void warmUpAfterFirstFrame(QWidget* window)
+{
+    if (window)
+        new WarmUp(window);
+}
+
+}  // namespace vorn::ui
