@@ -46,7 +46,7 @@ const LaidOut& laidOut(const QString& text, const QFont& font, const QString& fo
     key += text;
     auto it = kept.find(key);
     if (it == kept.end()) {
-        if (kept.size() >= 2048)
+        if (kept.size() >= 1024)
             kept.clear();
         LaidOut laid{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text)};
         laid.text.setTextFormat(Qt::PlainText);
@@ -402,7 +402,8 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     for (std::size_t i = 0; i < std::size(kRoles); ++i)
         key.colours[i] = colours.color(kRoles[i]).rgba();
     key.colours[std::size(kRoles)] = fill.color().rgba();
-    static QCache<FieldKey, QPixmap> kept(4 * 1024 * 1024);
+    // Some hundred and thirty pictures: a few numbers in each mark for every editor.
+    static QCache<FieldKey, QPixmap> kept(1024 * 1024);
     if (const QPixmap* picture = kept.object(key)) {
         p.drawPixmap(0, 0, *picture);
         return;
