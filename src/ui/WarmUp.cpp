@@ -2,9 +2,7 @@
 
 #include "ui/RegisterSpin.h"
 
-#include <QAbstractButton>
 #include <QEvent>
-#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QFont>
@@ -43,17 +41,13 @@ protected:
 private:
     void plan()
     {
-        // Per font, the digits and every character of a caption, title, button or notice in it
-        // (a notice is hidden until a block is read).
+        // Per font, the digits, and every character of a notice in it: a notice is hidden until a
+        // block is read (the captions on the screen had their glyphs made by the first frame).
         QHash<QString, std::pair<QFont, QString>> fonts;
         for (QWidget* w : m_window->findChildren<QWidget*>()) {
             QString shown;
-            if (auto* label = qobject_cast<QLabel*>(w))
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->isHidden())
                 shown = label->text();
-            else if (auto* button = qobject_cast<QAbstractButton*>(w))
-                shown = button->text();
-            else if (auto* box = qobject_cast<QGroupBox*>(w))
-                shown = box->title();
             const QFont font = w->font();
             auto& [kept, characters] = fonts[font.key()];
             if (characters.isEmpty()) {
@@ -65,23 +59,23 @@ private:
                     characters += c;
         }
         for (const auto& [font, characters] : std::as_const(fonts)) {
-            // A dozen characters a step.
-            for (qsizetype from = 0; from < characters.size(); from += 12) {
-                const QString part = characters.mid(from, 12);
+            // A few characters a step.
+            for (qsizetype from = 0; from < characters.size(); from += 4) {
+                const QString part = characters.mid(from, 4);
                 m_steps.push_back([font, part] { drawGlyphs(font, part); });
             }
         }
-        // The numbers of the editors' range in each of their fonts, sixteen a step.
+        // The numbers of the editors' range in each of their fonts, eight a step.
         QSet<QString> numberFonts;
         for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
             if (numberFonts.contains(spin->font().key()))
                 continue;
             numberFonts.insert(spin->font().key());
             QPointer<RegisterSpin> kept(spin);
-            for (int from = spin->minimum(); from <= spin->maximum(); from += 16)
+            for (int from = spin->minimum(); from <= spin->maximum(); from += 8)
                 m_steps.push_back([kept, from] {
                     if (kept)
-                        kept->prepareNumbers(from, from + 15);
+                        kept->prepareNumbers(from, from + 7);
                 });
         }
         for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
