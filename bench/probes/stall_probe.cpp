@@ -60,6 +60,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace vorn::bench {
@@ -206,19 +207,29 @@ public:
         e.objectName = receiver->objectName();
         e.type = event->type();
         ++m_depth;
+        static const bool trace = qEnvironmentVariableIsSet("VORN_TRACE_EVENTS");
+        rusage use0{};
+        if (trace)
+            getrusage(RUSAGE_THREAD, &use0);
         const long long cpu0 = threadCpuNs();
         const auto t0 = Clock::now();
         const bool handled = QApplication::notify(receiver, event);
         e.ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
         e.cpuNs = threadCpuNs() - cpu0;
+        rusage use1{};
+        if (trace)
+            getrusage(RUSAGE_THREAD, &use1);
         --m_depth;
         // The event that ended the measured time (and closes the window) is not part of it.
         if (!m_timing)
             return handled;
         ++m_events;
-        if (static const bool trace = qEnvironmentVariableIsSet("VORN_TRACE_EVENTS"); trace && e.cpuNs > 500'000)
-            std::fprintf(stderr, "event %s/%d %.3f ms on core, %.3f ms\n", e.className, static_cast<int>(e.type),
-                         e.cpuNs / 1e6, e.ns / 1e6);
+        if (trace && e.cpuNs > 500'000)
+            std::fprintf(stderr, "event %s/%d %.3f ms on core, %.3f ms, user %.3f ms, system %.3f ms, %ld page faults\n",
+                         e.className, static_cast<int>(e.type), e.cpuNs / 1e6, e.ns / 1e6,
+                         (use1.ru_utime.tv_sec - use0.ru_utime.tv_sec) * 1e3 + (use1.ru_utime.tv_usec - use0.ru_utime.tv_usec) / 1e3,
+                         (use1.ru_stime.tv_sec - use0.ru_stime.tv_sec) * 1e3 + (use1.ru_stime.tv_usec - use0.ru_stime.tv_usec) / 1e3,
+                         use1.ru_minflt - use0.ru_minflt);
         if (e.ns > 5'000'000)
             ++m_over5ms;
         if (e.cpuNs > m_mostCpu.cpuNs)

@@ -577,20 +577,31 @@ bool RegisterSpin::forwardToField(QMouseEvent* event)
     return true;
 }
 
-void RegisterSpin::mousePressEvent(QMouseEvent* event)
+bool RegisterSpin::pressOnHiddenField(QMouseEvent* event)
 {
     // A press on the number: the field, brought up by the focus the press gave, takes it as its
-    // own (the cursor goes where the technician clicked).
-    if (event->button() == Qt::LeftButton && !lineEdit()->isHidden()
-        && lineEdit()->geometry().contains(event->position().toPoint())) {
-        // A line edit finds the character under the mouse by where its last paint placed the
-        // text: the field, hidden till now, is painted first.
-        lineEdit()->repaint();
-        m_forwardingMouse = true;
-        forwardToField(event);
-        return;
-    }
-    QAbstractSpinBox::mousePressEvent(event);
+    // own (the cursor goes where the technician clicked). A line edit finds the character under
+    // the mouse by where its last paint placed the text: the field, hidden till now, is painted
+    // first.
+    if (event->button() != Qt::LeftButton || lineEdit()->isHidden()
+        || !lineEdit()->geometry().contains(event->position().toPoint()))
+        return false;
+    lineEdit()->repaint();
+    m_forwardingMouse = true;
+    forwardToField(event);
+    return true;
+}
+
+void RegisterSpin::mousePressEvent(QMouseEvent* event)
+{
+    if (!pressOnHiddenField(event))
+        QAbstractSpinBox::mousePressEvent(event);
+}
+
+void RegisterSpin::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!pressOnHiddenField(event))
+        QAbstractSpinBox::mouseDoubleClickEvent(event);
 }
 
 void RegisterSpin::mouseMoveEvent(QMouseEvent* event)
@@ -606,18 +617,6 @@ void RegisterSpin::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QAbstractSpinBox::mouseReleaseEvent(event);
-}
-
-void RegisterSpin::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && !lineEdit()->isHidden()
-        && lineEdit()->geometry().contains(event->position().toPoint())) {
-        lineEdit()->repaint();
-        m_forwardingMouse = true;
-        forwardToField(event);
-        return;
-    }
-    QAbstractSpinBox::mouseDoubleClickEvent(event);
 }
 
 }  // namespace vorn::ui

@@ -103,6 +103,8 @@ private:
     [[nodiscard]] const QString& fontKey() const;
     // Hands a mouse event that fell on the field while it was hidden on to the field.
     bool forwardToField(QMouseEvent* event);
+    // A press that fell on the field while it was hidden, handed on to the field; false for any other.
+    bool pressOnHiddenField(QMouseEvent* event);
 
     int m_value = 0;
     int m_minimum = 0;

@@ -10,6 +10,8 @@
 #include "ui/RegisterSpin.h"
 #include "ui/WidgetKit.h"
 
+#include "SamePixels.h"
+
 #include <QBuffer>
 #include <QGroupBox>
 #include <QImage>
@@ -98,26 +100,9 @@ protected:
         plain.reset();
     }
 
-    // Every pixel the same, but for a step of one in a channel where a coloured text's edge is
-    // rounded once more (its picture holds the colour times the coverage, which is then laid over
-    // the box's colour; drawn straight, the two are mixed in one step).
     static void expectSame(const QImage& plainImage, const QImage& keptImage, const std::string& when)
     {
-        const QImage x = plainImage.convertToFormat(QImage::Format_ARGB32);
-        const QImage y = keptImage.convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(x.size(), y.size()) << when;
-        int differing = 0;
-        QPoint first(-1, -1);
-        for (int row = 0; row < x.height(); ++row)
-            for (int col = 0; col < x.width(); ++col)
-                if (const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-                    std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1
-                    || std::abs(qBlue(p) - qBlue(q)) > 1 || qAlpha(p) != qAlpha(q)) {
-                    if (differing++ == 0)
-                        first = QPoint(col, row);
-                }
-        EXPECT_EQ(differing, 0) << when << ": first at " << first.x() << "," << first.y() << " plain "
-                                << std::hex << x.pixel(first) << " kept " << y.pixel(first);
+        EXPECT_TRUE(testing::samePixels(plainImage, keptImage, "plain", "kept")) << when;
     }
 
     // Both pages drawn whole.

@@ -9,6 +9,8 @@
 #include "ui/RegisterSpin.h"
 #include "ui/WidgetKit.h"
 
+#include "SamePixels.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
@@ -68,23 +70,6 @@ struct Pair {
     }
 };
 
-// Every pixel the same but for one step in a channel (a text's edge rounded once more).
-::testing::AssertionResult samePixels(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    if (x.size() != y.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col)
-            if (const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-                std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1
-                || std::abs(qBlue(p) - qBlue(q)) > 1 || qAlpha(p) != qAlpha(q))
-                return ::testing::AssertionFailure() << "first difference at " << col << "," << row << ": spin box "
-                                                     << std::hex << p << ", register editor " << q;
-    return ::testing::AssertionSuccess();
-}
-
 class RegisterSpinLooks : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
@@ -97,7 +82,9 @@ protected:
 
     static void expectAlike(Pair& pair, const std::string& when)
     {
-        EXPECT_TRUE(samePixels(pair.qt->grab().toImage(), pair.own->grab().toImage())) << when;
+        EXPECT_TRUE(testing::samePixels(pair.qt->grab().toImage(), pair.own->grab().toImage(), "spin box",
+                                        "register editor"))
+            << when;
     }
 
     std::unique_ptr<QStyle> fusion;
