@@ -138,16 +138,22 @@ QString RegisterSpin::textFromValue(int value) const
     return text;
 }
 
+int RegisterSpin::parseNumber(const QString& text, bool* ok) const
+{
+    // In the editor's locale; a locale that refuses group separators is let off that one rule.
+    int value = locale().toInt(text, ok);
+    if (!*ok && (locale().numberOptions() & QLocale::RejectGroupSeparator)) {
+        QLocale lenient(locale());
+        lenient.setNumberOptions(lenient.numberOptions() & ~QLocale::RejectGroupSeparator);
+        value = lenient.toInt(text, ok);
+    }
+    return value;
+}
+
 int RegisterSpin::valueFromText(const QString& text) const
 {
     bool ok = false;
-    const QString stripped = text.trimmed();
-    int value = locale().toInt(stripped, &ok);
-    if (!ok && (locale().numberOptions() & QLocale::RejectGroupSeparator)) {
-        QLocale lenient(locale());
-        lenient.setNumberOptions(lenient.numberOptions() & ~QLocale::RejectGroupSeparator);
-        value = lenient.toInt(stripped, &ok);
-    }
+    const int value = parseNumber(text.trimmed(), &ok);
     return ok ? value : m_value;
 }
 
@@ -166,12 +172,7 @@ QValidator::State RegisterSpin::validate(QString& input, int& pos) const
     if (copy.startsWith(QLatin1Char('-')) && m_minimum >= 0)
         return QValidator::Invalid;
     bool ok = false;
-    int number = locale().toInt(copy, &ok);
-    if (!ok && (locale().numberOptions() & QLocale::RejectGroupSeparator)) {
-        QLocale lenient(locale());
-        lenient.setNumberOptions(lenient.numberOptions() & ~QLocale::RejectGroupSeparator);
-        number = lenient.toInt(copy, &ok);
-    }
+    const int number = parseNumber(copy, &ok);
     if (!ok)
         return QValidator::Invalid;
     if (number >= m_minimum && number <= m_maximum)

@@ -100,6 +100,7 @@ private:
     void showField(bool shown);
     void drawField(QPainter& p, const QPalette& colours, const QString& shown) const;
     [[nodiscard]] const QString& valueText() const;
+    [[nodiscard]] int parseNumber(const QString& text, bool* ok) const;
     [[nodiscard]] const QString& fontKey() const;
     // Hands a mouse event that fell on the field while it was hidden on to the field.
     bool forwardToField(QMouseEvent* event);

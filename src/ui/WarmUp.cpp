@@ -4,8 +4,8 @@
 
 #include <QEvent>
 #include <QHash>
-#include <QLabel>
 #include <QFont>
+#include <QLabel>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
