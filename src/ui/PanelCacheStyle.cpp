@@ -215,6 +215,40 @@ struct TextPicture {
     QPoint offset;
 };
 
+// What a push button's drawing depends on: its look (state, kind, size), its text in its font,
+// the colours, the direction and the device's pixel ratio. A button with an icon is drawn straight.
+struct ButtonKey {
+    QString text;
+    QFont font;
+    int width = 0;
+    int height = 0;
+    int dprPercent = 0;
+    int state = 0;
+    int features = 0;
+    int direction = 0;
+    std::array<QRgb, kRoleCount> colours{};
+
+    bool operator==(const ButtonKey&) const = default;
+};
+
+size_t qHash(const ButtonKey& k, size_t seed = 0)
+{
+    seed = qHashMulti(seed, k.text, k.font, k.width, k.height, k.dprPercent, k.state, k.features, k.direction);
+    for (const QRgb c : k.colours)
+        seed = qHashMulti(seed, c);
+    return seed;
+}
+
+// A whole button's picture: its face, outline, text and focus in one, copied in one go. None for a
+// button whose picture laid on the window would not give the very pixels drawn straight (a text
+// reaching over the face's soft edge), which is drawn straight every time.
+struct ButtonPicture {
+    QPixmap picture;
+};
+
+// The window's buttons in their few looks; the bound is in bytes.
+constexpr qsizetype kButtonBytesKept = 2 * 1024 * 1024;
+
 // Captions and titles are some two hundred small pictures. The bound is in bytes.
 constexpr qsizetype kTextBytesKept = 4 * 1024 * 1024;
 // A text gets its picture the second time it is drawn: one that changes with every reading (the
@@ -232,6 +266,8 @@ struct PanelCacheStyle::Pictures {
     QCache<TextKey, TextPicture> texts{kTextBytesKept};
     QSet<size_t> textsSeen;
     QHash<BoxPartKey, QRect> boxParts;
+    QCache<ButtonKey, ButtonPicture> buttons{kButtonBytesKept};
+    QSet<size_t> buttonsSeen;
     // Only Fusion's drawings are known to follow from the option alone; another style may animate
     // a frame by the widget's own state, which a kept picture would freeze.
     int fusion = -1;  // not yet known
@@ -458,6 +494,93 @@ void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpt
             painter->fillRect(option->rect, under);
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+namespace {
+
+bool keyFor(const QStyleOptionButton* button, const QPainter* painter, ButtonKey& key)
+{
+    if (!button || !button->icon.isNull() || button->rect.isEmpty())
+        return false;
+    key.text = button->text;
+    key.font = painter->font();
+    key.width = button->rect.width();
+    key.height = button->rect.height();
+    key.dprPercent = qRound(painter->device()->devicePixelRatio() * 100);
+    key.state = static_cast<int>(button->state);
+    key.features = static_cast<int>(button->features);
+    key.direction = button->direction;
+    for (int role = 0; role < kRoleCount; ++role)
+        key.colours[static_cast<std::size_t>(role)] =
+            button->palette.color(static_cast<QPalette::ColorRole>(role)).rgba();
+    return true;
+}
+
+// A painter onto `device` set up as `like` is, drawing in the coordinates of `area`.
+void setUpLike(QPainter& into, const QPainter* like, const QRect& area)
+{
+    into.setFont(like->font());
+    into.setRenderHints(like->renderHints());
+    into.setLayoutDirection(like->layoutDirection());
+    into.translate(-area.topLeft());
+}
+
+}  // namespace
+
+void PanelCacheStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    const auto straight = [&] { QProxyStyle::drawControl(element, option, painter, widget); };
+    ButtonKey key;
+    if (element != CE_PushButton || !keeps() || !copiesExactly(painter)
+        || !keyFor(qstyleoption_cast<const QStyleOptionButton*>(option), painter, key))
+        return straight();
+    if (const ButtonPicture* kept = m_pictures->buttons.object(key)) {
+        if (kept->picture.isNull())
+            return straight();
+        return copyAsked(painter, option->rect.topLeft(), kept->picture);
+    }
+    // A look shown once (the first frame shows every button once) is drawn straight; the second
+    // time it gets its picture.
+    const size_t seen = qHash(key);
+    if (!m_pictures->buttonsSeen.contains(seen)) {
+        if (m_pictures->buttonsSeen.size() >= kTextsSeenKept)
+            m_pictures->buttonsSeen.clear();
+        m_pictures->buttonsSeen.insert(seen);
+        return straight();
+    }
+    const QRect area = option->rect;
+    const qreal dpr = painter->device()->devicePixelRatio();
+    QPixmap picture(area.size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter into(&picture);
+        setUpLike(into, painter, area);
+        QProxyStyle::drawControl(element, option, &into, widget);
+    }
+    // The face is opaque where the text lies, so the picture laid on any colour gives what drawing
+    // on that colour gives; a picture for which white shows otherwise is not kept.
+    QImage drawnOnWhite(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    drawnOnWhite.setDevicePixelRatio(dpr);
+    drawnOnWhite.fill(Qt::white);
+    QImage laidOnWhite = drawnOnWhite;
+    {
+        QPainter into(&drawnOnWhite);
+        setUpLike(into, painter, area);
+        QProxyStyle::drawControl(element, option, &into, widget);
+    }
+    {
+        QPainter into(&laidOnWhite);
+        into.drawPixmap(0, 0, picture);
+    }
+    const bool same = drawnOnWhite == laidOnWhite;
+    auto* made = new ButtonPicture{same ? picture : QPixmap()};
+    m_pictures->buttons.insert(key, made, same ? qsizetype(picture.width()) * picture.height() * 4 : 64);
+    if (same)
+        copyAsked(painter, area.topLeft(), picture);
+    else
+        straight();
 }
 
 void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,

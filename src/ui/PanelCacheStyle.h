@@ -28,6 +28,12 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    // A push button without an icon: drawn straight the first time a look shows; the second time
+    // drawn once per look, text, font, colours and size into a transparent picture (face, outline,
+    // text and focus in one), which every later paint copies: the "zapisz" buttons of a regime box
+    // turned red repaint with the box.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
     // A caption, a group's title, a button's or a tab's text: drawn straight the first time; the
     // second time laid out and drawn once per text, font, colour and room into a transparent
     // picture, which every later paint copies (a text that changes with every reading is never

@@ -43,6 +43,7 @@ struct Page {
     QLabel* tooLong = nullptr;
     QLabel* status = nullptr;
     QPushButton* button = nullptr;
+    QPushButton* command = nullptr;  // on the page itself, as the command buttons are
     QRadioButton* radio = nullptr;
     QLineEdit* edit = nullptr;
     RegisterSpin* spin = nullptr;
@@ -70,6 +71,7 @@ struct Page {
         makeEdit(box, "Bare", "12", QRect(80, 94, 36, 24), arialFont(12))->setFrame(false);
         radio = makeRadio(&root, "Radio", "Emulace", QRect(210, 10, 100, 20), arialFont(10));
         edit = makeEdit(&root, "Edit", "30", QRect(210, 40, 55, 28), arialFont(14, true));
+        command = makeButton(&root, "Command", "Odeslat do ŘJ", QRect(210, 150, 100, 28), arialFont(11, true));
         plainSpin = new QSpinBox(&root);
         plainSpin->setGeometry(210, 80, 64, 28);
         plainSpin->setRange(1, 99);
@@ -154,6 +156,16 @@ TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
              p.spin->setValue(255);
              p.plainSpin->setValue(99);
          }},
+        {"a button held down and another made the default",
+         [](Page& p) {
+             p.button->setDown(true);
+             p.command->setDefault(true);
+         }},
+        {"a button with a new text, flat", [](Page& p) {
+             p.command->setText(QStringLiteral("Načíst z ŘJ"));
+             p.button->setDown(false);
+             p.button->setFlat(true);
+         }},
         {"a caption in another font", [](Page& p) { p.caption->setFont(arialFont(12)); }},
         {"a box's new title", [](Page& p) { p.box->setTitle(QStringLiteral("maxymalne")); }},
         {"everything back", [](Page& p) {
@@ -161,6 +173,8 @@ TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
              p.caption->setFont(arialFont(10, true));
              setBackground(p.box, QColor(0, 255, 128));
              p.button->setEnabled(true);
+             p.button->setFlat(false);
+             p.command->setDefault(false);
              p.spin->setEnabled(true);
              p.spin->setValue(150);
          }},
@@ -170,6 +184,8 @@ TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
         change.make(*plain);
         change.make(*kept);
         expectSamePictures(*plain, *kept, change.what);
+        // The second paint of a new look is the first from its picture.
+        expectSamePictures(*plain, *kept, (std::string(change.what) + ", copied").c_str());
     }
 }
 
