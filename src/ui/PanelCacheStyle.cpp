@@ -72,6 +72,21 @@ constexpr QStyle::State kStateThatShows = QStyle::State_Enabled | QStyle::State_
 // Every colour of the palette's group in use: the style derives outlines and shadows from several.
 constexpr int kRoleCount = QPalette::NColorRoles;
 
+using Colours = std::array<QRgb, kRoleCount>;
+
+size_t hashColours(const Colours& colours, size_t seed)
+{
+    for (const QRgb c : colours)
+        seed = qHashMulti(seed, c);
+    return seed;
+}
+
+void keepColours(const QPalette& palette, Colours& colours)
+{
+    for (int role = 0; role < kRoleCount; ++role)
+        colours[static_cast<std::size_t>(role)] = palette.color(static_cast<QPalette::ColorRole>(role)).rgba();
+}
+
 // What a frame's drawing depends on.
 struct PanelKey {
     int element = 0;
@@ -91,7 +106,7 @@ struct PanelKey {
     int direction = 0;
     // A spin box whose background the style paints: the colour under it (0 when transparent).
     QRgb background = 0;
-    std::array<QRgb, kRoleCount> colours{};
+    Colours colours{};
 
     bool operator==(const PanelKey&) const = default;
 };
@@ -101,16 +116,12 @@ size_t qHash(const PanelKey& k, size_t seed = 0)
     seed = qHashMulti(seed, k.element, k.width, k.height, k.dprPercent, k.state, k.lineWidth, k.midLineWidth,
                       k.titleHeight, k.subControls, k.activeSubControls, k.stepEnabled, k.buttonSymbols, k.direction,
                       k.background);
-    for (const QRgb c : k.colours)
-        seed = qHashMulti(seed, c);
-    return seed;
+    return hashColours(k.colours, seed);
 }
 
 void keepColours(const QStyleOption* option, PanelKey& key)
 {
-    for (int role = 0; role < kRoleCount; ++role)
-        key.colours[static_cast<std::size_t>(role)] =
-            option->palette.color(static_cast<QPalette::ColorRole>(role)).rgba();
+    keepColours(option->palette, key.colours);
 }
 
 bool keyFor(QStyle::PrimitiveElement element, const QStyleOption* option, const QWidget* widget, qreal dpr,
@@ -226,7 +237,7 @@ struct ButtonKey {
     int state = 0;
     int features = 0;
     int direction = 0;
-    std::array<QRgb, kRoleCount> colours{};
+    Colours colours{};
 
     bool operator==(const ButtonKey&) const = default;
 };
@@ -234,9 +245,7 @@ struct ButtonKey {
 size_t qHash(const ButtonKey& k, size_t seed = 0)
 {
     seed = qHashMulti(seed, k.text, k.font, k.width, k.height, k.dprPercent, k.state, k.features, k.direction);
-    for (const QRgb c : k.colours)
-        seed = qHashMulti(seed, c);
-    return seed;
+    return hashColours(k.colours, seed);
 }
 
 // A whole button's picture: its face, outline, text and focus in one, copied in one go. None for a
@@ -510,9 +519,7 @@ bool keyFor(const QStyleOptionButton* button, const QPainter* painter, ButtonKey
     key.state = static_cast<int>(button->state);
     key.features = static_cast<int>(button->features);
     key.direction = button->direction;
-    for (int role = 0; role < kRoleCount; ++role)
-        key.colours[static_cast<std::size_t>(role)] =
-            button->palette.color(static_cast<QPalette::ColorRole>(role)).rgba();
+    keepColours(button->palette, key.colours);
     return true;
 }
 
