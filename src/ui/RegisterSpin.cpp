@@ -1,6 +1,7 @@
 #include "ui/RegisterSpin.h"
 
 #include "ui/PanelCacheStyle.h"
+#include "ui/SingleLine.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,39 +25,6 @@
 #include <cstdlib>
 
 namespace vorn::ui {
-
-namespace {
-
-// The room a line edit leaves round its text (QLineEdit's own margins, which it does not publish).
-constexpr int kFieldHorizontalMargin = 2;
-constexpr int kFieldVerticalMargin = 1;
-
-// A number laid out once per font, with its width: the editors show the same few hundred numbers
-// again and again. Bounded by clearing, which only costs the next few numbers a new layout.
-struct LaidOut {
-    QStaticText text;
-    qreal advance = 0;
-};
-
-const LaidOut& laidOut(const QString& text, const QFont& font, const QString& fontKey)
-{
-    static QHash<QString, LaidOut> kept;
-    QString key = fontKey;
-    key += QChar(0x1f);
-    key += text;
-    auto it = kept.find(key);
-    if (it == kept.end()) {
-        if (kept.size() >= 1024)
-            kept.clear();
-        LaidOut laid{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text)};
-        laid.text.setTextFormat(Qt::PlainText);
-        laid.text.prepare(QTransform(), font);
-        it = kept.insert(key, laid);
-    }
-    return *it;
-}
-
-}  // namespace
 
 struct RegisterSpin::FieldKey {
     qint64 frame = 0;  // the kept frame picture it was drawn on
@@ -445,7 +413,7 @@ void RegisterSpin::prepareNumbers(int from, int to) const
 {
     const QFont font = lineEdit()->font();
     for (int v = std::max(from, m_minimum); v <= std::min(to, m_maximum); ++v)
-        (void)laidOut(textFromValue(v), font, fontKey());
+        (void)laidOutLine(textFromValue(v), font, fontKey());
 }
 
 const QString& RegisterSpin::valueText() const
@@ -495,26 +463,12 @@ void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString
     p.setClipRect(room, Qt::IntersectClip);
 
     const QFont font = field->font();
-    const int lineHeight = QFontMetrics(font).height();
     const Qt::Alignment aligned = QStyle::visualAlignment(field->layoutDirection(), field->alignment());
-    int top = 0;
-    switch (aligned & Qt::AlignVertical_Mask) {
-    case Qt::AlignBottom: top = room.y() + room.height() - lineHeight - kFieldVerticalMargin; break;
-    case Qt::AlignTop: top = room.y() + kFieldVerticalMargin; break;
-    default: top = room.y() + (room.height() - lineHeight + 1) / 2; break;
-    }
-    const QRect line(room.x() + kFieldHorizontalMargin, top, room.width() - 2 * kFieldHorizontalMargin, lineHeight);
-    const LaidOut& laid = laidOut(shown, font, fontKey());
-    const int used = qRound(laid.advance) + 1;
-    int scroll = 0;
-    switch (aligned & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {
-    case Qt::AlignRight: scroll = used - line.width() + 1; break;
-    case Qt::AlignHCenter: scroll = (used - line.width()) / 2; break;
-    default: scroll = used > line.width() ? used - line.width() + 1 : 0; break;
-    }
+    const LaidOutLine& laid = laidOutLine(shown, font, fontKey());
+    const LinePlace place = placeLine(room, aligned, laid.height, laid.advance);
     p.setPen(colours.color(QPalette::Text));
     p.setFont(font);
-    p.drawStaticText(QPointF(line.x() - scroll, line.y()), laid.text);
+    p.drawStaticText(place.origin, laid.text);
     p.restore();
 }
 

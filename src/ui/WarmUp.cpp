@@ -1,6 +1,7 @@
 #include "ui/WarmUp.h"
 
 #include "ui/RegisterSpin.h"
+#include "ui/ValueEdit.h"
 
 #include <QEvent>
 #include <QHash>
@@ -73,6 +74,21 @@ private:
             numberFonts.insert(spin->font().key());
             QPointer<RegisterSpin> kept(spin);
             for (int from = spin->minimum(); from <= spin->maximum(); from += 8)
+                m_steps.push_back([kept, from] {
+                    if (kept)
+                        kept->prepareNumbers(from, from + 7);
+                });
+        }
+        // The same for the number fields in sight (the live readings, the register edits): the
+        // numbers a register or a reading can take.
+        for (ValueEdit* edit : m_window->findChildren<ValueEdit*>()) {
+            bool number = false;
+            edit->text().toInt(&number);
+            if (!number || !edit->isVisible() || numberFonts.contains(edit->font().key()))
+                continue;
+            numberFonts.insert(edit->font().key());
+            QPointer<ValueEdit> kept(edit);
+            for (int from = 0; from <= 255; from += 8)
                 m_steps.push_back([kept, from] {
                     if (kept)
                         kept->prepareNumbers(from, from + 7);

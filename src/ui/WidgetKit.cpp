@@ -3,6 +3,7 @@
 #include "ui/Colors.h"
 #include "ui/PanelCacheStyle.h"
 #include "ui/RegisterSpin.h"
+#include "ui/ValueEdit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -231,7 +232,7 @@ QPushButton* makeButton(QWidget* parent, std::string_view name, std::string_view
 QLineEdit* makeEdit(QWidget* parent, std::string_view name, std::string_view content, const QRect& geometry,
                     const QFont& font)
 {
-    return place(new QLineEdit(text(content), parent), name, geometry, font);
+    return place(new ValueEdit(text(content), parent), name, geometry, font);
 }
 
 RegisterSpin* makeSpin(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font)
