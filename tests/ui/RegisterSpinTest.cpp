@@ -9,6 +9,7 @@
 #include "ui/RegisterSpin.h"
 #include "ui/WidgetKit.h"
 
+#include "BothStyles.h"
 #include "SamePixels.h"
 
 #include <QApplication>
@@ -70,25 +71,14 @@ struct Pair {
     }
 };
 
-class RegisterSpinLooks : public ::testing::TestWithParam<bool> {
+class RegisterSpinLooks : public testing::BothStyles {
 protected:
-    void SetUp() override
-    {
-        fusion.reset(QStyleFactory::create(QStringLiteral("Fusion")));
-        ASSERT_NE(fusion, nullptr);
-        cached = std::make_unique<PanelCacheStyle>(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
-    QStyle* style() const { return GetParam() ? static_cast<QStyle*>(cached.get()) : fusion.get(); }
-
     static void expectAlike(Pair& pair, const std::string& when)
     {
         EXPECT_TRUE(testing::samePixels(pair.qt->grab().toImage(), pair.own->grab().toImage(), "spin box",
                                         "register editor"))
             << when;
     }
-
-    std::unique_ptr<QStyle> fusion;
-    std::unique_ptr<PanelCacheStyle> cached;
 };
 
 TEST_P(RegisterSpinLooks, ShowsEveryNumberAsTheSpinBoxDoes)
@@ -154,10 +144,7 @@ TEST_P(RegisterSpinLooks, FollowsWhatTheSpinBoxShowsOfItsStateAndItsBox)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, RegisterSpinLooks, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WindowStyle" : "PlainFusion");
-                         });
+INSTANTIATE_TEST_SUITE_P(Styles, RegisterSpinLooks, ::testing::Bool(), testing::styleName);
 
 // ---------------------------------------------------------------------------------------------
 // Behaviour, key for key against the spin box.

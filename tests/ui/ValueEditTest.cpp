@@ -10,6 +10,7 @@
 #include "ui/ValueEdit.h"
 #include "ui/WidgetKit.h"
 
+#include "BothStyles.h"
 #include "SamePixels.h"
 
 #include <QGroupBox>
@@ -93,25 +94,14 @@ const EditSetup kSetups[] = {
      }},
 };
 
-class ValueEditLooks : public ::testing::TestWithParam<bool> {
+class ValueEditLooks : public testing::BothStyles {
 protected:
-    void SetUp() override
-    {
-        fusion.reset(QStyleFactory::create(QStringLiteral("Fusion")));
-        ASSERT_NE(fusion, nullptr);
-        cached = std::make_unique<PanelCacheStyle>(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
-    QStyle* style() const { return GetParam() ? static_cast<QStyle*>(cached.get()) : fusion.get(); }
-
     static void expectAlike(Pair& pair, const std::string& when)
     {
         EXPECT_TRUE(
             testing::samePixels(pair.qt->grab().toImage(), pair.own->grab().toImage(), "line edit", "value edit"))
             << when;
     }
-
-    std::unique_ptr<QStyle> fusion;
-    std::unique_ptr<PanelCacheStyle> cached;
 };
 
 TEST_P(ValueEditLooks, ShowsEveryNumberAsTheLineEditDoes)
@@ -159,10 +149,7 @@ TEST_P(ValueEditLooks, LeavesToTheLineEditWhatItCannotDrawAlike)
     EXPECT_FALSE(pair.own->drewItsNumber()) << "with the focus";
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, ValueEditLooks, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("WindowStyle") : std::string("PlainFusion");
-                         });
+INSTANTIATE_TEST_SUITE_P(Styles, ValueEditLooks, ::testing::Bool(), testing::styleName);
 
 TEST(ValueEditClick, PutsTheCursorWhereTheLineEditWould)
 {
