@@ -21,7 +21,8 @@ struct LaidOutLine {
 
 // `text` laid out in `font` (whose QFont::key() is `fontKey`): kept, as the controls show the same
 // few hundred numbers again and again. Bounded by clearing, which only costs the next few texts a
-// new layout.
+// new layout. The key names the font asked for, not the face it resolves to: the window installs
+// its font substitutes before it makes any control.
 [[nodiscard]] const LaidOutLine& laidOutLine(const QString& text, const QFont& font, const QString& fontKey);
 
 // Where a line edit puts the top left of a single line `advance` wide and `lineHeight` high (a
