@@ -248,13 +248,6 @@ size_t qHash(const ButtonKey& k, size_t seed = 0)
     return hashColours(k.colours, seed);
 }
 
-// A whole button's picture: its face, outline, text and focus in one, copied in one go. None for a
-// button whose picture laid on the window would not give the very pixels drawn straight (a text
-// reaching over the face's soft edge), which is drawn straight every time.
-struct ButtonPicture {
-    QPixmap picture;
-};
-
 // The window's buttons in their few looks; the bound is in bytes.
 constexpr qsizetype kButtonBytesKept = 2 * 1024 * 1024;
 
@@ -264,6 +257,18 @@ constexpr qsizetype kTextBytesKept = 4 * 1024 * 1024;
 // reply counts, a notice with its time) is drawn straight and never kept. What has been drawn once
 // is remembered by its key's hash, up to a bound.
 constexpr qsizetype kTextsSeenKept = 4096;
+
+// Whether a drawing is seen for the first time (remembered by its key's hash, the set bounded by
+// clearing): it is then drawn straight, and gets its picture the next time.
+bool firstSighting(QSet<size_t>& seen, size_t key)
+{
+    if (seen.contains(key))
+        return false;
+    if (seen.size() >= kTextsSeenKept)
+        seen.clear();
+    seen.insert(key);
+    return true;
+}
 
 }  // namespace
 
@@ -275,7 +280,10 @@ struct PanelCacheStyle::Pictures {
     QCache<TextKey, TextPicture> texts{kTextBytesKept};
     QSet<size_t> textsSeen;
     QHash<BoxPartKey, QRect> boxParts;
-    QCache<ButtonKey, ButtonPicture> buttons{kButtonBytesKept};
+    // A whole button's picture: its face, outline, text and focus in one. A null one for a button
+    // whose picture laid on the window would not give the very pixels drawn straight (a text
+    // reaching over the face's soft edge), which is drawn straight every time.
+    QCache<ButtonKey, QPixmap> buttons{kButtonBytesKept};
     QSet<size_t> buttonsSeen;
     // Only Fusion's drawings are known to follow from the option alone; another style may animate
     // a frame by the widget's own state, which a kept picture would freeze.
@@ -542,20 +550,15 @@ void PanelCacheStyle::drawControl(ControlElement element, const QStyleOption* op
     if (element != CE_PushButton || !keeps() || !copiesExactly(painter)
         || !keyFor(qstyleoption_cast<const QStyleOptionButton*>(option), painter, key))
         return straight();
-    if (const ButtonPicture* kept = m_pictures->buttons.object(key)) {
-        if (kept->picture.isNull())
+    if (const QPixmap* kept = m_pictures->buttons.object(key)) {
+        if (kept->isNull())
             return straight();
-        return copyAsked(painter, option->rect.topLeft(), kept->picture);
+        return copyAsked(painter, option->rect.topLeft(), *kept);
     }
     // A look shown once (the first frame shows every button once) is drawn straight; the second
     // time it gets its picture.
-    const size_t seen = qHash(key);
-    if (!m_pictures->buttonsSeen.contains(seen)) {
-        if (m_pictures->buttonsSeen.size() >= kTextsSeenKept)
-            m_pictures->buttonsSeen.clear();
-        m_pictures->buttonsSeen.insert(seen);
+    if (firstSighting(m_pictures->buttonsSeen, qHash(key)))
         return straight();
-    }
     const QRect area = option->rect;
     const qreal dpr = painter->device()->devicePixelRatio();
     QPixmap picture(area.size() * dpr);
@@ -582,7 +585,7 @@ void PanelCacheStyle::drawControl(ControlElement element, const QStyleOption* op
         into.drawPixmap(0, 0, picture);
     }
     const bool same = drawnOnWhite == laidOnWhite;
-    auto* made = new ButtonPicture{same ? picture : QPixmap()};
+    auto* made = new QPixmap(same ? picture : QPixmap());
     m_pictures->buttons.insert(key, made, same ? qsizetype(picture.width()) * picture.height() * 4 : 64);
     if (same)
         copyAsked(painter, area.topLeft(), picture);
@@ -618,13 +621,8 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
     };
     if (const TextPicture* kept = m_pictures->texts.object(key))
         return show(*kept);
-    const size_t seen = qHash(key);
-    if (!m_pictures->textsSeen.contains(seen)) {
-        if (m_pictures->textsSeen.size() >= kTextsSeenKept)
-            m_pictures->textsSeen.clear();
-        m_pictures->textsSeen.insert(seen);
+    if (firstSighting(m_pictures->textsSeen, qHash(key)))
         return straight();
-    }
     // Room round the rectangle for what a glyph draws past its advance and for a line taller than
     // the rectangle (its text is centred on it and overlaps it above and below).
     const QFontMetrics metrics = painter->fontMetrics();

@@ -3,7 +3,8 @@
 // line edit's panel (its rounded, anti-aliased base and outline), a group box's frame and a spin
 // box's frame and arrows are drawn once per size, state and colours into a picture, and every
 // later paint of the same copies it; so are the captions, titles and button texts, which a box
-// whose colour changes would otherwise lay out and draw glyph by glyph again.
+// whose colour changes would otherwise lay out and draw glyph by glyph again, and whole push
+// buttons.
 // Everything else, any painter that is scaled or rotated, and everything under a style other than
 // Fusion (another may animate a frame by a state that a kept picture would freeze) goes to the
 // style as it is. The pictures are kept under keys made of the drawing's inputs (size, state, line widths and
@@ -34,14 +35,14 @@ public:
     // turned red repaint with the box.
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
-    // A caption, a group's title, a button's or a tab's text: drawn straight the first time; the
-    // second time laid out and drawn once per text, font, colour and room into a transparent
-    // picture, which every later paint copies (a text that changes with every reading is never
-    // kept).
     // A group box's parts: laid out once per box, title, font and size (the title's width is
     // measured by laying the title out), as a box under moving markers repaints with every block.
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                          const QWidget* widget = nullptr) const override;
+    // A caption, a group's title, a button's or a tab's text: drawn straight the first time; the
+    // second time laid out and drawn once per text, font, colour and room into a transparent
+    // picture, which every later paint copies (a text that changes with every reading is never
+    // kept).
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 

@@ -6,7 +6,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCache>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QStaticText>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>

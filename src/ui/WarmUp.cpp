@@ -66,33 +66,28 @@ private:
                 m_steps.push_back([font, part] { drawGlyphs(font, part); });
             }
         }
-        // The numbers of the editors' range in each of their fonts, eight a step.
+        // The numbers of the editors' range in each of their fonts, and those a register or a
+        // reading can take in the fonts of the number fields in sight (the live readings, the
+        // register edits), eight a step.
         QSet<QString> numberFonts;
-        for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
-            if (numberFonts.contains(spin->font().key()))
-                continue;
-            numberFonts.insert(spin->font().key());
-            QPointer<RegisterSpin> kept(spin);
-            for (int from = spin->minimum(); from <= spin->maximum(); from += 8)
-                m_steps.push_back([kept, from] {
-                    if (kept)
-                        kept->prepareNumbers(from, from + 7);
-                });
-        }
-        // The same for the number fields in sight (the live readings, the register edits): the
-        // numbers a register or a reading can take.
+        const auto planNumbers = [this, &numberFonts](auto* control, int from, int to) {
+            if (!numberFonts.contains(control->font().key())) {
+                numberFonts.insert(control->font().key());
+                QPointer kept(control);
+                for (int first = from; first <= to; first += 8)
+                    m_steps.push_back([kept, first] {
+                        if (kept)
+                            kept->prepareNumbers(first, first + 7);
+                    });
+            }
+        };
+        for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>())
+            planNumbers(spin, spin->minimum(), spin->maximum());
         for (ValueEdit* edit : m_window->findChildren<ValueEdit*>()) {
             bool number = false;
             edit->text().toInt(&number);
-            if (!number || !edit->isVisible() || numberFonts.contains(edit->font().key()))
-                continue;
-            numberFonts.insert(edit->font().key());
-            QPointer<ValueEdit> kept(edit);
-            for (int from = 0; from <= 255; from += 8)
-                m_steps.push_back([kept, from] {
-                    if (kept)
-                        kept->prepareNumbers(from, from + 7);
-                });
+            if (number && edit->isVisible())
+                planNumbers(edit, 0, 255);
         }
         for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
             QPointer<RegisterSpin> kept(spin);
@@ -127,7 +122,6 @@ private:
                 p.drawText(QPointF(2 + 40 * static_cast<qreal>(i) + quarter * 0.25, 40 + quarter * 30),
                            QString(characters.at(i)));
     }
-
 
     QWidget* m_window;
     bool m_started = false;

@@ -6,6 +6,7 @@
 
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,18 @@ protected:
     std::unique_ptr<QStyle> fusion;
     std::unique_ptr<PanelCacheStyle> cached;
 };
+
+// Shows `root` with every control under it in `style` (none: the application's) and the focus on
+// `elsewhere`, away from the controls compared (a focused field draws its outline in the highlight).
+inline void showAwayFromFocus(QWidget& root, QStyle* style, QWidget* elsewhere)
+{
+    if (style)
+        for (QWidget* w : root.findChildren<QWidget*>())
+            w->setStyle(style);
+    root.show();
+    root.activateWindow();
+    elsewhere->setFocus(Qt::OtherFocusReason);
+}
 
 // The parameter's name in a test's name.
 inline std::string styleName(const ::testing::TestParamInfo<bool>& info)

@@ -61,13 +61,7 @@ struct Pair {
                 repaintAlone(s);
         }
         elsewhere = makeButton(&root, "Elsewhere", "&zapisz", QRect(210, 10, 46, 30), arialFont(10));
-        if (style)
-            for (QWidget* w : root.findChildren<QWidget*>())
-                w->setStyle(style);
-        root.show();
-        root.activateWindow();
-        // Neither editor has the focus: a focused spin box draws its outline in the highlight.
-        elsewhere->setFocus(Qt::OtherFocusReason);
+        testing::showAwayFromFocus(root, style, elsewhere);
     }
 };
 

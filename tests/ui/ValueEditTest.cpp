@@ -57,12 +57,7 @@ struct Pair {
         for (QLineEdit* e : {qt, made})
             setup.make(e);
         elsewhere = makeButton(&root, "Elsewhere", "&zapisz", QRect(240, 10, 56, 30), arialFont(10));
-        if (style)
-            for (QWidget* w : root.findChildren<QWidget*>())
-                w->setStyle(style);
-        root.show();
-        root.activateWindow();
-        elsewhere->setFocus(Qt::OtherFocusReason);
+        testing::showAwayFromFocus(root, style, elsewhere);
     }
 
     void show(const QString& text)
