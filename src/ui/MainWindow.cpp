@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/Fonts.h"
+#include "ui/PageTabs.h"
 #include "ui/QtUserDialogs.h"
 #include "ui/WidgetKit.h"
 
@@ -46,7 +47,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
 
-    m_pages = new QTabWidget(client);
+    m_pages = new PageTabs(client);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->setGeometry(0, 0, kClientWidth, kClientHeight);
     m_pages->setFont(arialFont(12));

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace vorn::ui {
 
@@ -346,20 +347,47 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     QPalette colours = field->palette();
     colours.setCurrentColorGroup(palette().currentColorGroup());
     const QString& shown = m_fieldBehind ? valueText() : field->displayText();
-    const QBrush fill = field->autoFillBackground() ? colours.brush(field->backgroundRole()) : QBrush();
-    const auto* cached = qobject_cast<const PanelCacheStyle*>(style());
-    const QPixmap framePicture = fill.style() == Qt::SolidPattern && cached && PanelCacheStyle::keepsPicturesFor(this, &p)
-                                   ? cached->spinBoxPicture(&frame, &p, this)
-                                   : QPixmap();
+    const QPixmap framePicture = keptFrame(frame, p, colours);
     if (framePicture.isNull()) {
         p.drawComplexControl(QStyle::CC_SpinBox, frame);
         p.translate(area.topLeft());
-        drawField(p, colours, shown);
+        drawPanel(p, colours);
+        drawNumber(p, colours, shown);
         return;
     }
+    p.drawPixmap(0, 0, keptField(framePicture, colours, shown));
+}
+
+namespace {
+
+// Some hundred and thirty pictures: a few numbers in each mark for every editor, and each look's
+// field without a number.
+QCache<RegisterSpin::FieldKey, QPixmap>& keptFields()
+{
+    static QCache<RegisterSpin::FieldKey, QPixmap> kept(1024 * 1024);
+    return kept;
+}
+
+}  // namespace
+
+QPixmap RegisterSpin::keptFrame(const QStyleOptionSpinBox& frame, const QPainter& p, const QPalette& colours) const
+{
+    const QLineEdit* field = lineEdit();
+    const bool fills = field->autoFillBackground() && colours.brush(field->backgroundRole()).style() == Qt::SolidPattern;
+    const auto* cached = qobject_cast<const PanelCacheStyle*>(style());
+    return fills && cached && PanelCacheStyle::keepsPicturesFor(this, &p) ? cached->spinBoxPicture(&frame, &p, this)
+                                                                           : QPixmap();
+}
+
+QPixmap RegisterSpin::keptField(const QPixmap& framePicture, const QPalette& colours, const QString& shown) const
+{
     // A field that fills itself is opaque: the spin box's kept frame with the field's fill, panel
     // and number on it is one picture, kept per number, font, place and colours (a block read
-    // again shows the same numbers again), and a paint is one copy.
+    // again shows the same numbers again), and a paint is one copy. A number new to a look is
+    // drawn onto that look's field without a number, kept as well: a block read shows a new
+    // number in every editor at once.
+    const QLineEdit* field = lineEdit();
+    const QRect area = field->geometry();
     FieldKey key{framePicture.cacheKey(), shown, fontKey(), area, static_cast<int>(field->alignment()),
                  field->layoutDirection(), {}};
     static constexpr QPalette::ColorRole kRoles[] = {QPalette::Base,   QPalette::Text,      QPalette::Window,
@@ -368,36 +396,56 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
                                                      QPalette::Midlight, QPalette::WindowText};
     for (std::size_t i = 0; i < std::size(kRoles); ++i)
         key.colours[i] = colours.color(kRoles[i]).rgba();
-    key.colours[std::size(kRoles)] = fill.color().rgba();
-    // Some hundred and thirty pictures: a few numbers in each mark for every editor.
-    static QCache<FieldKey, QPixmap> kept(1024 * 1024);
-    if (const QPixmap* picture = kept.object(key)) {
-        p.drawPixmap(0, 0, *picture);
-        return;
-    }
-    auto* made = new QPixmap(framePicture.copy());
-    made->setDevicePixelRatio(framePicture.devicePixelRatio());
-    {
-        QPainter into(made);
-        into.translate(area.topLeft());
-        drawField(into, colours, shown);
-    }
-    p.drawPixmap(0, 0, *made);
-    kept.insert(key, made, static_cast<qsizetype>(made->width()) * made->height() * 4);
+    key.colours[std::size(kRoles)] = colours.color(field->backgroundRole()).rgba();
+    auto& kept = keptFields();
+    if (const QPixmap* picture = kept.object(key))
+        return *picture;
+    const auto make = [&](const QPixmap& under, bool number) {
+        auto* made = new QPixmap(under.copy());
+        made->setDevicePixelRatio(under.devicePixelRatio());
+        {
+            QPainter into(made);
+            into.translate(area.topLeft());
+            if (number)
+                drawNumber(into, colours, shown);
+            else
+                drawPanel(into, colours);
+        }
+        const QPixmap result = *made;
+        kept.insert(key, made, static_cast<qsizetype>(made->width()) * made->height() * 4);
+        return result;
+    };
+    const QString number = std::exchange(key.text, QString());
+    QPixmap blank;
+    if (const QPixmap* picture = kept.object(key))
+        blank = *picture;
+    else
+        blank = make(framePicture, false);
+    if (number.isEmpty())
+        return blank;
+    key.text = number;
+    return make(blank, true);
 }
 
-void RegisterSpin::prepareFrame() const
+void RegisterSpin::prepareFrame(const QList<QColor>& bases) const
 {
-    const auto* cached = qobject_cast<const PanelCacheStyle*>(style());
-    if (!cached)
-        return;
     QStyleOptionSpinBox frame;
     initStyleOption(&frame);
     frame.stepEnabled = StepUpEnabled | StepDownEnabled;
     QPixmap scratch(1, 1);
     scratch.setDevicePixelRatio(devicePixelRatioF());
     QPainter p(&scratch);
-    (void)cached->spinBoxPicture(&frame, &p, this);
+    QPalette colours = lineEdit()->palette();
+    colours.setCurrentColorGroup(palette().currentColorGroup());
+    const QPixmap framePicture = keptFrame(frame, p, colours);
+    if (framePicture.isNull())
+        return;
+    if (bases.isEmpty())
+        (void)keptField(framePicture, colours, QString());
+    for (const QColor& base : bases) {
+        colours.setColor(QPalette::Base, base);
+        (void)keptField(framePicture, colours, QString());
+    }
 }
 
 const QString& RegisterSpin::fontKey() const
@@ -410,8 +458,9 @@ const QString& RegisterSpin::fontKey() const
 void RegisterSpin::prepareNumbers(int from, int to) const
 {
     const QFont font = lineEdit()->font();
+    const QColor colour = lineEdit()->palette().color(palette().currentColorGroup(), QPalette::Text);
     for (int v = std::max(from, m_minimum); v <= std::min(to, m_maximum); ++v)
-        (void)laidOutLine(textFromValue(v), font, fontKey());
+        prepareLine(laidOutLine(textFromValue(v), font, fontKey()), font, colour, devicePixelRatioF());
 }
 
 const QString& RegisterSpin::valueText() const
@@ -423,16 +472,9 @@ const QString& RegisterSpin::valueText() const
     return m_valueText;
 }
 
-void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString& shown) const
+QStyleOptionFrame RegisterSpin::panelOption(const QPalette& colours) const
 {
-    // What the field would draw at its origin: its background if it fills one, its panel, and its
-    // text in its font and colour where a line edit puts a single line (vertically centred,
-    // aligned in the room its margins leave).
     const QLineEdit* field = lineEdit();
-    const QRect own(QPoint(0, 0), field->size());
-    if (field->autoFillBackground())
-        p.fillRect(own, colours.brush(field->backgroundRole()));
-
     QStyleOptionFrame panel;
     panel.initFrom(field);
     panel.palette = colours;
@@ -451,10 +493,28 @@ void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString
     if (field->isReadOnly())
         panel.state |= QStyle::State_ReadOnly;
     panel.features = QStyleOptionFrame::None;
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, field);
+    return panel;
+}
 
+void RegisterSpin::drawPanel(QPainter& p, const QPalette& colours) const
+{
+    // What the field would draw at its origin before its text: its background if it fills one,
+    // and its panel.
+    const QLineEdit* field = lineEdit();
+    if (field->autoFillBackground())
+        p.fillRect(QRect(QPoint(0, 0), field->size()), colours.brush(field->backgroundRole()));
+    const QStyleOptionFrame panel = panelOption(colours);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, field);
+}
+
+void RegisterSpin::drawNumber(QPainter& p, const QPalette& colours, const QString& shown) const
+{
+    // The field's text in its font and colour where a line edit puts a single line (vertically
+    // centred, aligned in the room its margins leave), over its panel.
     if (shown.isEmpty())
         return;
+    const QLineEdit* field = lineEdit();
+    const QStyleOptionFrame panel = panelOption(colours);
     QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
     room = room.marginsRemoved(field->textMargins());
     p.save();
@@ -464,9 +524,9 @@ void RegisterSpin::drawField(QPainter& p, const QPalette& colours, const QString
     const Qt::Alignment aligned = QStyle::visualAlignment(field->layoutDirection(), field->alignment());
     const LaidOutLine& laid = laidOutLine(shown, font, fontKey());
     const LinePlace place = placeLine(room, aligned, laid.height, laid.advance);
-    p.setPen(colours.color(QPalette::Text));
     p.setFont(font);
-    p.drawStaticText(place.origin, laid.text);
+    drawLine(p, place.origin.toPoint(), laid, font, colours.color(QPalette::Text),
+             PanelCacheStyle::keepsPicturesFor(this, &p));
     p.restore();
 }
 

@@ -11,6 +11,10 @@
 // background (a mark against the unit tints the field) and the field's place for the number.
 
 #include <QAbstractSpinBox>
+#include <QColor>
+#include <QList>
+#include <QPixmap>
+#include <QStyleOptionFrame>
 
 class QPainter;
 
@@ -46,10 +50,12 @@ public:
     void selectAll();
 
     // Has the window's style make the picture of this editor's frame for a value inside its range
-    // (both arrows enabled), which a block read will need, drawing nothing on the editor.
-    void prepareFrame() const;
-    // Lays out the numbers from..to of its range in its font ahead, as the window's idle time
-    // allows (a new block shows numbers the editors have not shown yet).
+    // (both arrows enabled), which a block read will need, and makes the picture of its field
+    // without a number on each of `bases` (none: as it is now), drawing nothing on the editor.
+    void prepareFrame(const QList<QColor>& bases = {}) const;
+    // Lays out the numbers from..to of its range in its font and makes their pictures in its text
+    // colour ahead, as the window's idle time allows (a new block shows numbers the editors have
+    // not shown yet).
     void prepareNumbers(int from, int to) const;
 
     QValidator::State validate(QString& input, int& pos) const override;
@@ -98,7 +104,15 @@ private:
     // Whether the editor draws its number itself: it has no focus and its field is hidden.
     [[nodiscard]] bool drawsItsNumber() const;
     void showField(bool shown);
-    void drawField(QPainter& p, const QPalette& colours, const QString& shown) const;
+    // The field's frame option, its panel, and its number, drawn at the field's origin.
+    [[nodiscard]] QStyleOptionFrame panelOption(const QPalette& colours) const;
+    void drawPanel(QPainter& p, const QPalette& colours) const;
+    void drawNumber(QPainter& p, const QPalette& colours, const QString& shown) const;
+    // The style's kept picture of the frame and arrows, where the field fills itself (null where
+    // the editor is drawn straight), and the kept picture of the whole editor showing `shown`
+    // (its field without a number for an empty text), made if it is not kept yet.
+    [[nodiscard]] QPixmap keptFrame(const QStyleOptionSpinBox& frame, const QPainter& p, const QPalette& colours) const;
+    [[nodiscard]] QPixmap keptField(const QPixmap& framePicture, const QPalette& colours, const QString& shown) const;
     [[nodiscard]] const QString& valueText() const;
     [[nodiscard]] int parseNumber(const QString& text, bool* ok) const;
     [[nodiscard]] const QString& fontKey() const;

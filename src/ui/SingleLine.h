@@ -4,12 +4,26 @@
 // once per text and font, and placed by the line edit's own rules, so that the pixels are the same.
 
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QStaticText>
 #include <QString>
 
+#include <vector>
+
+class QPainter;
+
 namespace vorn::ui {
+
+// The line drawn in one colour into a transparent picture, cut to the pixels it touches; null
+// where laying it on a surface would not give what drawing the line there gives.
+struct LinePicture {
+    QRgb colour = 0;
+    qreal pixelRatio = 1;
+    QImage picture;
+    QPoint offset;  // of the picture's top left from the line's
+};
 
 struct LaidOutLine {
     QStaticText text;
@@ -17,6 +31,9 @@ struct LaidOutLine {
     // The height a line edit gives the line: its font's, or the text's own where that is taller
     // (a glyph reaching further than the font's ascent or descent under the desktop's hinting).
     int height = 0;
+    // Its pictures (drawLine), and how often it was drawn without one in a colour not kept yet.
+    mutable std::vector<LinePicture> pictures;
+    mutable int drawnStraight = 0;
 };
 
 // `text` laid out in `font` (whose QFont::key() is `fontKey`): kept, as the controls show the same
@@ -24,6 +41,18 @@ struct LaidOutLine {
 // new layout. The key names the font asked for, not the face it resolves to: the window installs
 // its font substitutes before it makes any control.
 [[nodiscard]] const LaidOutLine& laidOutLine(const QString& text, const QFont& font, const QString& fontKey);
+
+// Draws `laid` (laid out in `font`, the painter's font) in `colour` with its top left at `origin`,
+// as QPainter::drawStaticText does: from its kept picture in that colour where `mayCopy` (the
+// painter draws pixel for pixel onto a raster surface: PanelCacheStyle::keepsPicturesFor), and
+// straight otherwise. A picture is made the second time the line is drawn in a colour (the first
+// time a line is seen it costs no more than before), or ahead by prepareLine. Laying a picture of
+// glyphs on a surface is one blend of a few hundred pixels; drawing them is a layout's glyph
+// lookups, a blend per glyph and the painter's text state.
+void drawLine(QPainter& p, const QPoint& origin, const LaidOutLine& laid, const QFont& font, const QColor& colour,
+              bool mayCopy);
+// Makes the picture of `laid` in `colour` at `pixelRatio` if it is not kept yet.
+void prepareLine(const LaidOutLine& laid, const QFont& font, const QColor& colour, qreal pixelRatio);
 
 // Where a line edit puts the top left of a single line `advance` wide and `lineHeight` high (a
 // LaidOutLine's height) in

@@ -1,5 +1,6 @@
 #include "ui/ValueEdit.h"
 
+#include "ui/PanelCacheStyle.h"
 #include "ui/SingleLine.h"
 
 #include <QAction>
@@ -61,8 +62,7 @@ void ValueEdit::paintEvent(QPaintEvent* event)
     QPainter p(this);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
     p.setClipRect(room);
-    p.setPen(palette().text().color());
-    p.drawStaticText(place.origin, laid.text);
+    drawLine(p, place.origin.toPoint(), laid, font, palette().text().color(), PanelCacheStyle::keepsPicturesFor(this, &p));
     m_drewItself = true;
 }
 
@@ -76,8 +76,9 @@ const QString& ValueEdit::fontKey() const
 void ValueEdit::prepareNumbers(int from, int to) const
 {
     const QFont font = this->font();
+    const QColor colour = palette().text().color();
     for (int v = from; v <= to; ++v)
-        (void)laidOutLine(QString::number(v), font, fontKey());
+        prepareLine(laidOutLine(QString::number(v), font, fontKey()), font, colour, devicePixelRatioF());
 }
 
 void ValueEdit::placeTextAsLineEdit()

@@ -15,8 +15,9 @@ class ValueEdit : public QLineEdit {
 public:
     explicit ValueEdit(const QString& text, QWidget* parent = nullptr);
 
-    // Lays out the numbers from..to in its font ahead, as the window's idle time allows (the live
-    // readings and a new block show numbers the edit has not shown yet).
+    // Lays out the numbers from..to in its font and makes their pictures in its text colour ahead,
+    // as the window's idle time allows (the live readings and a new block show numbers the edit
+    // has not shown yet).
     void prepareNumbers(int from, int to) const;
     // Whether its last paint drew the number itself rather than as a line edit.
     [[nodiscard]] bool drewItsNumber() const { return m_drewItself; }

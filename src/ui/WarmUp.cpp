@@ -2,6 +2,7 @@
 
 #include "ui/RegisterSpin.h"
 #include "ui/ValueEdit.h"
+#include "ui/WidgetKit.h"
 
 #include <QEvent>
 #include <QHash>
@@ -93,7 +94,7 @@ private:
             QPointer<RegisterSpin> kept(spin);
             m_steps.push_back([kept] {
                 if (kept)
-                    kept->prepareFrame();
+                    kept->prepareFrame(unitMarkBases(kept));
             });
         }
         next();

@@ -139,6 +139,13 @@ void keepOwnPalette(QWidget* widget)
     widget->setPalette(palette);
 }
 
+QList<QColor> unitMarkBases(QWidget* editor)
+{
+    const QVariant own = editor->property("unitMarkBase");
+    return {own.isValid() ? own.value<QColor>() : markShownIn(editor)->palette().color(QPalette::Base),
+            colors::kDiffersFromUnit, colors::kUnknownInUnit};
+}
+
 QWidget* markShownIn(QWidget* editor)
 {
     // A spin box shows the mark in its text field: the style keeps a picture of every spin box it

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -49,6 +50,9 @@ void takeEnter(QPushButton* button);
 // unit's value (as the editor would show it) in its tip. Touches the palette only when the mark
 // changes.
 void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& unitText = {});
+// The bases an editor's field shows under the marks: its own, and the tints for a register that
+// differs from the unit's and one not known there.
+[[nodiscard]] QList<QColor> unitMarkBases(QWidget* editor);
 // Where an editor's mark shows: a spin box's text field (whose palette, unlike the spin box's own,
 // the style does not cache pictures by), any other editor itself.
 [[nodiscard]] QWidget* markShownIn(QWidget* editor);

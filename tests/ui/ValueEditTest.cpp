@@ -106,8 +106,11 @@ TEST_P(ValueEditLooks, ShowsEveryNumberAsTheLineEditDoes)
         ASSERT_NE(pair.own, nullptr) << "makeEdit makes the window's line edit";
         for (int v = 0; v <= 255; ++v) {
             pair.show(QString::number(v));
-            expectAlike(pair, std::string(setup.what) + ", " + std::to_string(v));
-            EXPECT_TRUE(pair.own->drewItsNumber()) << setup.what << ", " << v;
+            // Drawn straight the first time, from its picture the second.
+            for (const char* time : {"", ", again"}) {
+                expectAlike(pair, std::string(setup.what) + ", " + std::to_string(v) + time);
+                EXPECT_TRUE(pair.own->drewItsNumber()) << setup.what << ", " << v << time;
+            }
         }
     }
 }

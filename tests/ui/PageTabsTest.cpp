@@ -1,0 +1,141 @@
+// The window's pages paint the tab pane's fill under themselves: a page is opaque, the tabs look
+// pixel for pixel as Qt's tab widget with transparent pages, active and not, and a control that
+// changes on a page repaints the page, not the tab widget beneath it.
+
+#include "ui/PageTabs.h"
+
+#include "BothStyles.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vorn::ui {
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Qt's tab widget and the window's, side by side, each with two pages holding a caption and a
+// field.
+struct TwoTabs {
+    QWidget root;
+    QTabWidget* qt = new QTabWidget(&root);
+    PageTabs* own = new PageTabs(&root);
+    QLabel* qtCaption = nullptr;
+    QLabel* ownCaption = nullptr;
+
+    explicit TwoTabs(QStyle* style)
+    {
+        root.resize(640, 260);
+        qt->setGeometry(0, 0, 300, 240);
+        own->setGeometry(320, 0, 300, 240);
+        for (QTabWidget* tabs : {qt, static_cast<QTabWidget*>(own)}) {
+            for (const char* name : {"první", "druhá"}) {
+                auto* page = new QWidget;
+                auto* caption = new QLabel(QStringLiteral("granica lambdy"), page);
+                caption->setGeometry(10, 10, 150, 20);
+                (new QLineEdit(QStringLiteral("30"), page))->setGeometry(10, 40, 60, 24);
+                tabs->addTab(page, QString::fromUtf8(name));
+                if (!(tabs == qt ? qtCaption : ownCaption))
+                    (tabs == qt ? qtCaption : ownCaption) = caption;
+            }
+        }
+        if (style)
+            for (QWidget* w : root.findChildren<QWidget*>())
+                w->setStyle(style);
+        root.show();
+        QApplication::processEvents();
+    }
+    void expectAlike(const char* when) const
+    {
+        EXPECT_TRUE(qt->grab().toImage() == own->grab().toImage()) << when;
+    }
+};
+
+using PageTabsLooks = testing::BothStyles;
+
+TEST_P(PageTabsLooks, AsQtsTabWidgetWithItsPagesOpaque)
+{
+    TwoTabs tabs(style());
+    EXPECT_TRUE(tabs.own->currentWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(tabs.qt->currentWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    tabs.expectAlike("the first page");
+    tabs.qt->setCurrentIndex(1);
+    tabs.own->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(tabs.own->currentWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    tabs.expectAlike("the second page");
+
+    // A pane of another colour in the inactive window (the fill is taken per colour group).
+    for (QTabWidget* t : {static_cast<QTabWidget*>(tabs.qt), static_cast<QTabWidget*>(tabs.own)}) {
+        QPalette palette = t->palette();
+        palette.setColor(QPalette::Active, QPalette::Button, QColor(239, 239, 239));
+        palette.setColor(QPalette::Inactive, QPalette::Button, QColor(246, 246, 246));
+        t->setPalette(palette);
+    }
+    QApplication::processEvents();
+    tabs.expectAlike("a palette of its own");
+    const QColor active = tabs.own->fillUnder(tabs.own->currentWidget());
+    QWidget elsewhere;
+    elsewhere.setGeometry(700, 0, 50, 50);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    QApplication::processEvents();
+    ASSERT_EQ(tabs.own->currentWidget()->palette().currentColorGroup(), QPalette::Inactive);
+    EXPECT_NE(tabs.own->fillUnder(tabs.own->currentWidget()), active);
+    tabs.expectAlike("inactive");
+}
+
+TEST_P(PageTabsLooks, RepaintThePageUnderAChangedControlNotTheTabs)
+{
+    TwoTabs tabs(style());
+    PaintCounter qtTabs(tabs.qt), ownTabs(tabs.own), ownPage(tabs.own->currentWidget());
+    tabs.qtCaption->setText(QStringLiteral("czas ignor lambgy"));
+    tabs.ownCaption->setText(QStringLiteral("czas ignor lambgy"));
+    QApplication::processEvents();
+    EXPECT_GT(qtTabs.paints, 0) << "Qt's tab widget repaints under a transparent page";
+    EXPECT_EQ(ownTabs.paints, 0);
+    EXPECT_GT(ownPage.paints, 0);
+    tabs.expectAlike("after the change");
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, PageTabsLooks, ::testing::Bool(), testing::styleName);
+
+using WindowPages = testing::WindowTest;
+
+TEST_F(WindowPages, AreEachOpaqueOnceShown)
+{
+    QTabWidget* tabs = window->PageControl1();
+    ASSERT_NE(qobject_cast<PageTabs*>(tabs), nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_TRUE(tabs->widget(i)->testAttribute(Qt::WA_OpaquePaintEvent)) << tabs->tabText(i).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace vorn::ui
