@@ -355,16 +355,19 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
         drawNumber(p, colours, shown);
         return;
     }
-    p.drawPixmap(0, 0, keptField(framePicture, colours, shown));
+    // The look's field without a number, then the number's picture over it: a block read shows a
+    // new number in every editor at once, and a number costs no picture of the whole editor.
+    p.drawPixmap(0, 0, keptField(framePicture, colours));
+    p.translate(area.topLeft());
+    drawNumber(p, colours, shown);
 }
 
 namespace {
 
-// Some hundred and thirty pictures: a few numbers in each mark for every editor, and each look's
-// field without a number.
+// Each look's field without a number: a few marks and box colours for each size of editor.
 QCache<RegisterSpin::FieldKey, QPixmap>& keptFields()
 {
-    static QCache<RegisterSpin::FieldKey, QPixmap> kept(1024 * 1024);
+    static QCache<RegisterSpin::FieldKey, QPixmap> kept(512 * 1024);
     return kept;
 }
 
@@ -379,16 +382,13 @@ QPixmap RegisterSpin::keptFrame(const QStyleOptionSpinBox& frame, const QPainter
                                                                            : QPixmap();
 }
 
-QPixmap RegisterSpin::keptField(const QPixmap& framePicture, const QPalette& colours, const QString& shown) const
+QPixmap RegisterSpin::keptField(const QPixmap& framePicture, const QPalette& colours) const
 {
-    // A field that fills itself is opaque: the spin box's kept frame with the field's fill, panel
-    // and number on it is one picture, kept per number, font, place and colours (a block read
-    // again shows the same numbers again), and a paint is one copy. A number new to a look is
-    // drawn onto that look's field without a number, kept as well: a block read shows a new
-    // number in every editor at once.
+    // A field that fills itself is opaque: the spin box's kept frame with the field's fill and
+    // panel on it is one picture, kept per font, place and colours.
     const QLineEdit* field = lineEdit();
     const QRect area = field->geometry();
-    FieldKey key{framePicture.cacheKey(), shown, fontKey(), area, static_cast<int>(field->alignment()),
+    FieldKey key{framePicture.cacheKey(), QString(), fontKey(), area, static_cast<int>(field->alignment()),
                  field->layoutDirection(), {}};
     static constexpr QPalette::ColorRole kRoles[] = {QPalette::Base,   QPalette::Text,      QPalette::Window,
                                                      QPalette::Button, QPalette::Highlight, QPalette::Light,
@@ -400,31 +400,16 @@ QPixmap RegisterSpin::keptField(const QPixmap& framePicture, const QPalette& col
     auto& kept = keptFields();
     if (const QPixmap* picture = kept.object(key))
         return *picture;
-    const auto make = [&](const QPixmap& under, bool number) {
-        auto* made = new QPixmap(under.copy());
-        made->setDevicePixelRatio(under.devicePixelRatio());
-        {
-            QPainter into(made);
-            into.translate(area.topLeft());
-            if (number)
-                drawNumber(into, colours, shown);
-            else
-                drawPanel(into, colours);
-        }
-        const QPixmap result = *made;
-        kept.insert(key, made, static_cast<qsizetype>(made->width()) * made->height() * 4);
-        return result;
-    };
-    const QString number = std::exchange(key.text, QString());
-    QPixmap blank;
-    if (const QPixmap* picture = kept.object(key))
-        blank = *picture;
-    else
-        blank = make(framePicture, false);
-    if (number.isEmpty())
-        return blank;
-    key.text = number;
-    return make(blank, true);
+    auto* made = new QPixmap(framePicture.copy());
+    made->setDevicePixelRatio(framePicture.devicePixelRatio());
+    {
+        QPainter into(made);
+        into.translate(area.topLeft());
+        drawPanel(into, colours);
+    }
+    const QPixmap result = *made;
+    kept.insert(key, made, static_cast<qsizetype>(made->width()) * made->height() * 4);
+    return result;
 }
 
 void RegisterSpin::prepareFrame(const QList<QColor>& bases) const
@@ -441,10 +426,10 @@ void RegisterSpin::prepareFrame(const QList<QColor>& bases) const
     if (framePicture.isNull())
         return;
     if (bases.isEmpty())
-        (void)keptField(framePicture, colours, QString());
+        (void)keptField(framePicture, colours);
     for (const QColor& base : bases) {
         colours.setColor(QPalette::Base, base);
-        (void)keptField(framePicture, colours, QString());
+        (void)keptField(framePicture, colours);
     }
 }
 
@@ -514,20 +499,19 @@ void RegisterSpin::drawNumber(QPainter& p, const QPalette& colours, const QStrin
     if (shown.isEmpty())
         return;
     const QLineEdit* field = lineEdit();
-    const QStyleOptionFrame panel = panelOption(colours);
-    QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &panel, field);
-    room = room.marginsRemoved(field->textMargins());
-    p.save();
-    p.setClipRect(room, Qt::IntersectClip);
-
+    // The room its margins leave, found once per size, frame and style.
+    if (m_room.size != field->size() || m_room.framed != field->hasFrame() || m_room.style != style()
+        || m_room.margins != field->textMargins()) {
+        const QStyleOptionFrame panel = panelOption(colours);
+        m_room = {field->size(), field->hasFrame(), style(), field->textMargins(),
+                  style()->subElementRect(QStyle::SE_LineEditContents, &panel, field).marginsRemoved(field->textMargins())};
+    }
     const QFont font = field->font();
     const Qt::Alignment aligned = QStyle::visualAlignment(field->layoutDirection(), field->alignment());
     const LaidOutLine& laid = laidOutLine(shown, font, fontKey());
-    const LinePlace place = placeLine(room, aligned, laid.height, laid.advance);
-    p.setFont(font);
-    drawLine(p, place.origin.toPoint(), laid, font, colours.color(QPalette::Text),
+    const LinePlace place = placeLine(m_room.room, aligned, laid.height, laid.advance);
+    drawLine(p, place.origin.toPoint(), laid, font, colours.color(QPalette::Text), m_room.room,
              PanelCacheStyle::keepsPicturesFor(this, &p));
-    p.restore();
 }
 
 void RegisterSpin::keyPressEvent(QKeyEvent* event)

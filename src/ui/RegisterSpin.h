@@ -109,10 +109,10 @@ private:
     void drawPanel(QPainter& p, const QPalette& colours) const;
     void drawNumber(QPainter& p, const QPalette& colours, const QString& shown) const;
     // The style's kept picture of the frame and arrows, where the field fills itself (null where
-    // the editor is drawn straight), and the kept picture of the whole editor showing `shown`
-    // (its field without a number for an empty text), made if it is not kept yet.
+    // the editor is drawn straight), and the kept picture of the whole editor with its field
+    // without a number, made if it is not kept yet.
     [[nodiscard]] QPixmap keptFrame(const QStyleOptionSpinBox& frame, const QPainter& p, const QPalette& colours) const;
-    [[nodiscard]] QPixmap keptField(const QPixmap& framePicture, const QPalette& colours, const QString& shown) const;
+    [[nodiscard]] QPixmap keptField(const QPixmap& framePicture, const QPalette& colours) const;
     [[nodiscard]] const QString& valueText() const;
     [[nodiscard]] int parseNumber(const QString& text, bool* ok) const;
     [[nodiscard]] const QString& fontKey() const;
@@ -128,6 +128,14 @@ private:
     bool m_pendingEmit = false;        // the field holds typed text the value has not taken yet
     mutable bool m_fieldBehind = false;  // the field does not show the value yet
     bool m_forwardingMouse = false;    // a press on the hidden field goes on to the field
+    struct Room {
+        QSize size;
+        bool framed = false;
+        const QStyle* style = nullptr;
+        QMargins margins;
+        QRect room;
+    };
+    mutable Room m_room;  // where the field's text goes, for the field's size, frame and style
     mutable QString m_fontKey;  // the field's font as a key of the kept pictures, found on first use
     mutable QString m_valueText;  // the value's text, made when first asked for
     mutable int m_valueTextOf = 0;

@@ -114,7 +114,7 @@ void prepareLine(const LaidOutLine& laid, const QFont& font, const QColor& colou
 }
 
 void drawLine(QPainter& p, const QPoint& origin, const LaidOutLine& laid, const QFont& font, const QColor& colour,
-              bool mayCopy)
+              const QRect& clip, bool mayCopy)
 {
     if (mayCopy) {
         const qreal pixelRatio = p.device()->devicePixelRatio();
@@ -124,12 +124,26 @@ void drawLine(QPainter& p, const QPoint& origin, const LaidOutLine& laid, const 
             kept = &laid.pictures.back();
         }
         if (kept && !kept->picture.isNull()) {
-            p.drawImage(origin + kept->offset, kept->picture);
+            const QPoint at = origin + kept->offset;
+            // A clip the picture lies within changes nothing (a painter's clip on a window is
+            // its paint region, and narrowing that costs more than the copy).
+            if (clip.contains(QRect(at, kept->picture.deviceIndependentSize().toSize()))) {
+                p.drawImage(at, kept->picture);
+            } else {
+                p.save();
+                p.setClipRect(clip, Qt::IntersectClip);
+                p.drawImage(at, kept->picture);
+                p.restore();
+            }
             return;
         }
     }
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    p.setFont(font);
     p.setPen(colour);
     p.drawStaticText(origin, laid.text);
+    p.restore();
 }
 
 const LaidOutLine& laidOutLine(const QString& text, const QFont& font, const QString& fontKey)

@@ -42,15 +42,15 @@ struct LaidOutLine {
 // its font substitutes before it makes any control.
 [[nodiscard]] const LaidOutLine& laidOutLine(const QString& text, const QFont& font, const QString& fontKey);
 
-// Draws `laid` (laid out in `font`, the painter's font) in `colour` with its top left at `origin`,
-// as QPainter::drawStaticText does: from its kept picture in that colour where `mayCopy` (the
+// Draws `laid` (laid out in `font`) in `colour` with its top left at `origin`, within `clip`, as
+// QPainter::drawStaticText does: from its kept picture in that colour where `mayCopy` (the
 // painter draws pixel for pixel onto a raster surface: PanelCacheStyle::keepsPicturesFor), and
-// straight otherwise. A picture is made the second time the line is drawn in a colour (the first
+// straight otherwise. The painter's clip is left as it was (a picture inside `clip` needs none). A picture is made the second time the line is drawn in a colour (the first
 // time a line is seen it costs no more than before), or ahead by prepareLine. Laying a picture of
 // glyphs on a surface is one blend of a few hundred pixels; drawing them is a layout's glyph
 // lookups, a blend per glyph and the painter's text state.
 void drawLine(QPainter& p, const QPoint& origin, const LaidOutLine& laid, const QFont& font, const QColor& colour,
-              bool mayCopy);
+              const QRect& clip, bool mayCopy);
 // Makes the picture of `laid` in `colour` at `pixelRatio` if it is not kept yet.
 void prepareLine(const LaidOutLine& laid, const QFont& font, const QColor& colour, qreal pixelRatio);
 

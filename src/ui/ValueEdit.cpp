@@ -61,8 +61,8 @@ void ValueEdit::paintEvent(QPaintEvent* event)
 
     QPainter p(this);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    p.setClipRect(room);
-    drawLine(p, place.origin.toPoint(), laid, font, palette().text().color(), PanelCacheStyle::keepsPicturesFor(this, &p));
+    drawLine(p, place.origin.toPoint(), laid, font, palette().text().color(), room,
+             PanelCacheStyle::keepsPicturesFor(this, &p));
     m_drewItself = true;
 }
 

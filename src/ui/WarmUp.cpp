@@ -90,6 +90,18 @@ private:
             if (number && edit->isVisible())
                 planNumbers(edit, 0, 255);
         }
+        // A hidden notice (its text is set while hidden, shown once a block is read) drawn twice
+        // off the screen, so that the window's style has its text's picture when it shows.
+        for (QLabel* label : m_window->findChildren<QLabel*>()) {
+            if (!label->isHidden() || label->text().isEmpty())
+                continue;
+            QPointer<QLabel> kept(label);
+            m_steps.push_back([kept] {
+                if (kept && kept->isHidden())
+                    for (int time = 0; time < 2; ++time)
+                        (void)kept->grab();
+            });
+        }
         for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
             QPointer<RegisterSpin> kept(spin);
             m_steps.push_back([kept] {

@@ -37,13 +37,13 @@ QImage drawn(const Ground& ground, const QString& text, const QFont& font, const
     QImage image(120, 50, ground.format);
     image.fill(ground.colour);
     QPainter p(&image);
-    p.setFont(font);
-    p.setClipRect(clip);
     const LaidOutLine& laid = laidOutLine(text, font, font.key());
     if (copy) {
         prepareLine(laid, font, colour, 1.0);
-        drawLine(p, origin, laid, font, colour, true);
+        drawLine(p, origin, laid, font, colour, clip, true);
     } else {
+        p.setFont(font);
+        p.setClipRect(clip);
         p.setPen(colour);
         p.drawStaticText(origin, laid.text);
     }
@@ -87,14 +87,13 @@ TEST(SingleLinePictures, AreMadeTheSecondTimeALineIsDrawnInAColour)
     QImage image(80, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
-    p.setFont(font);
-    drawLine(p, QPoint(4, 4), laid, font, Qt::black, true);
+    drawLine(p, QPoint(4, 4), laid, font, Qt::black, image.rect(), true);
     EXPECT_TRUE(laid.pictures.empty()) << "a line drawn once costs no picture";
-    drawLine(p, QPoint(4, 4), laid, font, Qt::black, true);
+    drawLine(p, QPoint(4, 4), laid, font, Qt::black, image.rect(), true);
     ASSERT_EQ(laid.pictures.size(), 1u);
-    drawLine(p, QPoint(4, 4), laid, font, Qt::black, true);
+    drawLine(p, QPoint(4, 4), laid, font, Qt::black, image.rect(), true);
     EXPECT_EQ(laid.pictures.size(), 1u) << "one picture per colour";
-    drawLine(p, QPoint(4, 4), laid, font, Qt::blue, false);
+    drawLine(p, QPoint(4, 4), laid, font, Qt::blue, image.rect(), false);
     EXPECT_EQ(laid.pictures.size(), 1u) << "none where the painter may not copy";
 }
 
