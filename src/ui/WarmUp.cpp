@@ -69,16 +69,16 @@ private:
         }
         // The numbers of the editors' range in each of their fonts, and those a register or a
         // reading can take in the fonts of the number fields in sight (the live readings, the
-        // register edits), eight a step.
+        // register edits), six a step.
         QSet<QString> numberFonts;
         const auto planNumbers = [this, &numberFonts](auto* control, int from, int to) {
             if (!numberFonts.contains(control->font().key())) {
                 numberFonts.insert(control->font().key());
                 QPointer kept(control);
-                for (int first = from; first <= to; first += 8)
+                for (int first = from; first <= to; first += 6)
                     m_steps.push_back([kept, first] {
                         if (kept)
-                            kept->prepareNumbers(first, first + 7);
+                            kept->prepareNumbers(first, first + 5);
                     });
             }
         };
