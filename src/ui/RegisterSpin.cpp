@@ -21,13 +21,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <utility>
 
 namespace vorn::ui {
 
 struct RegisterSpin::FieldKey {
     qint64 frame = 0;  // the kept frame picture it was drawn on
-    QString text;
     QString font;
     QRect field;
     int alignment = 0;
@@ -38,7 +36,7 @@ struct RegisterSpin::FieldKey {
 
 size_t qHash(const RegisterSpin::FieldKey& key, size_t seed)
 {
-    return qHashMulti(seed, key.frame, key.text, key.font, key.field.x(), key.field.width(), key.colours[0],
+    return qHashMulti(seed, key.frame, key.font, key.field.x(), key.field.width(), key.colours[0],
                       key.colours[1], key.colours[11]);
 }
 
@@ -388,7 +386,7 @@ QPixmap RegisterSpin::keptField(const QPixmap& framePicture, const QPalette& col
     // panel on it is one picture, kept per font, place and colours.
     const QLineEdit* field = lineEdit();
     const QRect area = field->geometry();
-    FieldKey key{framePicture.cacheKey(), QString(), fontKey(), area, static_cast<int>(field->alignment()),
+    FieldKey key{framePicture.cacheKey(), fontKey(), area, static_cast<int>(field->alignment()),
                  field->layoutDirection(), {}};
     static constexpr QPalette::ColorRole kRoles[] = {QPalette::Base,   QPalette::Text,      QPalette::Window,
                                                      QPalette::Button, QPalette::Highlight, QPalette::Light,

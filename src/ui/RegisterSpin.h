@@ -141,7 +141,7 @@ private:
     mutable int m_valueTextOf = 0;
 
 public:
-    struct FieldKey;  // what a kept picture of the field was drawn from
+    struct FieldKey;  // what a kept picture of the field without a number was drawn from
 };
 
 size_t qHash(const RegisterSpin::FieldKey& key, size_t seed = 0);
