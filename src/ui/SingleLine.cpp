@@ -157,8 +157,10 @@ const LaidOutLine& laidOutLine(const QString& text, const QFont& font, const QSt
         if (kept.size() >= 1024)
             kept.clear();
         const QFontMetrics metrics(font);
-        LaidOutLine laid{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text),
-                         std::max(metrics.boundingRect(text).height(), metrics.height())};
+        LaidOutLine laid;
+        laid.text = QStaticText(text);
+        laid.advance = QFontMetricsF(font).horizontalAdvance(text);
+        laid.height = std::max(metrics.boundingRect(text).height(), metrics.height());
         laid.text.setTextFormat(Qt::PlainText);
         laid.text.prepare(QTransform(), font);
         it = kept.insert(key, laid);

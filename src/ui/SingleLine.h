@@ -45,19 +45,20 @@ struct LaidOutLine {
 // Draws `laid` (laid out in `font`) in `colour` with its top left at `origin`, within `clip`, as
 // QPainter::drawStaticText does: from its kept picture in that colour where `mayCopy` (the
 // painter draws pixel for pixel onto a raster surface: PanelCacheStyle::keepsPicturesFor), and
-// straight otherwise. The painter's clip is left as it was (a picture inside `clip` needs none). A picture is made the second time the line is drawn in a colour (the first
-// time a line is seen it costs no more than before), or ahead by prepareLine. Laying a picture of
-// glyphs on a surface is one blend of a few hundred pixels; drawing them is a layout's glyph
-// lookups, a blend per glyph and the painter's text state.
+// straight otherwise. The painter's clip is left as it was (a picture inside `clip` needs none).
+// A picture is made the second time the line is drawn in a colour (the first time a line is seen
+// it costs no more than before), or ahead by prepareLine. Laying a picture of glyphs on a surface
+// is one blend of a few hundred pixels; drawing them is a layout's glyph look-ups, a blend per
+// glyph and the painter's text state.
 void drawLine(QPainter& p, const QPoint& origin, const LaidOutLine& laid, const QFont& font, const QColor& colour,
               const QRect& clip, bool mayCopy);
 // Makes the picture of `laid` in `colour` at `pixelRatio` if it is not kept yet.
 void prepareLine(const LaidOutLine& laid, const QFont& font, const QColor& colour, qreal pixelRatio);
 
 // Where a line edit puts the top left of a single line `advance` wide and `lineHeight` high (a
-// LaidOutLine's height) in
-// `room` (its contents less its text margins), aligned by `visual` (a visual alignment). A line
-// wider than its room (`fits` false) is scrolled as with the cursor at its end.
+// LaidOutLine's height) in `room` (its contents less its text margins), aligned by `visual` (a
+// visual alignment). A line wider than its room (`fits` false) is scrolled as with the cursor at
+// its end.
 struct LinePlace {
     QPointF origin;
     bool fits = true;

@@ -139,9 +139,17 @@ void keepOwnPalette(QWidget* widget)
     widget->setPalette(palette);
 }
 
+namespace {
+
+// The editor's properties that remember its mark and its field's own base under the tints.
+constexpr const char* kMarkProperty = "unitMark";
+constexpr const char* kMarkBaseProperty = "unitMarkBase";
+
+}  // namespace
+
 QList<QColor> unitMarkBases(QWidget* editor)
 {
-    const QVariant own = editor->property("unitMarkBase");
+    const QVariant own = editor->property(kMarkBaseProperty);
     return {own.isValid() ? own.value<QColor>() : markShownIn(editor)->palette().color(QPalette::Base),
             colors::kDiffersFromUnit, colors::kUnknownInUnit};
 }
@@ -163,14 +171,13 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
 {
     if (!editor)
         return;
-    static constexpr const char* kMarkProperty = "unitMark";
     const QVariant shown = editor->property(kMarkProperty);
     if (!shown.isValid() && mark == model::RegisterMark::Same)
         editor->setProperty(kMarkProperty, static_cast<int>(mark));
     if (!shown.isValid() || shown.toInt() != static_cast<int>(mark)) {
         QWidget* tinted = markShownIn(editor);
         if (!shown.isValid()) {
-            editor->setProperty("unitMarkBase", tinted->palette().color(QPalette::Base));
+            editor->setProperty(kMarkBaseProperty, tinted->palette().color(QPalette::Base));
             if (tinted != editor) {
                 tinted->setBackgroundRole(QPalette::Base);
                 tinted->setAutoFillBackground(true);
@@ -179,7 +186,7 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
         QPalette palette = tinted->palette();
         switch (mark) {
         case model::RegisterMark::Same:
-            palette.setColor(QPalette::Base, editor->property("unitMarkBase").value<QColor>());
+            palette.setColor(QPalette::Base, editor->property(kMarkBaseProperty).value<QColor>());
             break;
         case model::RegisterMark::Differs:
             palette.setColor(QPalette::Base, colors::kDiffersFromUnit);

@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace vorn::ui {
 namespace {
 
@@ -58,8 +56,10 @@ struct TwoTabs {
                 caption->setGeometry(10, 10, 150, 20);
                 (new QLineEdit(QStringLiteral("30"), page))->setGeometry(10, 40, 60, 24);
                 tabs->addTab(page, QString::fromUtf8(name));
-                if (!(tabs == qt ? qtCaption : ownCaption))
-                    (tabs == qt ? qtCaption : ownCaption) = caption;
+                // The first page's caption is the one a test changes.
+                QLabel*& first = tabs == qt ? qtCaption : ownCaption;
+                if (!first)
+                    first = caption;
             }
         }
         if (style)
