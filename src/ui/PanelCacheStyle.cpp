@@ -83,8 +83,20 @@ size_t hashColours(const Colours& colours, size_t seed)
 
 void keepColours(const QPalette& palette, Colours& colours)
 {
+    // Every picture looked up reads all the colours of a palette; a page's controls have a palette
+    // each, and keep it. The colours are remembered by the palette's key (the same for its copies,
+    // a new one for every change) and group.
+    static QHash<std::pair<qint64, int>, Colours> seen;
+    const std::pair<qint64, int> key{palette.cacheKey(), palette.currentColorGroup()};
+    if (const auto found = seen.constFind(key); found != seen.constEnd()) {
+        colours = *found;
+        return;
+    }
     for (int role = 0; role < kRoleCount; ++role)
         colours[static_cast<std::size_t>(role)] = palette.color(static_cast<QPalette::ColorRole>(role)).rgba();
+    if (seen.size() >= 512)
+        seen.clear();
+    seen.insert(key, colours);
 }
 
 // What a frame's drawing depends on.

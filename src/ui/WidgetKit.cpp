@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -141,17 +142,47 @@ void keepOwnPalette(QWidget* widget)
 
 namespace {
 
-// The editor's properties that remember its mark and its field's own base under the tints.
-constexpr const char* kMarkProperty = "unitMark";
-constexpr const char* kMarkBaseProperty = "unitMarkBase";
+// How each marked editor stands: the mark it shows and its field's own base under the tints. Kept
+// beside the editors, not as their dynamic properties: a property is looked up by name through the
+// whole class's property table first, and a block read marks every editor of a page.
+struct MarkState {
+    int mark = -1;        // none shown yet
+    bool tinted = false;  // its field's palette has been set for a mark (the first one included)
+    QColor base;          // the field's own base, kept when it was first marked
+};
+
+QHash<const QWidget*, MarkState>& markStates()
+{
+    static QHash<const QWidget*, MarkState> states;
+    return states;
+}
+
+MarkState& markState(QWidget* editor)
+{
+    auto& states = markStates();
+    auto found = states.find(editor);
+    if (found == states.end()) {
+        found = states.insert(editor, MarkState{});
+        QObject::connect(editor, &QObject::destroyed, [editor] { markStates().remove(editor); });
+    }
+    return *found;
+}
+
+void setToolTipIfNew(QWidget* widget, const QString& tip)
+{
+    // A tip set anew, though the same, sends the widget a change event each time.
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
+}
 
 }  // namespace
 
 QList<QColor> unitMarkBases(QWidget* editor)
 {
-    const QVariant own = editor->property(kMarkBaseProperty);
-    return {own.isValid() ? own.value<QColor>() : markShownIn(editor)->palette().color(QPalette::Base),
-            colors::kDiffersFromUnit, colors::kUnknownInUnit};
+    const auto found = markStates().constFind(editor);
+    const bool kept = found != markStates().constEnd() && found->tinted;
+    return {kept ? found->base : markShownIn(editor)->palette().color(QPalette::Base), colors::kDiffersFromUnit,
+            colors::kUnknownInUnit};
 }
 
 QWidget* markShownIn(QWidget* editor)
@@ -171,13 +202,12 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
 {
     if (!editor)
         return;
-    const QVariant shown = editor->property(kMarkProperty);
-    if (!shown.isValid() && mark == model::RegisterMark::Same)
-        editor->setProperty(kMarkProperty, static_cast<int>(mark));
-    if (!shown.isValid() || shown.toInt() != static_cast<int>(mark)) {
+    MarkState& state = markState(editor);
+    if (state.mark != static_cast<int>(mark)) {
         QWidget* tinted = markShownIn(editor);
-        if (!shown.isValid()) {
-            editor->setProperty(kMarkBaseProperty, tinted->palette().color(QPalette::Base));
+        if (!state.tinted) {
+            state.base = tinted->palette().color(QPalette::Base);
+            state.tinted = true;
             if (tinted != editor) {
                 tinted->setBackgroundRole(QPalette::Base);
                 tinted->setAutoFillBackground(true);
@@ -186,7 +216,7 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
         QPalette palette = tinted->palette();
         switch (mark) {
         case model::RegisterMark::Same:
-            palette.setColor(QPalette::Base, editor->property(kMarkBaseProperty).value<QColor>());
+            palette.setColor(QPalette::Base, state.base);
             break;
         case model::RegisterMark::Differs:
             palette.setColor(QPalette::Base, colors::kDiffersFromUnit);
@@ -196,17 +226,17 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
             break;
         }
         tinted->setPalette(palette);
-        editor->setProperty(kMarkProperty, static_cast<int>(mark));
     }
+    state.mark = static_cast<int>(mark);
     switch (mark) {
     case model::RegisterMark::Same:
-        editor->setToolTip(QString());
+        setToolTipIfNew(editor, QString());
         break;
     case model::RegisterMark::Differs:
-        editor->setToolTip(QStringLiteral("Liší se od ŘJ, v ŘJ je %1").arg(unitText));
+        setToolTipIfNew(editor, QStringLiteral("Liší se od ŘJ, v ŘJ je %1").arg(unitText));
         break;
     case model::RegisterMark::Unknown:
-        editor->setToolTip(QStringLiteral("Hodnota v ŘJ není známa"));
+        setToolTipIfNew(editor, QStringLiteral("Hodnota v ŘJ není známa"));
         break;
     }
 }

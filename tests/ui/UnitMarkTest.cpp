@@ -54,4 +54,39 @@ TEST(UnitMark, TintsASpinBoxInItsFieldAndKeepsItsOwnPaletteThroughEveryChange)
     EXPECT_EQ(spin->toolTip(), QString());
 }
 
+TEST(UnitMark, AnEditorFirstMarkedTheSameGetsItsOwnBaseBackAfterATint)
+{
+    // The first mark leaves the editor as it is; its own base must still be known when a later
+    // tint is taken off again.
+    QWidget page;
+    vorn::ui::RegisterSpin* spin = vorn::ui::makeSpin(&page, "VolDorMax", QRect(0, 0, 60, 24), vorn::ui::arialFont(12));
+    QLineEdit* edit = vorn::ui::makeEdit(&page, "HraNapLambda", "30", QRect(0, 30, 60, 24), vorn::ui::arialFont(12));
+    page.show();
+    for (QWidget* editor : {static_cast<QWidget*>(spin), static_cast<QWidget*>(edit)}) {
+        QWidget* field = vorn::ui::markShownIn(editor);
+        const QColor plain = field->palette().color(QPalette::Base);
+        vorn::ui::markAgainstUnit(editor, RegisterMark::Same);
+        EXPECT_EQ(field->palette().color(QPalette::Base), plain);
+        EXPECT_EQ(vorn::ui::unitMarkBases(editor).value(0), plain);
+        vorn::ui::markAgainstUnit(editor, RegisterMark::Differs, QStringLiteral("4"));
+        EXPECT_EQ(field->palette().color(QPalette::Base), colors::kDiffersFromUnit);
+        EXPECT_EQ(editor->toolTip(), QStringLiteral("Liší se od ŘJ, v ŘJ je 4"));
+        EXPECT_EQ(vorn::ui::unitMarkBases(editor).value(0), plain) << "the tint taken for the editor's own base";
+        vorn::ui::markAgainstUnit(editor, RegisterMark::Same);
+        EXPECT_EQ(field->palette().color(QPalette::Base), plain);
+        EXPECT_EQ(editor->toolTip(), QString());
+    }
+}
+
+TEST(UnitMark, AnEditorMadeAfterAnotherWasDestroyedStartsUnmarked)
+{
+    // The marks are kept by editor; a new editor at the address of a destroyed one is not marked.
+    for (int round = 0; round < 20; ++round) {
+        auto* edit = vorn::ui::makeEdit(nullptr, "HraNapLambda", "30", QRect(0, 0, 60, 24), vorn::ui::arialFont(12));
+        vorn::ui::markAgainstUnit(edit, RegisterMark::Unknown);
+        EXPECT_EQ(edit->palette().color(QPalette::Base), colors::kUnknownInUnit) << "round " << round;
+        delete edit;
+    }
+}
+
 }  // namespace
