@@ -1,5 +1,7 @@
 #include "pages/calibration/CalibrationController.h"
 
+#include "pages/InSight.h"
+
 #include "model/LiveReadings.h"
 #include "model/LoadRegime.h"
 
@@ -83,11 +85,13 @@ CalibrationController::CalibrationController(CalibrationView& view, const PageCo
         connect(s, &QSpinBox::valueChanged, this, &CalibrationController::showTps);
     connect(h.windowMargin, &QSpinBox::valueChanged, this, &CalibrationController::showWindows);
 
-    // The current values beside the proposals follow every edit, read and load.
-    connect(&m_document, &model::ConfigDocument::changed, this, [this] {
+    // The current values beside the proposals follow every edit, read and load, once the page is
+    // in sight.
+    m_showCurrent = new InSight(m_view, *this, [this] {
         showTps();
         showWindows();
     });
+    connect(&m_document, &model::ConfigDocument::changed, this, [this] { m_showCurrent->request(); });
     showTps();
     showWindows();
     showProbe();

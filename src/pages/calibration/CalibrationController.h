@@ -26,6 +26,8 @@
 
 namespace vorn::pages {
 
+class InSight;
+
 class CalibrationController : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +97,7 @@ private:
     [[nodiscard]] model::Regime unitRegime(int tps) const;
 
     CalibrationView& m_view;
+    InSight* m_showCurrent = nullptr;  // the current values, when the page is in sight
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
     const model::Clock& m_clock;

@@ -5,10 +5,13 @@
 
 #include "model/ConfigBlock.h"
 #include "sim/EngineModel.h"
+#include "pages/InSight.h"
+#include "model/Registers.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -350,6 +353,52 @@ INSTANTIATE_TEST_SUITE_P(Steps, CalibrationCancel,
                                            CancelCase{"ProbeSettling", "CalProbeStart", 200, 65},
                                            CancelCase{"ProbeRecording", "CalProbeStart", 10'000, 65}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InSight, RunsAtOnceInSightAndOnceWhenThePageComesIntoSight)
+{
+    QTabWidget window;
+    auto* front = new QWidget;
+    auto* behind = new QWidget;
+    window.addTab(front, QStringLiteral("a"));
+    window.addTab(behind, QStringLiteral("b"));
+    QObject owner;
+    int frontRuns = 0;
+    int behindRuns = 0;
+    pages::InSight frontView(*front, owner, [&] { ++frontRuns; });
+    auto* behindView = new pages::InSight(*behind, owner, [&] { ++behindRuns; });
+
+    // A window not on the screen: every page follows at once.
+    behindView->request();
+    EXPECT_EQ(behindRuns, 1);
+
+    window.show();
+    frontView.request();
+    EXPECT_EQ(frontRuns, 1);
+    behindView->request();
+    behindView->request();
+    EXPECT_EQ(behindRuns, 1) << "a page behind another one followed the block";
+    EXPECT_TRUE(behindView->pending());
+
+    window.setCurrentWidget(behind);
+    EXPECT_EQ(behindRuns, 2) << "the page came into sight without what was asked for meanwhile";
+    EXPECT_FALSE(behindView->pending());
+    window.setCurrentWidget(front);
+    window.setCurrentWidget(behind);
+    EXPECT_EQ(behindRuns, 2) << "shown again with nothing asked for, yet refreshed";
+}
+
+TEST_F(Calibration, thePageOutOfSightShowsTheCurrentValuesWhenItComesIntoSight)
+{
+    form->show();
+    form->showPage(ui::Page::Registers);
+    tool->document().setRegister(model::reg::TPSVol, 77);
+    form->showPage(ui::Page::Calibration);
+    EXPECT_EQ(cell("CalTpsTable", 0, 1), "77 (1.54 V)");
+    // In sight, a change shows at once.
+    tool->document().setRegister(model::reg::TPSVol, 78);
+    EXPECT_EQ(cell("CalTpsTable", 0, 1), "78 (1.56 V)");
+    form->hide();
+}
 
 TEST_F(Calibration, noProcedureStartsWhileAnEmulationReadOutRuns)
 {
