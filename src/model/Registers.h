@@ -60,6 +60,12 @@ public:
         s.m_bits |= bit(number);
         return s;
     }
+    [[nodiscard]] constexpr RegisterSet united(RegisterSet other) const
+    {
+        RegisterSet s = *this;
+        s.m_bits |= other.m_bits;
+        return s;
+    }
     [[nodiscard]] constexpr bool contains(int number) const { return (m_bits & bit(number)) != 0; }
     [[nodiscard]] constexpr bool intersects(RegisterSet other) const { return (m_bits & other.m_bits) != 0; }
     [[nodiscard]] constexpr bool isAll() const { return m_bits == kAll; }

@@ -131,6 +131,30 @@ TEST_F(ChangeTracking, FollowsTheUnitThroughReadEditSendStoreLoadAndReset)
     EXPECT_EQ(dialogs.count(ScriptedDialogs::Kind::Error), 0);
 }
 
+TEST_F(ChangeTracking, APageBehindAnotherShowsTheBlockAndItsMarksWhenItComesIntoSight)
+{
+    form->show();
+    form->showPage(ui::Page::Registers);
+    form->button("Button2")->click();
+    run(300);
+    ASSERT_EQ(state(), "shodné s ŘJ");
+    const std::uint8_t limit = static_cast<std::uint8_t>(tool->document().reg(30) ^ 0x5A);
+    tool->document().setRegister(30, limit);
+
+    form->showPage(ui::Page::LambdaTps);
+    EXPECT_EQ(form->edit("Prom30")->text(), QString::number(limit));
+    EXPECT_EQ(tint("Prom30"), ui::colors::kDiffersFromUnit);
+    EXPECT_EQ(form->edit("Prom29")->text(), QString::number(tool->document().reg(29)));
+    EXPECT_NE(tint("Prom29"), ui::colors::kUnknownInUnit) << "read from the unit while out of sight";
+    EXPECT_NE(tint("Prom29"), ui::colors::kDiffersFromUnit);
+
+    // In sight, a change shows at once.
+    tool->document().setRegister(31, 7);
+    EXPECT_EQ(form->edit("Prom31")->text(), QStringLiteral("7"));
+    EXPECT_EQ(tint("Prom31"), ui::colors::kDiffersFromUnit);
+    form->hide();
+}
+
 TEST_F(ChangeTracking, ForgetsTheUnitWhenTheLineOpensAgain)
 {
     form->button("Button2")->click();

@@ -1,5 +1,7 @@
 #include "pages/lambda/LambdaController.h"
 
+#include "pages/InSight.h"
+
 #include "link/LinkEngine.h"
 #include "model/WholeNumber.h"
 #include "ui/MainWindow.h"
@@ -13,6 +15,7 @@
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace vorn::pages {
 
@@ -76,9 +79,24 @@ LambdaController::LambdaController(LambdaView& view, const PageContext& page)
     connect(m_h.store, &QPushButton::clicked, this, [this] { StoreToEeprom(); });
     connect(&m_page.window, &ui::MainWindow::pageChangedByUser, this, [this] { PageControl1Change(); });
 
-    connect(&m_document, &model::ConfigDocument::changed, this, &LambdaController::onChanged);
+    // The block's changes and the marks against the unit show once the page is in sight: behind
+    // another page they are gathered, and shown in the order they came when the page is shown.
+    m_showBlock = new InSight(m_view, *this, [this] {
+        const model::RegisterSet changed = std::exchange(m_unshownChanges, {});
+        if (!changed.empty())
+            onChanged(changed);
+        if (std::exchange(m_unshownMarks, false))
+            markLimits();
+    });
+    connect(&m_document, &model::ConfigDocument::changed, this, [this](model::RegisterSet registers) {
+        m_unshownChanges = m_unshownChanges.united(registers);
+        m_showBlock->request();
+    });
     connect(&m_document, &model::ConfigDocument::readFromUnit, this, &LambdaController::showNotice);
-    connect(&m_document, &model::ConfigDocument::syncChanged, this, &LambdaController::markLimits);
+    connect(&m_document, &model::ConfigDocument::syncChanged, this, [this] {
+        m_unshownMarks = true;
+        m_showBlock->request();
+    });
     markLimits();
 }
 

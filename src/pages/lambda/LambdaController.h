@@ -22,6 +22,8 @@
 
 namespace vorn::pages {
 
+class InSight;
+
 // The emulation type as the pair (bit 2, bit 1) of LAMST: 0 "odcienta", 1 "stała",
 // 2 "równoległa", 3 "zmienna".
 [[nodiscard]] constexpr int emulationType(std::int32_t lamst) { return (lamst >> 1) & 0x3; }
@@ -91,6 +93,9 @@ private:
     void showNotice();
 
     LambdaView& m_view;
+    InSight* m_showBlock = nullptr;        // the block and the marks, when the page is in sight
+    model::RegisterSet m_unshownChanges;  // changed while the page was out of sight
+    bool m_unshownMarks = false;
     const LambdaView::Handles& m_h;
     model::ConfigDocument& m_document;
     link::LinkEngine& m_engine;
