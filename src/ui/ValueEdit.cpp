@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -79,6 +80,19 @@ void ValueEdit::prepareNumbers(int from, int to) const
     const QColor colour = palette().text().color();
     for (int v = from; v <= to; ++v)
         prepareLine(laidOutLine(QString::number(v), font, fontKey()), font, colour, devicePixelRatioF());
+}
+
+void ValueEdit::preparePanels(const QList<QColor>& bases) const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    QPixmap scratch(1, 1);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    QPainter p(&scratch);
+    for (const QColor& base : bases) {
+        panel.palette.setColor(QPalette::Base, base);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    }
 }
 
 void ValueEdit::placeTextAsLineEdit()

@@ -6,7 +6,9 @@
 // A line edit lays its text out again and draws it glyph by glyph on every paint; the three live
 // readings repaint with every poll.
 
+#include <QColor>
 #include <QLineEdit>
+#include <QList>
 
 namespace vorn::ui {
 
@@ -19,6 +21,9 @@ public:
     // as the window's idle time allows (the live readings and a new block show numbers the edit
     // has not shown yet).
     void prepareNumbers(int from, int to) const;
+    // Makes the style's picture of its panel ahead for each of `bases` (the marks' colours under
+    // it): the first block read marks every register edit at once.
+    void preparePanels(const QList<QColor>& bases) const;
     // Whether its last paint drew the number itself rather than as a line edit.
     [[nodiscard]] bool drewItsNumber() const { return m_drewItself; }
 

@@ -102,6 +102,16 @@ private:
                         (void)kept->grab();
             });
         }
+        // The panels of the register edits in each mark's colour.
+        for (ValueEdit* edit : m_window->findChildren<ValueEdit*>()) {
+            if (!edit->isVisible() || !marksAgainstUnit(edit))
+                continue;
+            QPointer<ValueEdit> kept(edit);
+            m_steps.push_back([kept] {
+                if (kept)
+                    kept->preparePanels(unitMarkBases(kept));
+            });
+        }
         for (RegisterSpin* spin : m_window->findChildren<RegisterSpin*>()) {
             QPointer<RegisterSpin> kept(spin);
             m_steps.push_back([kept] {

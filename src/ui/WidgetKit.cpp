@@ -177,6 +177,8 @@ void setToolTipIfNew(QWidget* widget, const QString& tip)
 
 }  // namespace
 
+bool marksAgainstUnit(const QWidget* editor) { return markStates().contains(editor); }
+
 QList<QColor> unitMarkBases(QWidget* editor)
 {
     const auto found = markStates().constFind(editor);

@@ -53,6 +53,8 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
 // The bases an editor's field shows under the marks: its own, and the tints for a register that
 // differs from the unit's and one not known there.
 [[nodiscard]] QList<QColor> unitMarkBases(QWidget* editor);
+// Whether the editor has been marked against the unit (and will be again at each read).
+[[nodiscard]] bool marksAgainstUnit(const QWidget* editor);
 // Where an editor's mark shows: a spin box's text field (whose palette, unlike the spin box's own,
 // the style does not cache pictures by), any other editor itself.
 [[nodiscard]] QWidget* markShownIn(QWidget* editor);

@@ -4,12 +4,15 @@
 #include "ui/Fonts.h"
 #include "ui/PanelCacheStyle.h"
 #include "ui/RegisterSpin.h"
+#include "ui/ValueEdit.h"
+#include "ui/Colors.h"
 #include "ui/WarmUp.h"
 #include "ui/WidgetKit.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -48,6 +51,45 @@ TEST(WarmUp, RunsToItsEndAfterTheFirstFrameAndLeavesTheWindowAsItWas)
     EXPECT_EQ(window.grab().toImage(), shown) << "nothing on the window changed";
     EXPECT_EQ(first->value(), 120);
     EXPECT_EQ(first->cleanText(), QStringLiteral("120"));
+}
+
+TEST(WarmUp, ARegisterEditsPanelMadeAheadShowsAsOneDrawnWhenItIsMarked)
+{
+    // The warm-up makes the register edits' panels in each mark's colour ahead; an edit marked
+    // after it looks as one whose panel its style draws only when it is marked (an edit of the
+    // same window under a style of its own, marked after the warm-up).
+    PanelCacheStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    PanelCacheStyle other(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget window;
+    window.resize(140, 60);
+    QLineEdit* ahead = makeEdit(&window, "HraNapLambda", "37", QRect(4, 4, 55, 28), arialFont(14));
+    QLineEdit* late = makeEdit(&window, "CasIgnLambdy", "37", QRect(70, 4, 55, 28), arialFont(14));
+    ASSERT_NE(qobject_cast<ValueEdit*>(ahead), nullptr);
+    // Neither takes the focus when the window shows: both draw as unfocused.
+    ahead->setFocusPolicy(Qt::NoFocus);
+    late->setFocusPolicy(Qt::NoFocus);
+    markAgainstUnit(ahead, model::RegisterMark::Unknown);
+    window.setStyle(&style);
+    ahead->setStyle(&style);
+    late->setStyle(&other);
+
+    warmUpAfterFirstFrame(&window);
+    const auto pending = [&window] { return window.findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const qsizetype before = pending();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int turn = 0; turn < 2000 && pending() >= before; ++turn)
+        QTest::qWait(1);
+    ASSERT_LT(pending(), before);
+
+    markAgainstUnit(late, model::RegisterMark::Unknown);
+    for (const model::RegisterMark mark : {model::RegisterMark::Differs, model::RegisterMark::Same, model::RegisterMark::Unknown}) {
+        SCOPED_TRACE(static_cast<int>(mark));
+        markAgainstUnit(ahead, mark, QStringLiteral("40"));
+        markAgainstUnit(late, mark, QStringLiteral("40"));
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(ahead->grab().toImage(), late->grab().toImage());
+    }
 }
 
 }  // namespace
