@@ -345,19 +345,59 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
     QPalette colours = field->palette();
     colours.setCurrentColorGroup(palette().currentColorGroup());
     const QString& shown = m_fieldBehind ? valueText() : field->displayText();
-    const QPixmap framePicture = keptFrame(frame, p, colours);
-    if (framePicture.isNull()) {
-        p.drawComplexControl(QStyle::CC_SpinBox, frame);
-        p.translate(area.topLeft());
-        drawPanel(p, colours);
-        drawNumber(p, colours, shown);
-        return;
-    }
     // The look's field without a number, then the number's picture over it: a block read shows a
     // new number in every editor at once, and a number costs no picture of the whole editor.
-    p.drawPixmap(0, 0, keptField(framePicture, colours));
+    const LastLook look = lastLook(frame, colours);
+    if (m_lastField.isNull() || !(look == m_lastLook) || !PanelCacheStyle::keepsPicturesFor(this, &p)) {
+        m_lastField = QPixmap();
+        const QPixmap framePicture = keptFrame(frame, p, colours);
+        if (framePicture.isNull()) {
+            p.drawComplexControl(QStyle::CC_SpinBox, frame);
+            p.translate(area.topLeft());
+            drawPanel(p, colours);
+            drawNumber(p, colours, shown);
+            return;
+        }
+        m_lastField = keptField(framePicture, colours);
+        m_lastLook = look;
+    }
+    p.drawPixmap(0, 0, m_lastField);
     p.translate(area.topLeft());
     drawNumber(p, colours, shown);
+}
+
+RegisterSpin::LastLook RegisterSpin::lastLook(const QStyleOptionSpinBox& frame, const QPalette& colours) const
+{
+    // Everything the kept frame and field are looked up by that may change between two paints.
+    const QLineEdit* field = lineEdit();
+    const QWidget* parent = parentWidget();
+    LastLook look;
+    look.state = static_cast<int>(frame.state);
+    look.stepEnabled = static_cast<int>(frame.stepEnabled);
+    look.subControls = static_cast<int>(frame.subControls);
+    look.activeSubControls = static_cast<int>(frame.activeSubControls);
+    look.buttonSymbols = frame.buttonSymbols;
+    look.frame = frame.frame;
+    look.direction = frame.direction;
+    look.rect = frame.rect;
+    look.area = field->geometry();
+    look.alignment = static_cast<int>(field->alignment());
+    look.fieldDirection = field->layoutDirection();
+    look.palette = frame.palette.cacheKey();
+    look.fieldPalette = colours.cacheKey();
+    look.group = colours.currentColorGroup();
+    look.parent = parent;
+    if (parent) {
+        look.parentPalette = parent->palette().cacheKey();
+        look.parentRole = parent->backgroundRole();
+    }
+    look.fillsUnder = PanelCacheStyle::paintsBackgroundOf(this);
+    look.fieldFills = field->autoFillBackground();
+    look.fieldRole = field->backgroundRole();
+    look.style = style();
+    look.dpr = devicePixelRatioF();
+    look.fontKey = fontKey();
+    return look;
 }
 
 namespace {

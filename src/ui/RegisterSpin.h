@@ -136,6 +136,37 @@ private:
         QRect room;
     };
     mutable Room m_room;  // where the field's text goes, for the field's size, frame and style
+    // The field picture of the last paint and what it was looked up by: a block read repaints
+    // every editor with a new number in the look it had.
+    struct LastLook {
+        int state = 0;
+        int stepEnabled = 0;
+        int subControls = 0;
+        int activeSubControls = 0;
+        int buttonSymbols = 0;
+        bool frame = false;
+        int direction = 0;
+        QRect rect;
+        QRect area;
+        int alignment = 0;
+        int fieldDirection = 0;
+        qint64 palette = 0;
+        qint64 fieldPalette = 0;
+        int group = -1;
+        const QWidget* parent = nullptr;
+        qint64 parentPalette = 0;
+        int parentRole = -1;
+        bool fillsUnder = false;
+        bool fieldFills = false;
+        int fieldRole = -1;
+        const QStyle* style = nullptr;
+        qreal dpr = 0;
+        QString fontKey;
+        bool operator==(const LastLook&) const = default;
+    };
+    mutable LastLook m_lastLook;
+    mutable QPixmap m_lastField;  // null: none yet
+    [[nodiscard]] LastLook lastLook(const QStyleOptionSpinBox& frame, const QPalette& colours) const;
     mutable QString m_fontKey;  // the field's font as a key of the kept pictures, found on first use
     mutable QString m_valueText;  // the value's text, made when first asked for
     mutable int m_valueTextOf = 0;
