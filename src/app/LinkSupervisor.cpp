@@ -25,6 +25,14 @@ LinkSupervisor::LinkSupervisor(link::LinkEngine& engine, link::TimerFactory& tim
     m_retry->onFired = [this] { onRetry(); };
     connect(m_form.linkStatus(), &ui::LinkStatusBar::connectRequested, this,
             [this](const QString& port) { connectTo(port); });
+    // What the sync field will say after the first read, the first edit and the first send.
+    QList<std::pair<QString, bool>> states;
+    for (const model::SyncSummary summary : {model::SyncSummary{model::SyncState::Same, 0},
+                                             model::SyncSummary{model::SyncState::Unsent, 1},
+                                             model::SyncSummary{model::SyncState::SentNotStored, 0},
+                                             model::SyncSummary{model::SyncState::Unknown, 0}})
+        states.push_back({model::syncText(summary), summary.state == model::SyncState::Same});
+    m_form.linkStatus()->prepareSyncStates(states);
 }
 
 LinkSupervisor::~LinkSupervisor()

@@ -1,5 +1,7 @@
 #include "ui/LinkStatusBar.h"
 
+#include "ui/WidgetKit.h"
+
 #include "ui/Colors.h"
 
 #include <QApplication>
@@ -343,6 +345,14 @@ void LinkStatusBar::setSyncState(const QString& text, bool settled, const QStrin
 }
 
 QString LinkStatusBar::syncState() const { return m_sync->text(); }
+
+void LinkStatusBar::prepareSyncStates(const QList<std::pair<QString, bool>>& states)
+{
+    QList<LaterText> texts;
+    for (const auto& [text, settled] : states)
+        texts.push_back({text, settled ? colors::kGreen : colors::kRed});
+    mayShowLater(m_sync, texts);
+}
 
 void LinkStatusBar::setEventText(const QString& text, const QString& at)
 {

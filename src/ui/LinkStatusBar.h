@@ -53,6 +53,8 @@ public:
     // settled shows it green, anything to do red. The tip says more.
     void setSyncState(const QString& text, bool settled, const QString& tip = {});
     [[nodiscard]] QString syncState() const;
+    // The states the sync field will show (text, settled), made ready ahead (mayShowLater).
+    void prepareSyncStates(const QList<std::pair<QString, bool>>& states);
     // The last thing the tool did that the technician should know of: what went out and when, or
     // that edits were kept in the history. Stays until the next one. With `at` (the time it
     // happened, "HH:mm:ss") the bar shows it before the text; without, the event's time is the

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -102,6 +105,16 @@ private:
                         (void)kept->grab();
             });
         }
+        // The texts a label is told it will show later, each drawn twice where the label will draw
+        // it (the style keeps a text's picture the second time it sees it).
+        for (QLabel* label : m_window->findChildren<QLabel*>()) {
+            QPointer<QLabel> kept(label);
+            for (const LaterText& later : textsShownLater(label))
+                m_steps.push_back([kept, later] {
+                    if (kept)
+                        drawLaterText(*kept, later);
+                });
+        }
         // The panels of the register edits in each mark's colour.
         for (ValueEdit* edit : m_window->findChildren<ValueEdit*>()) {
             if (!edit->isVisible() || !marksAgainstUnit(edit))
@@ -130,6 +143,46 @@ private:
         }
         m_steps[m_next++]();
         QTimer::singleShot(0, this, [this] { next(); });
+    }
+
+    static void drawLaterText(const QLabel& label, const LaterText& later)
+    {
+        // Where and how the label lays out a plain text: its contents less its margin and indent
+        // (half an 'x' on a framed label without one), aligned by the text's own direction.
+        QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+        const Qt::LayoutDirection direction = later.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int alignment = QStyle::visualAlignment(direction, label.alignment());
+        int indent = label.indent();
+        if (indent < 0 && label.frameWidth() > 0)
+            indent = label.fontMetrics().horizontalAdvance(u'x') / 2 - label.margin();
+        if (indent > 0) {
+            if (alignment & Qt::AlignLeft)
+                room.setLeft(room.left() + indent);
+            if (alignment & Qt::AlignRight)
+                room.setRight(room.right() - indent);
+            if (alignment & Qt::AlignTop)
+                room.setTop(room.top() + indent);
+            if (alignment & Qt::AlignBottom)
+                room.setBottom(room.bottom() - indent);
+        }
+        // A label expands tabs in its text, and says so to the style.
+        int flags = alignment | Qt::TextExpandTabs
+            | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        if (label.wordWrap())
+            flags |= Qt::TextWordWrap;
+        QStyleOption option;
+        option.initFrom(&label);
+        option.palette.setColor(label.foregroundRole(), later.colour);
+        const qreal ratio = label.devicePixelRatioF();
+        QPixmap scratch(label.size() * ratio);
+        scratch.setDevicePixelRatio(ratio);
+        scratch.fill(Qt::transparent);
+        QPainter p(&scratch);
+        p.setFont(label.font());
+        p.setLayoutDirection(label.layoutDirection());
+        for (int time = 0; time < 2; ++time)
+            label.style()->drawItemText(&p, room, flags, option.palette, label.isEnabled(), later.text,
+                                        label.foregroundRole());
     }
 
     static void drawGlyphs(const QFont& font, const QString& characters)

@@ -177,6 +177,28 @@ void setToolTipIfNew(QWidget* widget, const QString& tip)
 
 }  // namespace
 
+namespace {
+
+QHash<const QLabel*, QList<LaterText>>& laterTexts()
+{
+    static QHash<const QLabel*, QList<LaterText>> texts;
+    return texts;
+}
+
+}  // namespace
+
+void mayShowLater(QLabel* label, const QList<LaterText>& texts)
+{
+    if (!label)
+        return;
+    auto& all = laterTexts();
+    if (!all.contains(label))
+        QObject::connect(label, &QObject::destroyed, [label] { laterTexts().remove(label); });
+    all.insert(label, texts);
+}
+
+QList<LaterText> textsShownLater(const QLabel* label) { return laterTexts().value(label); }
+
 bool marksAgainstUnit(const QWidget* editor) { return markStates().contains(editor); }
 
 QList<QColor> unitMarkBases(QWidget* editor)

@@ -59,6 +59,17 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
 // the style does not cache pictures by), any other editor itself.
 [[nodiscard]] QWidget* markShownIn(QWidget* editor);
 
+// Texts a label will be given later, each in the colour it will show it in (its foreground role):
+// the warm-up draws each where and as the label will, so that the window's style has its glyphs and
+// its picture before the label first shows it (a new text is otherwise laid out and its glyphs
+// made in the frame it first shows in).
+struct LaterText {
+    QString text;
+    QColor colour;
+};
+void mayShowLater(QLabel* label, const QList<LaterText>& texts);
+[[nodiscard]] QList<LaterText> textsShownLater(const QLabel* label);
+
 // The "dane naczytane" notice: hidden until data has come, black whatever the desktop's colours.
 QLabel* makeNotice(QWidget* parent, std::string_view name, const QRect& geometry, const QFont& font,
                    Qt::Alignment alignment = Qt::AlignCenter);

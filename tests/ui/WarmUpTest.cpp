@@ -92,5 +92,55 @@ TEST(WarmUp, ARegisterEditsPanelMadeAheadShowsAsOneDrawnWhenItIsMarked)
     }
 }
 
+TEST(WarmUp, ALabelShowsATextMadeAheadAsItWouldHaveMadeItItself)
+{
+    // Told which texts it will show later, a label gets them ready in the warm-up; shown later,
+    // each looks as the label shows it once its style has made the text's picture itself (a label
+    // of the same kind under a style of its own, not told).
+    PanelCacheStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    PanelCacheStyle other(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget window;
+    window.resize(360, 60);
+    auto* later = new QLabel(QStringLiteral("nenačteno z ŘJ"), &window);
+    auto* itself = new QLabel(QStringLiteral("nenačteno z ŘJ"), &window);
+    for (QLabel* label : {later, itself}) {
+        label->setContentsMargins(4, 0, 4, 0);
+        label->setFont(arialFont(11));
+        label->setAutoFillBackground(true);
+    }
+    later->setGeometry(4, 4, 170, 22);
+    itself->setGeometry(180, 4, 170, 22);
+    window.setStyle(&style);
+    later->setStyle(&style);
+    itself->setStyle(&other);
+    const QList<LaterText> texts{{QStringLiteral("shodné s ŘJ"), colors::kGreen},
+                                 {QStringLiteral("1 změna neodeslána"), colors::kRed}};
+    mayShowLater(later, texts);
+    ASSERT_EQ(textsShownLater(later).size(), 2);
+
+    warmUpAfterFirstFrame(&window);
+    const auto pending = [&window] { return window.findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const qsizetype before = pending();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int turn = 0; turn < 2000 && pending() >= before; ++turn)
+        QTest::qWait(1);
+    ASSERT_LT(pending(), before);
+
+    for (const LaterText& text : texts) {
+        SCOPED_TRACE(text.text.toStdString());
+        for (QLabel* label : {later, itself}) {
+            label->setText(text.text);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, text.colour);
+            label->setPalette(palette);
+        }
+        // Seen twice, the other label's style has the text's picture too.
+        for (int time = 0; time < 3; ++time)
+            (void)itself->grab();
+        EXPECT_EQ(later->grab().toImage(), itself->grab().toImage());
+    }
+}
+
 }  // namespace
 }  // namespace vorn::ui
