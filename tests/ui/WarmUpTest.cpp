@@ -53,6 +53,21 @@ TEST(WarmUp, RunsToItsEndAfterTheFirstFrameAndLeavesTheWindowAsItWas)
     EXPECT_EQ(first->cleanText(), QStringLiteral("120"));
 }
 
+// Shows the window with the warm-up planned, and lets the loop turn until the warm-up has ended
+// (it takes itself away, one child of the window fewer).
+bool showAndWarmUp(QWidget& window)
+{
+    warmUpAfterFirstFrame(&window);
+    const auto pending = [&window] { return window.findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const qsizetype before = pending();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    for (int turn = 0; turn < 2000 && pending() >= before; ++turn)
+        QTest::qWait(1);
+    return pending() < before;
+}
+
 TEST(WarmUp, ARegisterEditsPanelMadeAheadShowsAsOneDrawnWhenItIsMarked)
 {
     // The warm-up makes the register edits' panels in each mark's colour ahead; an edit marked
@@ -73,14 +88,7 @@ TEST(WarmUp, ARegisterEditsPanelMadeAheadShowsAsOneDrawnWhenItIsMarked)
     ahead->setStyle(&style);
     late->setStyle(&other);
 
-    warmUpAfterFirstFrame(&window);
-    const auto pending = [&window] { return window.findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(); };
-    const qsizetype before = pending();
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (int turn = 0; turn < 2000 && pending() >= before; ++turn)
-        QTest::qWait(1);
-    ASSERT_LT(pending(), before);
+    ASSERT_TRUE(showAndWarmUp(window));
 
     markAgainstUnit(late, model::RegisterMark::Unknown);
     for (const model::RegisterMark mark : {model::RegisterMark::Differs, model::RegisterMark::Same, model::RegisterMark::Unknown}) {
@@ -118,14 +126,7 @@ TEST(WarmUp, ALabelShowsATextMadeAheadAsItWouldHaveMadeItItself)
     mayShowLater(later, texts);
     ASSERT_EQ(textsShownLater(later).size(), 2);
 
-    warmUpAfterFirstFrame(&window);
-    const auto pending = [&window] { return window.findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(); };
-    const qsizetype before = pending();
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (int turn = 0; turn < 2000 && pending() >= before; ++turn)
-        QTest::qWait(1);
-    ASSERT_LT(pending(), before);
+    ASSERT_TRUE(showAndWarmUp(window));
 
     for (const LaterText& text : texts) {
         SCOPED_TRACE(text.text.toStdString());
