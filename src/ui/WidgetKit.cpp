@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVariant>
 
 namespace vorn::ui {
 
@@ -142,13 +141,24 @@ void keepOwnPalette(QWidget* widget)
 
 namespace {
 
+// What is kept beside a widget in `kept`, made at its first asking and gone with the widget.
+template <typename Widget, typename T>
+T& keptBeside(QHash<const Widget*, T>& kept, Widget* widget)
+{
+    auto found = kept.find(widget);
+    if (found == kept.end()) {
+        found = kept.insert(widget, T{});
+        QObject::connect(widget, &QObject::destroyed, [&kept, widget] { kept.remove(widget); });
+    }
+    return *found;
+}
+
 // How each marked editor stands: the mark it shows and its field's own base under the tints. Kept
 // beside the editors, not as their dynamic properties: a property is looked up by name through the
 // whole class's property table first, and a block read marks every editor of a page.
 struct MarkState {
-    int mark = -1;        // none shown yet
-    bool tinted = false;  // its field's palette has been set for a mark (the first one included)
-    QColor base;          // the field's own base, kept when it was first marked
+    int mark = -1;  // none shown yet
+    QColor base;    // the field's own base, kept when it was first marked
 };
 
 QHash<const QWidget*, MarkState>& markStates()
@@ -157,27 +167,12 @@ QHash<const QWidget*, MarkState>& markStates()
     return states;
 }
 
-MarkState& markState(QWidget* editor)
-{
-    auto& states = markStates();
-    auto found = states.find(editor);
-    if (found == states.end()) {
-        found = states.insert(editor, MarkState{});
-        QObject::connect(editor, &QObject::destroyed, [editor] { markStates().remove(editor); });
-    }
-    return *found;
-}
-
 void setToolTipIfNew(QWidget* widget, const QString& tip)
 {
     // A tip set anew, though the same, sends the widget a change event each time.
     if (widget->toolTip() != tip)
         widget->setToolTip(tip);
 }
-
-}  // namespace
-
-namespace {
 
 QHash<const QLabel*, QList<LaterText>>& laterTexts()
 {
@@ -189,12 +184,8 @@ QHash<const QLabel*, QList<LaterText>>& laterTexts()
 
 void mayShowLater(QLabel* label, const QList<LaterText>& texts)
 {
-    if (!label)
-        return;
-    auto& all = laterTexts();
-    if (!all.contains(label))
-        QObject::connect(label, &QObject::destroyed, [label] { laterTexts().remove(label); });
-    all.insert(label, texts);
+    if (label)
+        keptBeside(laterTexts(), label) = texts;
 }
 
 QList<LaterText> textsShownLater(const QLabel* label) { return laterTexts().value(label); }
@@ -204,7 +195,7 @@ bool marksAgainstUnit(const QWidget* editor) { return markStates().contains(edit
 QList<QColor> unitMarkBases(QWidget* editor)
 {
     const auto found = markStates().constFind(editor);
-    const bool kept = found != markStates().constEnd() && found->tinted;
+    const bool kept = found != markStates().constEnd() && found->mark >= 0;
     return {kept ? found->base : markShownIn(editor)->palette().color(QPalette::Base), colors::kDiffersFromUnit,
             colors::kUnknownInUnit};
 }
@@ -226,12 +217,11 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
 {
     if (!editor)
         return;
-    MarkState& state = markState(editor);
+    MarkState& state = keptBeside(markStates(), editor);
     if (state.mark != static_cast<int>(mark)) {
         QWidget* tinted = markShownIn(editor);
-        if (!state.tinted) {
+        if (state.mark < 0) {
             state.base = tinted->palette().color(QPalette::Base);
-            state.tinted = true;
             if (tinted != editor) {
                 tinted->setBackgroundRole(QPalette::Base);
                 tinted->setAutoFillBackground(true);
