@@ -8,13 +8,11 @@
 
 namespace vorn::ui {
 
-namespace {
-
 // Paints the pane's fill under its page before the page paints, where the pane is one colour
 // there; the page is then opaque.
-class FillUnder : public QObject {
+class FillUnderPage : public QObject {
 public:
-    FillUnder(const PageTabs* tabs, QWidget* page) : QObject(page), m_tabs(tabs), m_page(page)
+    FillUnderPage(const PageTabs* tabs, QWidget* page) : QObject(page), m_tabs(tabs), m_page(page)
     {
         page->installEventFilter(this);
     }
@@ -29,14 +27,17 @@ protected:
         case QEvent::Resize:
         case QEvent::Move:
         case QEvent::PaletteChange:
-        case QEvent::StyleChange:
+        case QEvent::StyleChange: {
             // Whether the page may be opaque is known before it paints.
-            m_page->setAttribute(Qt::WA_OpaquePaintEvent, m_tabs->fillUnder(m_page).isValid());
+            const QColor fill = m_tabs->fillUnder(m_page);
+            m_tabs->m_kept.insert(m_page, {fill, m_page->palette().currentColorGroup()});
+            m_page->setAttribute(Qt::WA_OpaquePaintEvent, fill.isValid());
             break;
+        }
         case QEvent::Paint: {
             // A page first shown before the tab widget placed it becomes opaque from its next
             // paint on; painting the fill onto the pane drawn under it changes no pixel.
-            const QColor fill = m_tabs->fillUnder(m_page);
+            const QColor fill = m_tabs->keptFillUnder(m_page);
             if (fill.isValid())
                 QPainter(m_page).fillRect(m_page->rect(), fill);
             if (fill.isValid() != m_page->testAttribute(Qt::WA_OpaquePaintEvent))
@@ -54,8 +55,6 @@ private:
     QWidget* m_page;
 };
 
-}  // namespace
-
 PageTabs::PageTabs(QWidget* parent) : QTabWidget(parent) {}
 
 void PageTabs::tabInserted(int index)
@@ -66,9 +65,35 @@ void PageTabs::tabInserted(int index)
         return;
     // A page taken out and put back keeps the one it has.
     for (QObject* child : page->children())
-        if (dynamic_cast<FillUnder*>(child))
+        if (dynamic_cast<FillUnderPage*>(child))
             return;
-    new FillUnder(this, page);
+    new FillUnderPage(this, page);
+}
+
+void PageTabs::tabRemoved(int index)
+{
+    QTabWidget::tabRemoved(index);
+    // A page taken out is looked up afresh if it comes back, and a destroyed one is not kept.
+    for (auto it = m_kept.begin(); it != m_kept.end();)
+        it = indexOf(const_cast<QWidget*>(it.key())) < 0 ? m_kept.erase(it) : std::next(it);
+}
+
+QColor PageTabs::keptFillUnder(const QWidget* page) const
+{
+    const int group = page->palette().currentColorGroup();
+    const auto kept = m_kept.constFind(page);
+    if (kept != m_kept.cend() && kept->group == group)
+        return kept->fill;
+    const QColor fill = fillUnder(page);
+    m_kept.insert(page, {fill, group});
+    return fill;
+}
+
+const PageTabs* PageTabs::holding(const QWidget* page)
+{
+    const QWidget* stack = page ? page->parentWidget() : nullptr;
+    const auto* tabs = qobject_cast<const PageTabs*>(stack ? stack->parentWidget() : nullptr);
+    return tabs && tabs->indexOf(const_cast<QWidget*>(page)) >= 0 ? tabs : nullptr;
 }
 
 QColor PageTabs::fillUnder(const QWidget* page) const

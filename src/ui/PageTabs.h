@@ -5,6 +5,7 @@
 // pane, and the page stack as well.
 
 #include <QColor>
+#include <QHash>
 #include <QTabWidget>
 
 namespace vorn::ui {
@@ -18,9 +19,15 @@ public:
     // invalid colour where the pane under the page is not one colour (another style's gradient,
     // a frame line inside the page): then the page stays transparent.
     [[nodiscard]] QColor fillUnder(const QWidget* page) const;
+    // The same, as found when the page was last shown, moved, resized or given a new palette or
+    // style (and again when its colour group changes): a look-up, where fillUnder draws the pane.
+    [[nodiscard]] QColor keptFillUnder(const QWidget* page) const;
+    // The page control that holds `page` as one of its pages, or null.
+    [[nodiscard]] static const PageTabs* holding(const QWidget* page);
 
 protected:
     void tabInserted(int index) override;
+    void tabRemoved(int index) override;
 
 private:
     struct Sample {
@@ -32,6 +39,12 @@ private:
         QColor fill;
     };
     mutable Sample m_sample;
+    struct Kept {
+        QColor fill;
+        int group = -1;
+    };
+    mutable QHash<const QWidget*, Kept> m_kept;
+    friend class FillUnderPage;
 };
 
 }  // namespace vorn::ui

@@ -1,6 +1,7 @@
 #include "ui/WidgetKit.h"
 
 #include "ui/Colors.h"
+#include "ui/PageTabs.h"
 #include "ui/PanelCacheStyle.h"
 #include "ui/RegisterSpin.h"
 #include "ui/ValueEdit.h"
@@ -14,6 +15,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace vorn::ui {
 
@@ -66,14 +70,36 @@ protected:
         } else if (event->type() == QEvent::Paint) {
             // The box's colour as it is now: a regime box turns red and back. The window's style
             // paints it under a spin box itself, in one picture with the frame.
-            if (!PanelCacheStyle::paintsBackgroundOf(m_widget))
-                QPainter(m_widget).fillRect(m_widget->rect(), group->palette().brush(group->backgroundRole()));
+            if (!PanelCacheStyle::paintsBackgroundOf(m_widget)) {
+                // On a page shown before the tab widget placed it, the fill is known from its
+                // next paint on.
+                const QBrush under = colourUnder(group);
+                const bool known = under.style() != Qt::NoBrush;
+                if (known)
+                    QPainter(m_widget).fillRect(m_widget->rect(), under);
+                if (known != m_widget->testAttribute(Qt::WA_OpaquePaintEvent))
+                    m_widget->setAttribute(Qt::WA_OpaquePaintEvent, known);
+            }
         } else if (event->type() == QEvent::Show || event->type() == QEvent::StyleChange) {
             // The style's polish (before the first show, and with a new style) takes the attribute
             // from spin boxes and buttons.
-            m_widget->setAttribute(Qt::WA_OpaquePaintEvent);
+            m_widget->setAttribute(Qt::WA_OpaquePaintEvent,
+                                   PanelCacheStyle::paintsBackgroundOf(m_widget)
+                                       || colourUnder(group).style() != Qt::NoBrush);
         }
         return false;
+    }
+
+private:
+    // What lies under a control on its box: the box's colour; on a page, the tab pane's fill where
+    // the pane is one colour there (none otherwise, and the control is drawn over the page).
+    static QBrush colourUnder(const QWidget* group)
+    {
+        if (const PageTabs* tabs = PageTabs::holding(group)) {
+            const QColor fill = tabs->keptFillUnder(group);
+            return fill.isValid() ? QBrush(fill) : QBrush();
+        }
+        return group->palette().brush(group->backgroundRole());
     }
 
 private:
@@ -122,6 +148,20 @@ void takeEnter(QPushButton* button)
     // pressed Enter on a focused "zapisz" must not walk away believing the value went out.
     button->setAutoDefault(true);
     new FocusFrame(button);
+}
+
+void updateInScreenOrder(std::vector<QWidget*> widgets)
+{
+    std::vector<std::pair<QPoint, QWidget*>> placed;
+    placed.reserve(widgets.size());
+    for (QWidget* w : widgets)
+        if (w)
+            placed.emplace_back(w->mapTo(w->window(), QPoint(0, 0)), w);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    for (const auto& [at, w] : placed)
+        w->update();
 }
 
 void repaintAlone(QWidget* widget)

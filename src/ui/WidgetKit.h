@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -41,6 +42,13 @@ void keepOwnPalette(QWidget* widget);
 // looks up and draws its frame on every paint). Only for a control whose parent fills its own
 // background (setBackground).
 void repaintAlone(QWidget* widget);
+
+// Asks each of `widgets` to be repainted, top to bottom and left to right in the window. The window
+// gathers what is to be repainted in one region, area by area in the order the widgets first ask:
+// in this order each area joins the region at its end, in any other order it is merged with all
+// the areas before it, which for a page's editors costs more than painting some of them. For the
+// controls a block is about to change, before it changes them.
+void updateInScreenOrder(std::vector<QWidget*> widgets);
 
 // A focused push button clicks on Return and on the keypad's Enter, as on the system the
 // technicians come from (Enter in an editor leads to its "zapisz", a second Enter writes).

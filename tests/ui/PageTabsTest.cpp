@@ -3,6 +3,7 @@
 // changes on a page repaints the page, not the tab widget beneath it.
 
 #include "ui/PageTabs.h"
+#include "ui/WidgetKit.h"
 
 #include "BothStyles.h"
 #include "WindowFixture.h"
@@ -43,6 +44,8 @@ struct TwoTabs {
     PageTabs* own = new PageTabs(&root);
     QLabel* qtCaption = nullptr;
     QLabel* ownCaption = nullptr;
+    QLineEdit* qtField = nullptr;
+    QLineEdit* ownField = nullptr;
 
     explicit TwoTabs(QStyle* style)
     {
@@ -54,12 +57,16 @@ struct TwoTabs {
                 auto* page = new QWidget;
                 auto* caption = new QLabel(QStringLiteral("granica lambdy"), page);
                 caption->setGeometry(10, 10, 150, 20);
-                (new QLineEdit(QStringLiteral("30"), page))->setGeometry(10, 40, 60, 24);
+                auto* field = new QLineEdit(QStringLiteral("30"), page);
+                field->setGeometry(10, 40, 60, 24);
                 tabs->addTab(page, QString::fromUtf8(name));
-                // The first page's caption is the one a test changes.
+                // The first page's caption and field are the ones a test changes.
                 QLabel*& first = tabs == qt ? qtCaption : ownCaption;
                 if (!first)
                     first = caption;
+                QLineEdit*& firstField = tabs == qt ? qtField : ownField;
+                if (!firstField)
+                    firstField = field;
             }
         }
         if (style)
@@ -120,6 +127,46 @@ TEST_P(PageTabsLooks, RepaintThePageUnderAChangedControlNotTheTabs)
     EXPECT_EQ(ownTabs.paints, 0);
     EXPECT_GT(ownPage.paints, 0);
     tabs.expectAlike("after the change");
+}
+
+TEST_P(PageTabsLooks, AControlRepaintingAloneOnAPageLiesOnThePanesFillActiveAndNot)
+{
+    TwoTabs tabs(style());
+    repaintAlone(tabs.ownField);
+    tabs.ownField->update();
+    QApplication::processEvents();
+    EXPECT_TRUE(tabs.ownField->testAttribute(Qt::WA_OpaquePaintEvent));
+    tabs.expectAlike("the field opaque");
+
+    PaintCounter ownTabs(tabs.own), ownPage(tabs.own->currentWidget()), ownField(tabs.ownField);
+    for (QLineEdit* field : {tabs.qtField, tabs.ownField})
+        field->setText(QStringLiteral("31"));
+    QApplication::processEvents();
+    EXPECT_GT(ownField.paints, 0);
+    EXPECT_EQ(ownPage.paints, 0) << "the page under the field is not repainted";
+    EXPECT_EQ(ownTabs.paints, 0);
+    tabs.expectAlike("a new value");
+
+    // The pane's fill of the inactive window, another colour, under the field's next paint.
+    for (QTabWidget* t : {static_cast<QTabWidget*>(tabs.qt), static_cast<QTabWidget*>(tabs.own)}) {
+        QPalette palette = t->palette();
+        palette.setColor(QPalette::Active, QPalette::Button, QColor(239, 239, 239));
+        palette.setColor(QPalette::Inactive, QPalette::Button, QColor(246, 246, 246));
+        t->setPalette(palette);
+    }
+    QApplication::processEvents();
+    QWidget elsewhere;
+    elsewhere.setGeometry(700, 0, 50, 50);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    QApplication::processEvents();
+    ASSERT_EQ(tabs.ownField->palette().currentColorGroup(), QPalette::Inactive);
+    for (QLineEdit* field : {tabs.qtField, tabs.ownField})
+        field->setText(QStringLiteral("32"));
+    QApplication::processEvents();
+    EXPECT_EQ(tabs.own->keptFillUnder(tabs.own->currentWidget()), tabs.own->fillUnder(tabs.own->currentWidget()));
+    tabs.expectAlike("inactive, a new value");
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PageTabsLooks, ::testing::Bool(), testing::styleName);

@@ -189,6 +189,17 @@ void RegistersController::ShowConfigBlock()
     // numeric edits keep their handlers; they store back the very value they are given.
     const QScopedValueRollback<bool> ignore(m_ignoreChange, true);
 
+    // Every control the block changes asks to be repainted at once, in the window's order.
+    std::vector<QWidget*> changing;
+    for (const Editor& e : m_view.editors())
+        if (!showsValue(e))
+            changing.push_back(e.edit ? static_cast<QWidget*>(e.edit) : e.spin);
+    for (int n = 1; n <= model::kRegisterCount; ++n)
+        if (QLabel* label = kStatusRegisters.contains(n) ? m_view.statusLabel(n) : nullptr;
+            label && label->text() != bitsText(m_document.reg(n)))
+            changing.push_back(label);
+    ui::updateInScreenOrder(std::move(changing));
+
     for (const Editor& e : m_view.editors())
         if (e.edit)
             showEditor(e);
@@ -215,16 +226,25 @@ void RegistersController::showEditor(const Editor& editor)
 {
     // An editor that shows the value already is left alone: setting it again would repaint it, and
     // a block read again would repaint all of them for nothing.
+    if (showsValue(editor))
+        return;
     const std::uint8_t value = m_document.reg(editor.entry.registerNumber);
-    if (editor.edit) {
-        const QString text = QString::number(value);
-        if (editor.edit->text() != text)
-            editor.edit->setText(text);
-    } else if (editor.spin) {
+    if (editor.edit)
+        editor.edit->setText(QString::number(value));
+    else if (editor.spin)
+        editor.spin->setValue(model::shownValue(editor.entry.encoding, value));
+}
+
+bool RegistersController::showsValue(const Editor& editor) const
+{
+    const std::uint8_t value = m_document.reg(editor.entry.registerNumber);
+    if (editor.edit)
+        return editor.edit->text() == QString::number(value);
+    if (editor.spin) {
         const int shown = model::shownValue(editor.entry.encoding, value);
-        if (editor.spin->value() != shown || editor.spin->cleanText() != QString::number(shown))
-            editor.spin->setValue(shown);
+        return editor.spin->value() == shown && editor.spin->cleanText() == QString::number(shown);
     }
+    return true;
 }
 
 bool RegistersController::editorStandsFor(const Editor& editor, std::uint8_t value) const

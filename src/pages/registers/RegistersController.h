@@ -82,6 +82,8 @@ private:
 
     // Puts a register's value on its editor.
     void showEditor(const Editor& editor);
+    // Whether the editor shows its register's value in the document already.
+    [[nodiscard]] bool showsValue(const Editor& editor) const;
     [[nodiscard]] bool editorStandsFor(const Editor& editor, std::uint8_t value) const;
     void showStatusLabel(int registerNumber);
     // Tints the editors whose register the unit holds otherwise, or is not known to hold.

@@ -101,8 +101,10 @@ void RegistersView::build()
                                   Qt::AlignCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setLineWidth(1);
-        makeEdit(page, row.editor, "0", QRect(QPoint(kPanelLeft + kPanelSize.width(), top), kNumericEditSize),
-                 sansSerifFont(16, true));
+        // A new block repaints the edit, not the page under it.
+        repaintAlone(makeEdit(page, row.editor, "0",
+                              QRect(QPoint(kPanelLeft + kPanelSize.width(), top), kNumericEditSize),
+                              sansSerifFont(16, true)));
     }
 
     // Live values: " Aktualní ".
