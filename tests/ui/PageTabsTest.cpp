@@ -1,6 +1,7 @@
 // The window's pages paint the tab pane's fill under themselves: a page is opaque, the tabs look
 // pixel for pixel as Qt's tab widget with transparent pages, active and not, and a control that
-// changes on a page repaints the page, not the tab widget beneath it.
+// changes on a page repaints the page, not the tab widget beneath it; one that repaints alone lies
+// on the pane's fill and repaints neither.
 
 #include "ui/PageTabs.h"
 #include "ui/WidgetKit.h"
@@ -75,11 +76,31 @@ struct TwoTabs {
         root.show();
         QApplication::processEvents();
     }
+    // Both tab widgets' panes one colour in the active window and another in the inactive one (the
+    // fill is taken per colour group).
+    void giveTheInactivePaneAColourOfItsOwn() const
+    {
+        for (QTabWidget* t : {static_cast<QTabWidget*>(qt), static_cast<QTabWidget*>(own)}) {
+            QPalette palette = t->palette();
+            palette.setColor(QPalette::Active, QPalette::Button, QColor(239, 239, 239));
+            palette.setColor(QPalette::Inactive, QPalette::Button, QColor(246, 246, 246));
+            t->setPalette(palette);
+        }
+    }
     void expectAlike(const char* when) const
     {
         EXPECT_TRUE(qt->grab().toImage() == own->grab().toImage()) << when;
     }
 };
+
+// Another window made the active one: the tabs' window becomes inactive.
+bool activate(QWidget& elsewhere)
+{
+    elsewhere.setGeometry(700, 0, 50, 50);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    return QTest::qWaitForWindowActive(&elsewhere);
+}
 
 using PageTabsLooks = testing::BothStyles;
 
@@ -95,21 +116,13 @@ TEST_P(PageTabsLooks, AsQtsTabWidgetWithItsPagesOpaque)
     EXPECT_TRUE(tabs.own->currentWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
     tabs.expectAlike("the second page");
 
-    // A pane of another colour in the inactive window (the fill is taken per colour group).
-    for (QTabWidget* t : {static_cast<QTabWidget*>(tabs.qt), static_cast<QTabWidget*>(tabs.own)}) {
-        QPalette palette = t->palette();
-        palette.setColor(QPalette::Active, QPalette::Button, QColor(239, 239, 239));
-        palette.setColor(QPalette::Inactive, QPalette::Button, QColor(246, 246, 246));
-        t->setPalette(palette);
-    }
+    // A pane of another colour in the inactive window.
+    tabs.giveTheInactivePaneAColourOfItsOwn();
     QApplication::processEvents();
     tabs.expectAlike("a palette of its own");
     const QColor active = tabs.own->fillUnder(tabs.own->currentWidget());
     QWidget elsewhere;
-    elsewhere.setGeometry(700, 0, 50, 50);
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(activate(elsewhere));
     QApplication::processEvents();
     ASSERT_EQ(tabs.own->currentWidget()->palette().currentColorGroup(), QPalette::Inactive);
     EXPECT_NE(tabs.own->fillUnder(tabs.own->currentWidget()), active);
@@ -148,18 +161,10 @@ TEST_P(PageTabsLooks, AControlRepaintingAloneOnAPageLiesOnThePanesFillActiveAndN
     tabs.expectAlike("a new value");
 
     // The pane's fill of the inactive window, another colour, under the field's next paint.
-    for (QTabWidget* t : {static_cast<QTabWidget*>(tabs.qt), static_cast<QTabWidget*>(tabs.own)}) {
-        QPalette palette = t->palette();
-        palette.setColor(QPalette::Active, QPalette::Button, QColor(239, 239, 239));
-        palette.setColor(QPalette::Inactive, QPalette::Button, QColor(246, 246, 246));
-        t->setPalette(palette);
-    }
+    tabs.giveTheInactivePaneAColourOfItsOwn();
     QApplication::processEvents();
     QWidget elsewhere;
-    elsewhere.setGeometry(700, 0, 50, 50);
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(activate(elsewhere));
     QApplication::processEvents();
     ASSERT_EQ(tabs.ownField->palette().currentColorGroup(), QPalette::Inactive);
     for (QLineEdit* field : {tabs.qtField, tabs.ownField})
