@@ -17,8 +17,12 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>
+#include <QTimer>
+#include <QPointer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <array>
 #include <cstdlib>
 
@@ -333,6 +337,7 @@ bool RegisterSpin::event(QEvent* event)
 void RegisterSpin::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
+    m_laidAFace = false;
     QStyleOptionSpinBox frame;
     initStyleOption(&frame);
     QStylePainter p(this);
@@ -361,9 +366,96 @@ void RegisterSpin::paintEvent(QPaintEvent* event)
         m_lastField = keptField(framePicture, colours);
         m_lastLook = look;
     }
+    const FaceKey key = faceKey(shown);
+    const QPixmap* face = faceFor(key);
+    m_laidAFace = face;
+    if (face) {
+        p.drawPixmap(0, 0, *face);
+        return;
+    }
     p.drawPixmap(0, 0, m_lastField);
     p.translate(area.topLeft());
     drawNumber(p, colours, shown);
+    shownWithoutFace(key, colours);
+}
+
+RegisterSpin::FaceKey RegisterSpin::faceKey(const QString& shown) const
+{
+    const QLineEdit* field = lineEdit();
+    return {m_lastField.cacheKey(), field->textMargins(), field->hasFrame(), shown};
+}
+
+const QPixmap* RegisterSpin::faceFor(const FaceKey& key) const
+{
+    if (key.text.isEmpty())
+        return nullptr;
+    for (const Face& face : m_faces)
+        if (face.key == key && !face.picture.isNull())
+            return &face.picture;
+    return nullptr;
+}
+
+namespace {
+
+// How long after the frame that showed a number its face is made: a little later, not in the
+// same turn of the loop.
+constexpr int kFaceDelayMs = 40;
+
+// The editors that showed a number without its face, their faces made together once the loop is
+// idle: a block read repaints every editor, and its frame is the one that must be short.
+std::vector<QPointer<const RegisterSpin>>& wantingFaces()
+{
+    static std::vector<QPointer<const RegisterSpin>> wanting;
+    return wanting;
+}
+
+}  // namespace
+
+void RegisterSpin::shownWithoutFace(const FaceKey& key, const QPalette& colours) const
+{
+    if (key.text.isEmpty() || key == m_faceWanted)
+        return;
+    const auto once = std::find(m_shownOnce.begin(), m_shownOnce.end(), key);
+    if (once == m_shownOnce.end()) {
+        m_shownOnce[m_nextShownOnce] = key;
+        m_nextShownOnce = (m_nextShownOnce + 1) % m_shownOnce.size();
+        return;
+    }
+    *once = {};
+    const bool listed = !m_faceWanted.text.isEmpty();
+    m_faceWanted = key;
+    m_faceColours = colours;
+    if (listed)
+        return;
+    auto& wanting = wantingFaces();
+    if (wanting.empty())
+        QTimer::singleShot(kFaceDelayMs, qApp, &RegisterSpin::makeWantedFaces);
+    wanting.emplace_back(this);
+}
+
+void RegisterSpin::makeWantedFaces()
+{
+    for (const QPointer<const RegisterSpin>& spin : std::exchange(wantingFaces(), {}))
+        if (spin)
+            spin->makeWantedFace();
+}
+
+void RegisterSpin::makeWantedFace() const
+{
+    const FaceKey key = std::exchange(m_faceWanted, {});
+    // A field changed meanwhile (another look, another field picture): its face is not wanted.
+    if (key.text.isEmpty() || m_lastField.isNull() || !(faceKey(key.text) == key) || faceFor(key))
+        return;
+    // The number drawn onto a copy of the field as it is drawn onto the window: where the number
+    // lies the field is opaque, so the copy laid there gives the same pixels.
+    Face& face = m_faces[m_nextFace];
+    m_nextFace = (m_nextFace + 1) % m_faces.size();
+    face.key = key;
+    face.picture = m_lastField.copy();
+    face.picture.setDevicePixelRatio(m_lastField.devicePixelRatio());
+    QPainter into(&face.picture);
+    into.translate(lineEdit()->geometry().topLeft());
+    drawNumber(into, m_faceColours, key.text);
 }
 
 RegisterSpin::LastLook RegisterSpin::lastLook(const QStyleOptionSpinBox& frame, const QPalette& colours) const

@@ -18,6 +18,9 @@
 
 class QPainter;
 
+#include <array>
+#include <cstddef>
+
 namespace vorn::ui {
 
 class RegisterSpin : public QAbstractSpinBox {
@@ -57,6 +60,8 @@ public:
     // colour ahead, as the window's idle time allows (a new block shows numbers the editors have
     // not shown yet).
     void prepareNumbers(int from, int to) const;
+    // Whether its last paint laid a kept face (its field with the number on it) in one copy.
+    [[nodiscard]] bool laidAFace() const { return m_laidAFace; }
 
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
@@ -166,6 +171,38 @@ private:
     };
     mutable LastLook m_lastLook;
     mutable QPixmap m_lastField;  // null: none yet
+    // The last few faces: a field picture with a number on it, laid in one copy where the field
+    // and the number's picture were two (a read after a file load shows the unit's numbers again,
+    // a regime box turns red and back). A face is made the second time a number is shown on a
+    // field without one, a little later, when the loop is idle: not in the frame that shows it.
+    struct FaceKey {
+        qint64 field = 0;  // the field picture's key
+        QMargins margins;  // and where the number lies on it
+        bool framed = false;
+        QString text;
+        bool operator==(const FaceKey&) const = default;
+    };
+    struct Face {
+        FaceKey key;
+        QPixmap picture;
+    };
+    mutable std::array<Face, 4> m_faces;
+    mutable std::size_t m_nextFace = 0;
+    mutable std::array<FaceKey, 6> m_shownOnce;  // shown without a face, once
+    mutable std::size_t m_nextShownOnce = 0;
+    mutable FaceKey m_faceWanted;  // text empty: none
+    mutable QPalette m_faceColours;
+    bool m_laidAFace = false;
+    [[nodiscard]] FaceKey faceKey(const QString& shown) const;
+    [[nodiscard]] const QPixmap* faceFor(const FaceKey& key) const;
+    void shownWithoutFace(const FaceKey& key, const QPalette& colours) const;
+
+public:
+    // Makes the faces the editors asked for (the idle step after a frame; tests call it).
+    static void makeWantedFaces();
+
+private:
+    void makeWantedFace() const;
     [[nodiscard]] LastLook lastLook(const QStyleOptionSpinBox& frame, const QPalette& colours) const;
     mutable QString m_fontKey;  // the field's font as a key of the kept pictures, found on first use
     mutable QString m_valueText;  // the value's text, made when first asked for

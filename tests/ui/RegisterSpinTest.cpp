@@ -102,6 +102,49 @@ TEST_P(RegisterSpinLooks, ShowsEveryNumberAsTheSpinBoxDoes)
             if (HasFailure())
                 return;
         }
+        // Numbers shown again, as a read after a file load shows the unit's: the field with the
+        // number on it is made after a number's second showing on a field and laid in one copy
+        // from its third on, and looks the same. Two numbers in turn (40 is shown on another
+        // field first: 255 turned the up arrow off), more than are kept, another tint and back.
+        struct Showing {
+            int value;
+            bool face;
+        };
+        const std::vector<Showing> showings = {
+            {40, false}, {200, false}, {40, false}, {200, false}, {40, true}, {200, true},
+            {7, false},  {8, false},   {9, false},  {7, false},   {8, false}, {9, false},
+            {7, true},   {8, true},    {9, true},   {40, false},  {40, false}, {40, true}};
+        const auto show = [&](int value, bool expected, const std::string& when, bool fills) {
+            pair.qt->setValue(value);
+            pair.own->setValue(value);
+            expectAlike(pair, when);
+            RegisterSpin::makeWantedFaces();  // what the loop does a little after the frame
+            // Plain Fusion keeps no pictures, and a field that does not fill itself has no picture
+            // of its own: no faces either.
+            EXPECT_EQ(pair.own->laidAFace(), expected && fills && GetParam()) << when;
+        };
+        for (std::size_t i = 0; i < showings.size(); ++i)
+            show(showings[i].value, showings[i].face,
+                 std::string(setup.what) + ", again " + std::to_string(showings[i].value) + " (" +
+                     std::to_string(i) + ")",
+                 setup.marked);
+        const model::RegisterMark mark = setup.marked ? model::RegisterMark::Differs : model::RegisterMark::Same;
+        for (model::RegisterMark tint : {model::RegisterMark::Unknown, mark}) {
+            markAgainstUnit(pair.qt, tint, QStringLiteral("1"));
+            markAgainstUnit(pair.own, tint, QStringLiteral("1"));
+            const bool back = tint == mark;
+            const std::string what = std::string(setup.what) + (back ? ", the first tint again" : ", another tint");
+            // Faces are kept per field: the first tint's face of 40 is there when it comes back.
+            // A tinted field fills itself; an untinted one of the unmarked setup does not.
+            const bool fills = !back || setup.marked;
+            show(40, back, what, fills);
+            if (!back) {
+                show(40, false, what + ", twice", fills);
+                show(40, true, what + ", thrice", fills);
+            }
+        }
+        if (HasFailure())
+            return;
     }
 }
 
