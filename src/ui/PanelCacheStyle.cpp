@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QStyleOption>
 
 #include <array>
@@ -238,6 +239,44 @@ struct TextPicture {
     QPoint offset;
 };
 
+// The text of `key` laid out and drawn once into a transparent picture, with room round the
+// rectangle for what a glyph draws past its advance and for a line taller than the rectangle (its
+// text is centred on it and overlaps it above and below). A text wider than its room (a caption
+// longer than its label) would lose its ends in the picture: it gets none and is drawn straight,
+// as the style would.
+TextPicture textPicture(const TextKey& key, qreal dpr, QPainter::RenderHints hints, const QFontMetrics& metrics)
+{
+    const QSize size(key.width, key.height);
+    const int side = metrics.height() / 4 + 2;
+    const int over = std::max(0, metrics.height() - key.height) / 2 + side;
+    const QRect room(QPoint(0, 0), size + QSize(2 * side, 2 * over));
+    QPixmap picture(room.size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QRect laidOut;
+    {
+        QPainter into(&picture);
+        into.setRenderHints(hints);
+        into.setLayoutDirection(static_cast<Qt::LayoutDirection>(key.direction));
+        into.setFont(key.font);
+        into.setPen(QPen(QColor::fromRgba(key.colour)));
+        into.drawText(QRect(QPoint(side, over), size), key.flags, key.text, &laidOut);
+    }
+    TextPicture made{QPixmap(), QPoint(-side, -over)};
+    const int inset = std::max(1, metrics.height() / 8);
+    if (room.adjusted(inset, inset, -inset, -inset).contains(laidOut))
+        made.picture = picture;
+    return made;
+}
+
+qsizetype textBytes(const TextPicture& made)
+{
+    return made.picture.isNull() ? 64 : qsizetype(made.picture.width()) * made.picture.height() * 4;
+}
+
+// How long after the frame that showed a text first its picture is made, where it is made later.
+constexpr int kTextsLaterMs = 40;
+
 // What a push button's drawing depends on: its look (state, kind, size), its text in its font,
 // the colours, the direction and the device's pixel ratio. A button with an icon is drawn straight.
 struct ButtonKey {
@@ -291,6 +330,14 @@ struct PanelCacheStyle::Pictures {
     QHash<PanelKey, bool> leavesBase;
     QCache<TextKey, TextPicture> texts{kTextBytesKept};
     QSet<size_t> textsSeen;
+    // Texts first seen on a control that repaints alone, their pictures made once the loop is idle.
+    struct Later {
+        TextKey key;
+        qreal dpr = 1;
+        QPainter::RenderHints hints;
+    };
+    QList<Later> textsLater;
+    int textsMadeLater = 0;
     QHash<BoxPartKey, QRect> boxParts;
     // A whole button's picture: its face, outline, text and focus in one. A null one for a button
     // whose picture laid on the window would not give the very pixels drawn straight (a text
@@ -633,36 +680,37 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
     };
     if (const TextPicture* kept = m_pictures->texts.object(key))
         return show(*kept);
-    if (firstSighting(m_pictures->textsSeen, qHash(key)))
-        return straight();
-    // Room round the rectangle for what a glyph draws past its advance and for a line taller than
-    // the rectangle (its text is centred on it and overlaps it above and below).
-    const QFontMetrics metrics = painter->fontMetrics();
-    const int side = metrics.height() / 4 + 2;
-    const int over = std::max(0, metrics.height() - rect.height()) / 2 + side;
-    const QRect room(QPoint(0, 0), rect.size() + QSize(2 * side, 2 * over));
-    QPixmap picture(room.size() * dpr);
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    QRect laidOut;
-    {
-        QPainter into(&picture);
-        into.setRenderHints(painter->renderHints());
-        into.setLayoutDirection(painter->layoutDirection());
-        into.setFont(painter->font());
-        into.setPen(QPen(brush.color()));
-        into.drawText(QRect(QPoint(side, over), rect.size()), flags, text, &laidOut);
+    if (firstSighting(m_pictures->textsSeen, qHash(key))) {
+        straight();
+        // A status word is shown again at every read: its picture is made after this frame.
+        const QPaintDevice* device = painter->device();
+        if (device->devType() == QInternal::Widget
+            && repaintingAlone().contains(static_cast<const QWidget*>(device))) {
+            if (m_pictures->textsLater.isEmpty())
+                QTimer::singleShot(kTextsLaterMs, this, [this] { makeTextsLater(); });
+            m_pictures->textsLater.append({key, dpr, painter->renderHints()});
+        }
+        return;
     }
-    // A text wider than its room (a caption longer than its label) would lose its ends in the
-    // picture: it is drawn straight, as the style would.
-    TextPicture made{QPixmap(), QPoint(-side, -over)};
-    const int inset = std::max(1, metrics.height() / 8);
-    if (room.adjusted(inset, inset, -inset, -inset).contains(laidOut))
-        made.picture = picture;
-    const qsizetype bytes = made.picture.isNull() ? 64 : qsizetype(picture.width()) * picture.height() * 4;
-    m_pictures->texts.insert(key, new TextPicture(made), bytes);
+    const TextPicture made = textPicture(key, dpr, painter->renderHints(), painter->fontMetrics());
+    m_pictures->texts.insert(key, new TextPicture(made), textBytes(made));
     show(made);
 }
+
+void PanelCacheStyle::makeTextsLater() const
+{
+    // A small picture for a control's own font at the window's resolution measures as the window.
+    static const QPixmap measure(1, 1);
+    for (const Pictures::Later& later : std::exchange(m_pictures->textsLater, {})) {
+        if (m_pictures->texts.contains(later.key))
+            continue;
+        const TextPicture made = textPicture(later.key, later.dpr, later.hints, QFontMetrics(later.key.font, &measure));
+        m_pictures->texts.insert(later.key, new TextPicture(made), textBytes(made));
+        ++m_pictures->textsMadeLater;
+    }
+}
+
+int PanelCacheStyle::textsMadeLater() const { return m_pictures->textsMadeLater; }
 
 void useCachedPanels()
 {

@@ -43,8 +43,15 @@ public:
     // second time laid out and drawn once per text, font, colour and room into a transparent
     // picture, which every later paint copies (a text that changes with every reading is never
     // kept).
+    // On a control that repaints alone (a status word, shown again at every read) the picture of a
+    // text seen the first time is made a little later, once the loop is idle, not in the frame
+    // that shows it: its second showing is a copy.
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+    // Makes the text pictures asked for later (the idle step after a frame; tests call it), and
+    // how many it has made so.
+    void makeTextsLater() const;
+    [[nodiscard]] int textsMadeLater() const;
 
     // The kept picture of a spin box's frame and arrows (with the colour under one that repaints
     // alone), made if it is not kept yet; null where the spin box is drawn straight.

@@ -12,6 +12,7 @@
 
 #include "SamePixels.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QGroupBox>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyleFactory>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vorn::ui {
 namespace {
@@ -186,6 +189,45 @@ TEST_F(PanelCacheStyleTest, AKeptPictureGivesWayToEveryChangeOfWhatItShows)
         expectSamePictures(*plain, *kept, change.what);
         // The second paint of a new look is the first from its picture.
         expectSamePictures(*plain, *kept, (std::string(change.what) + ", copied").c_str());
+    }
+}
+
+TEST_F(PanelCacheStyleTest, AWordOnAControlRepaintingAloneHasItsPictureMadeAfterItsFirstFrame)
+{
+    // The status word repaints alone, as the register page's do; the caption does not.
+    repaintAlone(plain->status);
+    repaintAlone(kept->status);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept->root));
+    QApplication::processEvents();
+    // The window shown on the screen takes the focus to its button: neither page has it.
+    for (Page* page : {plain.get(), kept.get()})
+        if (QWidget* focused = page->root.focusWidget())
+            focused->clearFocus();
+    cached->makeTextsLater();
+    struct Showing {
+        const char* what;
+        QLabel* Page::*label;
+        std::vector<const char*> texts;
+        int madeLater;
+    };
+    const Showing showings[] = {
+        {"a status word first shown", &Page::status, {"STAVJ  01000111"}, 1},
+        {"a caption first shown", &Page::caption, {"dół"}, 0},
+        {"two status words before the loop is idle", &Page::status, {"STAVJ  01000110", "STAVJ  01000101"}, 2},
+        {"a status word shown before", &Page::status, {"STAVJ  01000111"}, 0},
+    };
+    for (const Showing& showing : showings) {
+        const int before = cached->textsMadeLater();
+        for (const char* text : showing.texts) {
+            for (Page* page : {plain.get(), kept.get()})
+                (page->*showing.label)->setText(QString::fromUtf8(text));
+            // Painted onto the window, as a block's frame paints it.
+            (kept.get()->*showing.label)->repaint();
+        }
+        EXPECT_EQ(cached->textsMadeLater(), before) << showing.what << ": nothing is made in the frame";
+        cached->makeTextsLater();  // what the loop does a little after the frame
+        EXPECT_EQ(cached->textsMadeLater() - before, showing.madeLater) << showing.what;
+        expectSamePictures(*plain, *kept, showing.what);
     }
 }
 
