@@ -42,10 +42,9 @@ public:
     // A caption, a group's title, a button's or a tab's text: drawn straight the first time; the
     // second time laid out and drawn once per text, font, colour and room into a transparent
     // picture, which every later paint copies (a text that changes with every reading is never
-    // kept).
-    // On a control that repaints alone (a status word, shown again at every read) the picture of a
-    // text seen the first time is made a little later, once the loop is idle, not in the frame
-    // that shows it: its second showing is a copy.
+    // kept). On a control that repaints alone (a status word, shown again at every read) the
+    // picture of a text seen the first time is made a little later, once the loop is idle, not in
+    // the frame that shows it: its second showing is a copy.
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
     // Makes the text pictures asked for later (the idle step after a frame; tests call it), and

@@ -13,18 +13,18 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>
 #include <QTimer>
-#include <QPointer>
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 #include <array>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace vorn::ui {
 

@@ -102,7 +102,6 @@ private:
         return group->palette().brush(group->backgroundRole());
     }
 
-private:
     QWidget* m_widget;
 };
 
