@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace vorn::testing {
 namespace {
 
@@ -188,8 +190,14 @@ TEST_F(VehicleSitting, WithNoVehicleTheToolKeepsItsFilesWhereItAlwaysHas)
     click("Button2");  // the edit is about to be replaced: kept in the vehicle's history first, then the read
     const QStringList vehicleHistory = files(QDir(vehicleFolder()).filePath(QStringLiteral("history")));
     ASSERT_EQ(vehicleHistory.size(), 2);
-    EXPECT_TRUE(vehicleHistory[0].endsWith(QStringLiteral("_nacteno.cfg")));
-    EXPECT_TRUE(vehicleHistory[1].endsWith(QStringLiteral("_neodeslano.cfg")));
+    // Named by the system's clock to the second: within one second the read sorts first, across a
+    // second's turn the edit does.
+    const auto endingIn = [&](const char* end) {
+        return std::count_if(vehicleHistory.begin(), vehicleHistory.end(),
+                             [&](const QString& name) { return name.endsWith(QLatin1String(end)); });
+    };
+    EXPECT_EQ(endingIn("_nacteno.cfg"), 1) << vehicleHistory.join(u' ').toStdString();
+    EXPECT_EQ(endingIn("_neodeslano.cfg"), 1) << vehicleHistory.join(u' ').toStdString();
     click("VehicleNone");
     EXPECT_EQ(form->linkStatus()->vehicle(), QStringLiteral("SPZ –"));
     form->spin("VolDorMax")->setValue(form->spin("VolDorMax")->value() - 2);
