@@ -375,6 +375,38 @@ void PanelCacheStyle::setRepaintsAlone(QWidget* widget)
     QObject::connect(widget, &QObject::destroyed, [widget] { repaintingAlone().remove(widget); });
 }
 
+namespace {
+
+QHash<const QWidget*, QColor>& ownFills()
+{
+    static QHash<const QWidget*, QColor> fills;
+    return fills;
+}
+
+}  // namespace
+
+void PanelCacheStyle::setOwnFill(QWidget* box, const QColor& colour)
+{
+    if (!box)
+        return;
+    if (!ownFills().contains(box))
+        QObject::connect(box, &QObject::destroyed, [box] { ownFills().remove(box); });
+    ownFills().insert(box, colour);
+}
+
+std::optional<QColor> PanelCacheStyle::ownFill(const QWidget* box)
+{
+    const auto found = ownFills().constFind(box);
+    return found != ownFills().constEnd() ? std::optional<QColor>(*found) : std::nullopt;
+}
+
+QBrush PanelCacheStyle::fillOf(const QWidget* parent)
+{
+    if (const std::optional<QColor> own = ownFill(parent))
+        return QBrush(*own);
+    return parent->palette().brush(parent->backgroundRole());
+}
+
 bool PanelCacheStyle::paintsBackgroundOf(const QWidget* widget)
 {
     return widget && repaintingAlone().contains(widget) && widget->parentWidget()
@@ -554,8 +586,7 @@ QBrush PanelCacheStyle::underSpinBox(const QWidget* widget)
 {
     if (!paintsBackgroundOf(widget))
         return Qt::NoBrush;
-    const QWidget* parent = widget->parentWidget();
-    return parent->palette().brush(parent->backgroundRole());
+    return fillOf(widget->parentWidget());
 }
 
 void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,

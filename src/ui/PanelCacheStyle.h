@@ -15,6 +15,7 @@
 #include <QProxyStyle>
 
 #include <memory>
+#include <optional>
 
 namespace vorn::ui {
 
@@ -70,6 +71,13 @@ public:
     // background. Kept by the style, not as a property: a paint asks for it, and a property is
     // looked up by name through every class the control is made of.
     static void setRepaintsAlone(QWidget* widget);
+
+    // A box whose colour is its own (keepColourToItself): the box fills itself with it, and it is
+    // not handed down to its controls in a palette. Kept by the style beside the repainting marks.
+    static void setOwnFill(QWidget* box, const QColor& colour);
+    [[nodiscard]] static std::optional<QColor> ownFill(const QWidget* box);
+    // What a control on `parent` lies on: the parent's own fill, or its palette's background.
+    [[nodiscard]] static QBrush fillOf(const QWidget* parent);
 
 private:
     // The colour this style paints under a spin box (none unless it repaints alone).

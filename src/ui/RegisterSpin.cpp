@@ -482,6 +482,8 @@ RegisterSpin::LastLook RegisterSpin::lastLook(const QStyleOptionSpinBox& frame, 
     if (parent) {
         look.parentPalette = parent->palette().cacheKey();
         look.parentRole = parent->backgroundRole();
+        if (const std::optional<QColor> own = PanelCacheStyle::ownFill(parent))
+            look.parentFill = own->rgba();
     }
     look.fillsUnder = PanelCacheStyle::paintsBackgroundOf(this);
     look.fieldFills = field->autoFillBackground();

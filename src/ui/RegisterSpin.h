@@ -161,6 +161,7 @@ private:
         const QWidget* parent = nullptr;
         qint64 parentPalette = 0;
         int parentRole = -1;
+        QRgb parentFill = 0;  // a box's own colour is in no palette
         bool fillsUnder = false;
         bool fieldFills = false;
         int fieldRole = -1;

@@ -14,9 +14,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QPaintEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vorn::ui {
@@ -40,6 +45,20 @@ QString text(std::string_view utf8)
 
 void setBackground(QWidget* widget, const QColor& color)
 {
+    if (const std::optional<QColor> own = PanelCacheStyle::ownFill(widget)) {
+        if (*own == color)
+            return;
+        PanelCacheStyle::setOwnFill(widget, color);
+        // The box, and the opaque controls on it: they fill their rectangles with its colour and are
+        // left out of its repaint.
+        std::vector<QWidget*> changing{widget};
+        for (QObject* child : widget->children())
+            if (auto* control = qobject_cast<QWidget*>(child);
+                control && !control->isWindow() && control->testAttribute(Qt::WA_OpaquePaintEvent))
+                changing.push_back(control);
+        updateInScreenOrder(std::move(changing));
+        return;
+    }
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
@@ -99,7 +118,7 @@ private:
             const QColor fill = tabs->keptFillUnder(group);
             return fill.isValid() ? QBrush(fill) : QBrush();
         }
-        return group->palette().brush(group->backgroundRole());
+        return PanelCacheStyle::fillOf(group);
     }
 
     QWidget* m_widget;
@@ -147,6 +166,144 @@ void takeEnter(QPushButton* button)
     // pressed Enter on a focused "zapisz" must not walk away believing the value went out.
     button->setAutoDefault(true);
     new FocusFrame(button);
+}
+
+namespace {
+
+// What a box paints of its own beyond the style's box: its own fill under it (keepColourToItself)
+// and the captions over it (drawWithItsBox), each the way the label would draw itself.
+class BoxPaint : public QObject {
+public:
+    explicit BoxPaint(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+    static BoxPaint* of(QWidget* box)
+    {
+        for (QObject* child : box->children())
+            if (auto* paint = dynamic_cast<BoxPaint*>(child))
+                return paint;
+        return new BoxPaint(box);
+    }
+
+    void fillItself()
+    {
+        PanelCacheStyle::setOwnFill(m_box, background(m_box));
+        m_box->setAttribute(Qt::WA_OpaquePaintEvent);
+        m_box->update();
+    }
+
+    void take(QLabel* caption)
+    {
+        m_captions.push_back(caption);
+        caption->installEventFilter(this);
+        // A label whose updates are off is left out of every paint of the window, its box's too.
+        caption->setUpdatesEnabled(false);
+        connect(caption, &QObject::destroyed, this, [this, caption] {
+            m_captions.erase(std::remove(m_captions.begin(), m_captions.end(), caption), m_captions.end());
+        });
+        m_box->update(caption->geometry());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box) {
+            const bool fills = PanelCacheStyle::ownFill(m_box).has_value();
+            if (fills && (event->type() == QEvent::Show || event->type() == QEvent::StyleChange)) {
+                // Whatever the style's polish did, the box fills every pixel of itself.
+                m_box->setAttribute(Qt::WA_OpaquePaintEvent);
+                return false;
+            }
+            if (event->type() != QEvent::Paint || m_painting)
+                return false;
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            if (fills) {
+                // Part by part, as the window fills a widget's background.
+                QPainter painter(m_box);
+                const QBrush colour(*PanelCacheStyle::ownFill(m_box));
+                painter.fillRect(region.boundingRect(), colour);
+            }
+            // The box paints itself (event() runs no filters), then the captions go on top, where
+            // the labels, its children, would have painted theirs.
+            m_painting = true;
+            static_cast<QObject*>(m_box)->event(event);
+            m_painting = false;
+            drawCaptions(region);
+            return true;
+        }
+        // What changes a caption's look repaints the box where the caption is: the label itself
+        // asks for nothing, its updates being off (where it was, the window repaints the box).
+        auto* caption = static_cast<QLabel*>(watched);
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::EnabledChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            m_box->update(caption->geometry());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void drawCaptions(const QRegion& region) const
+    {
+        std::optional<QPainter> painter;
+        for (const QLabel* caption : m_captions) {
+            const QRect place = caption->geometry();
+            if (caption->isHidden() || !region.intersects(place))
+                continue;
+            if (!painter)
+                painter.emplace(m_box);
+            painter->save();
+            // The caption's own rectangle: the box's paint is clipped to the box less its opaque
+            // controls, a many-sided clip that every line of a text picture would be cut against.
+            painter->setClipRect(place);
+            painter->translate(place.topLeft());
+            painter->setFont(caption->font());
+            // As a plain label draws its text.
+            QStyleOption option;
+            option.initFrom(caption);
+            const Qt::LayoutDirection direction =
+                caption->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            int flags = QStyle::visualAlignment(direction, caption->alignment()) | Qt::TextExpandTabs
+                | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+            if (caption->wordWrap())
+                flags |= Qt::TextWordWrap;
+            caption->style()->drawItemText(&*painter, caption->contentsRect(), flags, option.palette,
+                                           caption->isEnabled(), caption->text(), caption->foregroundRole());
+            painter->restore();
+        }
+    }
+
+    QWidget* m_box;
+    std::vector<QLabel*> m_captions;
+    bool m_painting = false;
+};
+
+}  // namespace
+
+void keepColourToItself(QWidget* box)
+{
+    BoxPaint::of(box)->fillItself();
+}
+
+bool drawWithItsBox(QLabel* caption)
+{
+    QWidget* box = caption ? caption->parentWidget() : nullptr;
+    if (!box || caption->frameShape() != QFrame::NoFrame || caption->margin() != 0 || caption->indent() > 0
+        || caption->textFormat() == Qt::RichText
+        || (caption->textFormat() == Qt::AutoText && Qt::mightBeRichText(caption->text())) || caption->buddy()
+        || !caption->pixmap().isNull())
+        return false;
+    BoxPaint::of(box)->take(caption);
+    return true;
 }
 
 void updateInScreenOrder(std::vector<QWidget*> widgets)
@@ -296,6 +453,8 @@ void markAgainstUnit(QWidget* editor, model::RegisterMark mark, const QString& u
 
 QColor background(const QWidget* widget)
 {
+    if (const std::optional<QColor> own = PanelCacheStyle::ownFill(widget))
+        return *own;
     return widget->palette().color(QPalette::Window);
 }
 

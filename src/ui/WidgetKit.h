@@ -43,6 +43,21 @@ void keepOwnPalette(QWidget* widget);
 // background (setBackground).
 void repaintAlone(QWidget* widget);
 
+// The box's colour is its own from now on: the box fills itself with it, and setBackground no
+// longer hands it down to its controls in a new palette (which each control resolves and
+// compares, and which repaints each of them). For a box whose colour changes while the tool runs
+// (a regime box) and whose controls keep their own palettes; a control that repaints alone on it
+// takes the box's colour as before, and background() says it.
+void keepColourToItself(QWidget* box);
+
+// A fixed caption on a box (plain text, no frame) is drawn by the box, as part of the box's own
+// paint: the label keeps its place, text, font and name, but never paints itself. A box whose
+// colour changes (a regime box turning red) repaints its captions without a paint of each label,
+// which costs more than its text. A caption moved, resized, shown, hidden or given a new font or
+// palette is repainted; a new text is not (the caption's text is fixed). Returns false, leaving the
+// label to paint itself, for a label it cannot draw so (rich text, a frame, a margin or an indent).
+bool drawWithItsBox(QLabel* caption);
+
 // Asks each of `widgets` to be repainted, top to bottom and left to right in the window. The window
 // gathers what is to be repainted in one region, area by area in the order the widgets first ask:
 // in this order each area joins the region at its end, in any other order it is merged with all

@@ -36,14 +36,14 @@ struct EditSetup {
 };
 
 // Qt's line edit and the window's, side by side on a coloured box, and a button to take the focus.
-struct Pair {
+struct EditPair {
     QWidget root;
     QGroupBox* box = nullptr;
     QLineEdit* qt = nullptr;
     ValueEdit* own = nullptr;
     QPushButton* elsewhere = nullptr;
 
-    Pair(QStyle* style, const EditSetup& setup)
+    EditPair(QStyle* style, const EditSetup& setup)
     {
         root.resize(300, 120);
         box = makeGroup(&root, "Box", " Aktualní ", QRect(4, 4, 230, 100), sansSerifFont(16));
@@ -91,7 +91,7 @@ const EditSetup kSetups[] = {
 
 class ValueEditLooks : public testing::BothStyles {
 protected:
-    static void expectAlike(Pair& pair, const std::string& when)
+    static void expectAlike(EditPair& pair, const std::string& when)
     {
         EXPECT_TRUE(
             testing::samePixels(pair.qt->grab().toImage(), pair.own->grab().toImage(), "line edit", "value edit"))
@@ -102,7 +102,7 @@ protected:
 TEST_P(ValueEditLooks, ShowsEveryNumberAsTheLineEditDoes)
 {
     for (const EditSetup& setup : kSetups) {
-        Pair pair(style(), setup);
+        EditPair pair(style(), setup);
         ASSERT_NE(pair.own, nullptr) << "makeEdit makes the window's line edit";
         for (int v = 0; v <= 255; ++v) {
             pair.show(QString::number(v));
@@ -126,7 +126,7 @@ TEST_P(ValueEditLooks, LeavesToTheLineEditWhatItCannotDrawAlike)
         {"12345678901234567890", false},  // wider than the field: scrolled by the cursor
         {"Škoda", false}, {"", false},  // not a number; nothing (a placeholder would show)
     };
-    Pair pair(style(), kSetups[1]);
+    EditPair pair(style(), kSetups[1]);
     for (const Text& t : texts) {
         pair.show(QString::fromUtf8(t.text));
         expectAlike(pair, t.text);
@@ -155,7 +155,7 @@ TEST(ValueEditClick, PutsTheCursorWhereTheLineEditWould)
     // character under the mouse by where its last paint put the text, and the last paint that was
     // a line edit's showed a shorter number.
     for (const EditSetup& setup : {kSetups[2], kSetups[1]}) {
-        Pair pair(nullptr, setup);
+        EditPair pair(nullptr, setup);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pair.root));
         pair.show(QStringLiteral("7"));
         pair.qt->repaint();

@@ -169,22 +169,28 @@ void RegistersView::build()
             QRect(QPoint(kRegimeLeft + static_cast<int>(g) * kRegimeStep, kRegimeTop), kRegimeSize),
             arialFont(16, true));
         setBackground(group, colors::kRegimeNormal);
+        keepColourToItself(group);
         const QFont sectionFont = arialFont(12, true);
         const std::string prefix(desc.prefix);
         // The box turns red and back with the load regime; its controls and captions stay as they
-        // are (a new palette handed down would repaint each of them once more, on top of the box).
-        keepOwnPalette(makeLabel(group, prefix + "PositionCaption", kPositionSection,
-                                 QRect(4, kSectionTop[0], kRegimeSize.width() - 8, 16), sectionFont));
-        keepOwnPalette(makeLabel(group, prefix + "SpeedCaption", kSpeedSection,
-                                 QRect(4, kSectionTop[1], kRegimeSize.width() - 8, 16), sectionFont));
+        // are (a new palette handed down would repaint each of them once more, on top of the box),
+        // and the box draws its captions itself.
+        const auto caption = [](QLabel* label) {
+            keepOwnPalette(label);
+            drawWithItsBox(label);
+        };
+        caption(makeLabel(group, prefix + "PositionCaption", kPositionSection,
+                          QRect(4, kSectionTop[0], kRegimeSize.width() - 8, 16), sectionFont));
+        caption(makeLabel(group, prefix + "SpeedCaption", kSpeedSection,
+                          QRect(4, kSectionTop[1], kRegimeSize.width() - 8, 16), sectionFont));
         for (int r = 0; r < kRegimeRows; ++r) {
             const model::RegisterRow* row = placed.regime[g][static_cast<std::size_t>(r)];
             if (!row)
                 continue;
             const int top = kRowTop[r];
-            keepOwnPalette(makeLabel(group, std::string(row->editor) + "Caption",
-                                     kRegimeRowLabels[static_cast<std::size_t>(r)], kRowLabel.translated(0, top),
-                                     arialFont(13, true)));
+            caption(makeLabel(group, std::string(row->editor) + "Caption",
+                              kRegimeRowLabels[static_cast<std::size_t>(r)], kRowLabel.translated(0, top),
+                              arialFont(13, true)));
             ui::RegisterSpin* spin = makeSpin(group, row->editor, kRowSpin.translated(0, top), spinFont());
             keepOwnPalette(spin);
             // A new block repaints the editor, not the box under it.
