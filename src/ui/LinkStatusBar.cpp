@@ -1,5 +1,6 @@
 #include "ui/LinkStatusBar.h"
 
+#include "ui/NumbersLabel.h"
 #include "ui/WidgetKit.h"
 
 #include "ui/Colors.h"
@@ -140,7 +141,7 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent)
     m_link = new ElidingLabel(this);
     m_link->setObjectName(QStringLiteral("LinkStateLabel"));
 
-    m_replies = new QLabel(this);
+    m_replies = new NumbersLabel(this);
     m_replies->setObjectName(QStringLiteral("RepliesLabel"));
     m_replies->setToolTip(QStringLiteral("Odpovědi řídicí jednotky přijaté a odmítnuté"));
 
@@ -291,11 +292,9 @@ void LinkStatusBar::setReplyCounts(qint64 accepted, qint64 refused)
     // The counts change twice a second. A label that may change its size asks the bar to lay
     // itself out, and the bar then repaints whole (port box, button and all); a label of fixed size
     // repaints only itself. So the field keeps its width and grows only when the text needs more.
-    const QString text = QStringLiteral("Přijato %1, odmítnuto %2").arg(accepted).arg(refused);
+    m_replies->setText(QStringLiteral("Přijato %1, odmítnuto %2").arg(accepted).arg(refused));
     const QMargins margins = m_replies->contentsMargins();
-    const int needed = m_replies->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right()
-                       + 2 * m_replies->margin();
-    m_replies->setText(text);
+    const int needed = qRound(m_replies->textWidth()) + margins.left() + margins.right() + 2 * m_replies->margin();
     if (needed > m_replies->minimumWidth())
         m_replies->setFixedSize(needed, m_replies->sizeHint().height());
 }

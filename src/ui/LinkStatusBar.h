@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace vorn::ui {
 
+class NumbersLabel;
+
 class LinkStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -123,7 +125,7 @@ private:
     QListWidget* m_foundList = nullptr;
     QList<FoundPort> m_found;
     QLabel* m_link = nullptr;
-    QLabel* m_replies = nullptr;
+    NumbersLabel* m_replies = nullptr;
     QLabel* m_waiting = nullptr;
     QLabel* m_notice = nullptr;
     QLabel* m_recording = nullptr;

@@ -445,6 +445,12 @@ bool PanelCacheStyle::keepsPicturesFor(const QWidget* widget, const QPainter* pa
     return style && style->keeps() && copiesExactly(painter);
 }
 
+bool PanelCacheStyle::keepsTextPicturesFor(const QWidget* widget, const QPainter* painter)
+{
+    const auto* style = widget ? qobject_cast<const PanelCacheStyle*>(widget->style()) : nullptr;
+    return style && style->keeps() && copiesExactly(painter) && style->keepsTexts();
+}
+
 bool PanelCacheStyle::keepsTexts() const
 {
     if (m_pictures->plainTextEdges < 0) {

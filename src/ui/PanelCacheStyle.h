@@ -66,6 +66,9 @@ public:
     // Fusion, and the painter draws pixel for pixel onto a raster surface at a picture's
     // resolution (not scaled, not into a document).
     [[nodiscard]] static bool keepsPicturesFor(const QWidget* widget, const QPainter* painter);
+    // The same for a text: a text laid into a transparent picture and copied looks as it does
+    // drawn straight (not where the desktop asks for coloured, subpixel edges).
+    [[nodiscard]] static bool keepsTextPicturesFor(const QWidget* widget, const QPainter* painter);
 
     // Marks a control that repaints alone (repaintAlone); the colour under it is its parent's
     // background. Kept by the style, not as a property: a paint asks for it, and a property is
