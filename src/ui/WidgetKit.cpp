@@ -231,8 +231,9 @@ protected:
             return true;
         }
         // What changes a caption's look repaints the box where the caption is: the label itself
-        // asks for nothing, its updates being off (where it was, the window repaints the box).
-        auto* caption = static_cast<QLabel*>(watched);
+        // asks for nothing, its updates being off (where it was, the window repaints the box). A
+        // label being destroyed is a QLabel no more when it is hidden.
+        const auto* caption = static_cast<const QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
