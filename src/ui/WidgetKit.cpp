@@ -12,9 +12,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QPaintEvent>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
@@ -217,7 +217,7 @@ protected:
                 return false;
             const QRegion& region = static_cast<QPaintEvent*>(event)->region();
             if (fills) {
-                // Part by part, as the window fills a widget's background.
+                // In one fill: the window's clip keeps it to the parts asked for.
                 QPainter painter(m_box);
                 const QBrush colour(*PanelCacheStyle::ownFill(m_box));
                 painter.fillRect(region.boundingRect(), colour);

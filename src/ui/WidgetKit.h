@@ -55,7 +55,8 @@ void keepColourToItself(QWidget* box);
 // colour changes (a regime box turning red) repaints its captions without a paint of each label,
 // which costs more than its text. A caption moved, resized, shown, hidden or given a new font or
 // palette is repainted; a new text is not (the caption's text is fixed). Returns false, leaving the
-// label to paint itself, for a label it cannot draw so (rich text, a frame, a margin or an indent).
+// label to paint itself, for a label it cannot draw so (rich text, a frame, a margin, an indent, a
+// buddy or a picture).
 bool drawWithItsBox(QLabel* caption);
 
 // Asks each of `widgets` to be repainted, top to bottom and left to right in the window. The window
