@@ -1,12 +1,12 @@
 #include "ui/NumbersLabel.h"
 
 #include "ui/PanelCacheStyle.h"
+#include "ui/WidgetKit.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyleOption>
-#include <QTextDocument>
 
 #include <cmath>
 
@@ -67,11 +67,9 @@ qreal NumbersLabel::textWidth() const
 bool NumbersLabel::drawsInRuns(const QPainter& painter) const
 {
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
-    return isEnabled() && frameWidth() == 0 && margin() == 0 && indent() <= 0 && !wordWrap()
-        && (horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading) && textFormat() != Qt::RichText
-        && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) && !text().isRightToLeft()
-        && layoutDirection() == Qt::LeftToRight && !buddy()
-        && PanelCacheStyle::keepsTextPicturesFor(this, &painter);
+    return isEnabled() && isPlainTextLabel(this) && !wordWrap()
+        && (horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading) && !text().isRightToLeft()
+        && layoutDirection() == Qt::LeftToRight && PanelCacheStyle::keepsTextPicturesFor(this, &painter);
 }
 
 const QPixmap& NumbersLabel::wordsPicture(const QString& run, int phase, const QColor& colour, const QRect& area) const

@@ -25,8 +25,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Whether the text is drawn run by run: plain text, left to right from the left edge, no
-    // frame, margin, indent or wrapping, enabled, under a style that keeps text pictures.
+    // Whether the text is drawn run by run: a plain text label (isPlainTextLabel), left to right
+    // from the left edge, not wrapped, enabled, under a style that keeps text pictures.
     [[nodiscard]] bool drawsInRuns(const QPainter& painter) const;
     [[nodiscard]] qreal runWidth(const QString& run) const;
     [[nodiscard]] qreal runWidth(const QString& text, qsizetype start, qsizetype length, bool digits) const;

@@ -365,6 +365,12 @@ QSet<const QWidget*>& repaintingAlone()
     return marked;
 }
 
+QHash<const QWidget*, QColor>& ownFills()
+{
+    static QHash<const QWidget*, QColor> fills;
+    return fills;
+}
+
 }  // namespace
 
 void PanelCacheStyle::setRepaintsAlone(QWidget* widget)
@@ -374,16 +380,6 @@ void PanelCacheStyle::setRepaintsAlone(QWidget* widget)
     repaintingAlone().insert(widget);
     QObject::connect(widget, &QObject::destroyed, [widget] { repaintingAlone().remove(widget); });
 }
-
-namespace {
-
-QHash<const QWidget*, QColor>& ownFills()
-{
-    static QHash<const QWidget*, QColor> fills;
-    return fills;
-}
-
-}  // namespace
 
 void PanelCacheStyle::setOwnFill(QWidget* box, const QColor& colour)
 {

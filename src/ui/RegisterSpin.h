@@ -16,10 +16,10 @@
 #include <QPixmap>
 #include <QStyleOptionFrame>
 
-class QPainter;
-
 #include <array>
 #include <cstddef>
+
+class QPainter;
 
 namespace vorn::ui {
 

@@ -295,13 +295,18 @@ void keepColourToItself(QWidget* box)
     BoxPaint::of(box)->fillItself();
 }
 
+bool isPlainTextLabel(const QLabel* label)
+{
+    return label->frameShape() == QFrame::NoFrame && label->margin() == 0 && label->indent() <= 0
+        && label->textFormat() != Qt::RichText
+        && !(label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())) && !label->buddy()
+        && label->pixmap().isNull();
+}
+
 bool drawWithItsBox(QLabel* caption)
 {
     QWidget* box = caption ? caption->parentWidget() : nullptr;
-    if (!box || caption->frameShape() != QFrame::NoFrame || caption->margin() != 0 || caption->indent() > 0
-        || caption->textFormat() == Qt::RichText
-        || (caption->textFormat() == Qt::AutoText && Qt::mightBeRichText(caption->text())) || caption->buddy()
-        || !caption->pixmap().isNull())
+    if (!box || !isPlainTextLabel(caption))
         return false;
     BoxPaint::of(box)->take(caption);
     return true;

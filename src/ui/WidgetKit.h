@@ -50,6 +50,10 @@ void repaintAlone(QWidget* widget);
 // takes the box's colour as before, and background() says it.
 void keepColourToItself(QWidget* box);
 
+// Whether a label shows its text alone, as drawItemText draws it: plain text, with no frame,
+// margin, indent, buddy or picture.
+[[nodiscard]] bool isPlainTextLabel(const QLabel* label);
+
 // A fixed caption on a box (plain text, no frame) is drawn by the box, as part of the box's own
 // paint: the label keeps its place, text, font and name, but never paints itself. A box whose
 // colour changes (a regime box turning red) repaints its captions without a paint of each label,
