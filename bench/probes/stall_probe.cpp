@@ -28,7 +28,11 @@
 // accepted and refused); then the events (events, events_over5ms; the longest by the clock:
 // longest_event_ms, of it on a core longest_event_cpu_ms, longest_event=Class/objectName/
 // QEvent::Type with blanks in a name as '_'; the one with the most time on a core: cpu_event_ms,
-// cpu_event); then, for the tool, the boxes the tool showed (boxes) and, with --every-second,
+// cpu_event); then each tick's share of the events (the time on a core of the events handed out
+// between arming and firing, the window's own work): the busiest tick's (busiest_events_ms, of
+// busiest_events events), the most in one tick (events_tick_max_ms), the ticks over 2 ms so
+// (events_over2ms), and the most time on a core outside any event in one tick (outside_max_ms:
+// the loop's own, and what the kernel charged to the thread meanwhile); then, for the tool, the boxes the tool showed (boxes) and, with --every-second,
 // the clicks (actions), how many of them came to their end (actions_done: a configuration or
 // diagnostics reply accepted, a file's block taken) and the longest click's own time
 // (action_max_ms). With VORN_TRACE_EVENTS set, every event over 0.5 ms on a core is also said on
@@ -100,11 +104,25 @@ private:
     int m_fd;
 };
 
+// The events the loop has handed out in the measured time, and their time on a core, so far.
+struct EventTally {
+    long long count = 0;
+    long long cpuNs = 0;
+};
+EventTally g_handedOut;
+
 // One tick of the probe: how late it came, and how the thread spent the time from arming to firing.
 struct Tick {
     long long lateNs = 0;
     long long busyNs = 0;     // on a core: the tool's work (and the probe's)
     long long waitingNs = 0;  // runnable, waiting for a core: the machine's load
+    // Of busyNs, the part spent handling the events the loop handed out in between (the probe's
+    // own tick that armed this one included), and how many they were. The rest was spent on a
+    // core outside any event: in the loop itself, or in an interrupt the kernel charged to the
+    // thread.
+    long long eventsCpuNs = 0;
+    long long events = 0;
+    [[nodiscard]] long long outsideEventsNs() const { return busyNs - eventsCpuNs; }
     // Neither on a core nor waiting for one, beyond the tick's due time: blocked in a call (a
     // blocking read would show here), or the virtual machine's core was taken away.
     [[nodiscard]] long long offCpuLateNs() const { return lateNs - busyNs - waitingNs; }
@@ -127,6 +145,8 @@ public:
             tick.lateNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_due).count();
             tick.busyNs = t.onCpuNs - m_atArm.onCpuNs;
             tick.waitingNs = t.waitingNs - m_atArm.waitingNs;
+            tick.eventsCpuNs = g_handedOut.cpuNs - m_eventsAtArm.cpuNs;
+            tick.events = g_handedOut.count - m_eventsAtArm.count;
             m_ticks.push_back(tick);
             arm();
         });
@@ -144,6 +164,8 @@ private:
     void arm()
     {
         m_atArm = m_sched.read();
+        // The tick being handled is counted when it ends, after this: in the next tick's events.
+        m_eventsAtArm = g_handedOut;
         m_due = Clock::now() + kPeriod;
         m_timer.start();
     }
@@ -152,6 +174,7 @@ private:
     QTimer m_timer;
     Clock::time_point m_due;
     ThreadTimes m_atArm;
+    EventTally m_eventsAtArm;
     std::vector<Tick> m_ticks;
 };
 
@@ -224,6 +247,8 @@ public:
         if (!m_timing)
             return handled;
         ++m_events;
+        ++g_handedOut.count;
+        g_handedOut.cpuNs += e.cpuNs;
         if (trace && e.cpuNs > 500'000)
             std::fprintf(stderr, "event %s/%d %.3f ms on core, %.3f ms, user %.3f ms, system %.3f ms, %ld page faults\n",
                          e.className, static_cast<int>(e.type), e.cpuNs / 1e6, e.ns / 1e6,
@@ -531,6 +556,14 @@ int main(int argc, char** argv)
     const auto over5 = std::count_if(late.begin(), late.end(), [](long long ns) { return ns > 5'000'000; });
     // How often the window's own work went past the 2 ms a person does not notice.
     const auto busyOver2 = std::count_if(busy.begin(), busy.end(), [](long long ns) { return ns > 2'000'000; });
+    // The busiest tick, and how much of each tick went to the events handed out in it (the tool's
+    // handling) and how much to neither.
+    const auto busiest = std::max_element(ticks.begin(), ticks.end(),
+                                          [](const auto& a, const auto& b) { return a.busyNs < b.busyNs; });
+    const auto inEvents = sorted([](const bench::Tick& t) { return t.eventsCpuNs; });
+    const auto outside = sorted([](const bench::Tick& t) { return t.outsideEventsNs(); });
+    const auto eventsOver2 =
+        std::count_if(inEvents.begin(), inEvents.end(), [](long long ns) { return ns > 2'000'000; });
     const auto ms = [](long long ns) { return static_cast<double>(ns) / 1e6; };
     const auto st = linkStats();
     std::printf("ticks=%zu p50_ms=%.3f p99_ms=%.3f p999_ms=%.3f max_ms=%.3f over5ms=%ld "
@@ -538,7 +571,9 @@ int main(int argc, char** argv)
                 "worst_busy_ms=%.3f worst_waiting_ms=%.3f worst_offcpu_ms=%.3f "
                 "polls_sent=%llu replies_accepted=%llu replies_refused=%llu "
                 "events=%lld events_over5ms=%lld longest_event_ms=%.3f longest_event_cpu_ms=%.3f longest_event=%s "
-                "cpu_event_ms=%.3f cpu_event=%s",
+                "cpu_event_ms=%.3f cpu_event=%s "
+                "busiest_events_ms=%.3f busiest_events=%lld events_tick_max_ms=%.3f events_over2ms=%ld "
+                "outside_max_ms=%.3f",
                 late.size(), bench::quantileMs(late, 0.5), bench::quantileMs(late, 0.99),
                 bench::quantileMs(late, 0.999), late.empty() ? 0.0 : ms(late.back()), static_cast<long>(over5),
                 bench::quantileMs(busy, 0.99), busy.empty() ? 0.0 : ms(busy.back()), static_cast<long>(busyOver2),
@@ -549,7 +584,10 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(st.pollRepliesAccepted - atStart.pollRepliesAccepted),
                 static_cast<unsigned long long>(st.repliesRefused - atStart.repliesRefused), app.events(),
                 app.eventsOver5ms(), ms(app.longest().ns), ms(app.longest().cpuNs), app.longest().describe().c_str(),
-                ms(app.mostCpu().cpuNs), app.mostCpu().describe().c_str());
+                ms(app.mostCpu().cpuNs), app.mostCpu().describe().c_str(),
+                busiest == ticks.end() ? 0.0 : ms(busiest->eventsCpuNs), busiest == ticks.end() ? 0LL : busiest->events,
+                inEvents.empty() ? 0.0 : ms(inEvents.back()), static_cast<long>(eventsOver2),
+                outside.empty() ? 0.0 : ms(outside.back()));
     if (!opt.alone)
         std::printf(" boxes=%d", boxes);
     if (button) {
