@@ -12,12 +12,15 @@
 #include <QSet>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QStyleOption>
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace vorn::ui {
 
@@ -274,8 +277,12 @@ qsizetype textBytes(const TextPicture& made)
     return made.picture.isNull() ? 64 : qsizetype(made.picture.width()) * made.picture.height() * 4;
 }
 
-// How long after the frame that showed a text first its picture is made, where it is made later.
+// How long after a frame the pictures asked for in it are made: a text's shown the first time on a
+// control that repaints alone, a box's look.
 constexpr int kTextsLaterMs = 40;
+
+// Boxes' own pictures: a few looks, 150 kB each for a regime box. The bound is in bytes.
+constexpr qsizetype kBoxBytesKept = 1024 * 1024;
 
 // What a push button's drawing depends on: its look (state, kind, size), its text in its font,
 // the colours, the direction and the device's pixel ratio. A button with an icon is drawn straight.
@@ -337,6 +344,9 @@ struct PanelCacheStyle::Pictures {
         QPainter::RenderHints hints;
     };
     QList<Later> textsLater;
+    // Other pictures asked for once the loop is idle (a box's own), each dropped with its owner.
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> jobsLater;
+    bool laterAsked = false;
     int textsMadeLater = 0;
     QHash<BoxPartKey, QRect> boxParts;
     // A whole button's picture: its face, outline, text and focus in one. A null one for a button
@@ -344,6 +354,8 @@ struct PanelCacheStyle::Pictures {
     // reaching over the face's soft edge), which is drawn straight every time.
     QCache<ButtonKey, QPixmap> buttons{kButtonBytesKept};
     QSet<size_t> buttonsSeen;
+    QCache<BoxLook, QPixmap> boxes{kBoxBytesKept};
+    int boxPicturesMade = 0;
     // Only Fusion's drawings are known to follow from the option alone; another style may animate
     // a frame by the widget's own state, which a kept picture would freeze.
     int fusion = -1;  // not yet known
@@ -420,7 +432,9 @@ QRect PanelCacheStyle::subControlRect(ComplexControl control, const QStyleOption
                    box->text,
                    widget->font(),
                    static_cast<int>(box->features),
-                   static_cast<int>(box->subControls),
+                   // Fusion lays the parts out alike whichever of them are drawn, but for the
+                   // room a check box takes: a box drawn part by part finds the same layout.
+                   static_cast<int>(box->subControls & SC_GroupBoxCheckBox),
                    static_cast<int>(box->textAlignment),
                    box->lineWidth,
                    box->midLineWidth,
@@ -719,9 +733,8 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
         const QPaintDevice* device = painter->device();
         if (device->devType() == QInternal::Widget
             && repaintingAlone().contains(static_cast<const QWidget*>(device))) {
-            if (m_pictures->textsLater.isEmpty())
-                QTimer::singleShot(kTextsLaterMs, this, [this] { makeTextsLater(); });
             m_pictures->textsLater.append({key, dpr, painter->renderHints()});
+            askForLater();
         }
         return;
     }
@@ -744,6 +757,56 @@ void PanelCacheStyle::makeTextsLater() const
 }
 
 int PanelCacheStyle::textsMadeLater() const { return m_pictures->textsMadeLater; }
+
+void PanelCacheStyle::askForLater() const
+{
+    if (std::exchange(m_pictures->laterAsked, true))
+        return;
+    QTimer::singleShot(kTextsLaterMs, this, [this] { makeAskedLater(); });
+}
+
+void PanelCacheStyle::makeLater(QObject* owner, std::function<void()> make) const
+{
+    m_pictures->jobsLater.append({QPointer<QObject>(owner), std::move(make)});
+    askForLater();
+}
+
+void PanelCacheStyle::makeAskedLater() const
+{
+    m_pictures->laterAsked = false;
+    makeTextsLater();
+    for (const auto& [owner, make] : std::exchange(m_pictures->jobsLater, {}))
+        if (owner)
+            make();
+}
+
+void copyWhereAsked(QPainter* painter, const QPoint& at, const QPixmap& picture) { copyAsked(painter, at, picture); }
+
+size_t qHash(const PanelCacheStyle::BoxLook& look, size_t seed)
+{
+    seed = qHashMulti(seed, look.size.width(), look.size.height(), look.dprPercent, look.fill);
+    for (const PanelCacheStyle::BoxCaption& caption : look.captions)
+        seed = qHashMulti(seed, caption.text, caption.place.x(), caption.place.y());
+    return seed;
+}
+
+QPixmap PanelCacheStyle::boxPicture(const BoxLook& look) const
+{
+    if (!keeps())
+        return {};
+    const QPixmap* kept = m_pictures->boxes.object(look);
+    return kept ? *kept : QPixmap();
+}
+
+void PanelCacheStyle::keepBoxPicture(const BoxLook& look, const QPixmap& picture) const
+{
+    if (!keeps() || picture.isNull() || m_pictures->boxes.contains(look))
+        return;
+    m_pictures->boxes.insert(look, new QPixmap(picture), qsizetype(picture.width()) * picture.height() * 4);
+    ++m_pictures->boxPicturesMade;
+}
+
+int PanelCacheStyle::boxPicturesMade() const { return m_pictures->boxPicturesMade; }
 
 void useCachedPanels()
 {

@@ -11,11 +11,18 @@
 // colours, never a palette's serial number), so a palette set anew finds the same picture and they
 // stay a handful.
 
+#include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRect>
+#include <QString>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vorn::ui {
 
@@ -52,6 +59,11 @@ public:
     // how many it has made so.
     void makeTextsLater() const;
     [[nodiscard]] int textsMadeLater() const;
+    // Has `make` run in the idle step after this frame, unless `owner` is gone by then.
+    void makeLater(QObject* owner, std::function<void()> make) const;
+    // The idle step after a frame: the text pictures asked for later, then what else was (tests
+    // call it).
+    void makeAskedLater() const;
 
     // The kept picture of a spin box's frame and arrows (with the colour under one that repaints
     // alone), made if it is not kept yet; null where the spin box is drawn straight.
@@ -82,7 +94,48 @@ public:
     // What a control on `parent` lies on: the parent's own fill, or its palette's background.
     [[nodiscard]] static QBrush fillOf(const QWidget* parent);
 
+    // A caption a box draws itself (drawWithItsBox), as it looks: its text in its font and
+    // colour, where it lies on the box and how it is aligned there.
+    struct BoxCaption {
+        QString text;
+        QFont font;
+        QRect place;     // on the box
+        QRect contents;  // on the caption
+        int flags = 0;
+        QRgb colour = 0;
+        bool enabled = true;
+
+        bool operator==(const BoxCaption&) const = default;
+    };
+    // What a box's own picture is made of (keepColourToItself): its size, colour, palette, font
+    // and state, whether it has a title (the frame starts below it), and the captions it draws.
+    // Not its title, which is drawn over the picture, nor where the box lies: the regime boxes of
+    // a page look alike but for their titles, and share a picture for each colour.
+    struct BoxLook {
+        QSize size;
+        int dprPercent = 0;
+        QRgb fill = 0;
+        QPalette palette;
+        QFont font;
+        int state = 0;
+        bool titled = false;
+        bool checkable = false;
+        bool flat = false;
+        std::vector<BoxCaption> captions;
+
+        bool operator==(const BoxLook&) const = default;
+    };
+    // The kept picture of a box's look: its fill, its frame and its captions in one opaque picture,
+    // laid on the box in one copy instead of a fill, the frame and each caption over it. Null where
+    // none is kept: the box draws itself straight, and has one made once the loop is idle.
+    [[nodiscard]] QPixmap boxPicture(const BoxLook& look) const;
+    void keepBoxPicture(const BoxLook& look, const QPixmap& picture) const;
+    // How many box pictures have been made (tests).
+    [[nodiscard]] int boxPicturesMade() const;
+
 private:
+    // Asks for the idle step after this frame, once.
+    void askForLater() const;
     // The colour this style paints under a spin box (none unless it repaints alone).
     [[nodiscard]] static QBrush underSpinBox(const QWidget* widget);
     // Whether pictures are kept at all: under Fusion, the style the tool is drawn with.
@@ -95,6 +148,13 @@ private:
     struct Pictures;
     std::unique_ptr<Pictures> m_pictures;
 };
+
+// Copies the part of `picture`, laid at `at`, that the paint under way was asked for (the
+// bounding box of its region), pixel for pixel.
+void copyWhereAsked(QPainter* painter, const QPoint& at, const QPixmap& picture);
+
+// A box's look hashed by what tells looks apart quickest: its size, colour and captions' texts.
+size_t qHash(const PanelCacheStyle::BoxLook& look, size_t seed = 0);
 
 // Puts a PanelCacheStyle over the application's style, before any widget is made.
 void useCachedPanels();

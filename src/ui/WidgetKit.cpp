@@ -21,6 +21,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -170,6 +171,13 @@ void takeEnter(QPushButton* button)
 
 namespace {
 
+// QGroupBox's own option for its paint (the style option it hands the style), through a pointer
+// to its member: QGroupBox::initStyleOption is open to its subclasses only.
+struct GroupBoxOption : QGroupBox {
+    using Init = void (QGroupBox::*)(QStyleOptionGroupBox*) const;
+    static Init of() { return &GroupBoxOption::initStyleOption; }
+};
+
 // What a box paints of its own beyond the style's box: its own fill under it (keepColourToItself)
 // and the captions over it (drawWithItsBox), each the way the label would draw itself.
 class BoxPaint : public QObject {
@@ -193,12 +201,14 @@ public:
 
     void take(QLabel* caption)
     {
-        m_captions.push_back(caption);
+        m_captions.push_back({caption, caption->text()});
         caption->installEventFilter(this);
         // A label whose updates are off is left out of every paint of the window, its box's too.
         caption->setUpdatesEnabled(false);
         connect(caption, &QObject::destroyed, this, [this, caption] {
-            m_captions.erase(std::remove(m_captions.begin(), m_captions.end(), caption), m_captions.end());
+            m_captions.erase(std::remove_if(m_captions.begin(), m_captions.end(),
+                                            [caption](const Caption& c) { return c.label == caption; }),
+                             m_captions.end());
         });
         m_box->update(caption->geometry());
     }
@@ -213,9 +223,21 @@ protected:
                 m_box->setAttribute(Qt::WA_OpaquePaintEvent);
                 return false;
             }
+            if (event->type() == QEvent::LayoutRequest) {
+                // A caption given a new text asks its box to lay it out again (a label that
+                // paints nothing asks for no repaint): the box repaints where the text changed.
+                for (const Caption& caption : m_captions)
+                    if (caption.label->text() != caption.shown)
+                        m_box->update(caption.label->geometry());
+                return false;
+            }
             if (event->type() != QEvent::Paint || m_painting)
                 return false;
             const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            if (fills && paintFromPicture()) {
+                noteShown(region);
+                return true;
+            }
             if (fills) {
                 // In one fill: the window's clip keeps it to the parts asked for.
                 QPainter painter(m_box);
@@ -227,7 +249,13 @@ protected:
             m_painting = true;
             static_cast<QObject*>(m_box)->event(event);
             m_painting = false;
-            drawCaptions(region);
+            std::optional<QPainter> painter;
+            drawCaptions(region, [&]() -> QPainter& {
+                if (!painter)
+                    painter.emplace(m_box);
+                return *painter;
+            });
+            noteShown(region);
             return true;
         }
         // What changes a caption's look repaints the box where the caption is: the label itself
@@ -253,39 +281,166 @@ protected:
     }
 
 private:
-    void drawCaptions(const QRegion& region) const
+    // A caption, the text it was last drawn with.
+    struct Caption {
+        QLabel* label;
+        QString shown;
+    };
+
+    // How a caption draws its text, as a plain label draws it.
+    static int textFlags(const QLabel* caption)
     {
-        std::optional<QPainter> painter;
-        for (const QLabel* caption : m_captions) {
-            const QRect place = caption->geometry();
-            if (caption->isHidden() || !region.intersects(place))
+        const Qt::LayoutDirection direction = caption->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        int flags = QStyle::visualAlignment(direction, caption->alignment()) | Qt::TextExpandTabs
+            | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        if (caption->wordWrap())
+            flags |= Qt::TextWordWrap;
+        return flags;
+    }
+
+    // The captions within `region`, each onto the painter `onto` gives (made on first need).
+    void drawCaptions(const QRegion& region, const std::function<QPainter&()>& onto) const
+    {
+        for (const Caption& caption : m_captions) {
+            const QLabel* label = caption.label;
+            const QRect place = label->geometry();
+            if (label->isHidden() || !region.intersects(place))
                 continue;
-            if (!painter)
-                painter.emplace(m_box);
-            painter->save();
+            QPainter& painter = onto();
+            painter.save();
             // The caption's own rectangle: the box's paint is clipped to the box less its opaque
             // controls, a many-sided clip that every line of a text picture would be cut against.
-            painter->setClipRect(place);
-            painter->translate(place.topLeft());
-            painter->setFont(caption->font());
-            // As a plain label draws its text.
+            painter.setClipRect(place);
+            painter.translate(place.topLeft());
+            painter.setFont(label->font());
             QStyleOption option;
-            option.initFrom(caption);
-            const Qt::LayoutDirection direction =
-                caption->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-            int flags = QStyle::visualAlignment(direction, caption->alignment()) | Qt::TextExpandTabs
-                | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-            if (caption->wordWrap())
-                flags |= Qt::TextWordWrap;
-            caption->style()->drawItemText(&*painter, caption->contentsRect(), flags, option.palette,
-                                           caption->isEnabled(), caption->text(), caption->foregroundRole());
-            painter->restore();
+            option.initFrom(label);
+            label->style()->drawItemText(&painter, label->contentsRect(), textFlags(label), option.palette,
+                                         label->isEnabled(), label->text(), label->foregroundRole());
+            painter.restore();
         }
     }
 
+    // The box as it looks now, for its kept picture.
+    [[nodiscard]] PanelCacheStyle::BoxLook lookNow(const QStyleOptionGroupBox& option, qreal dpr) const
+    {
+        PanelCacheStyle::BoxLook look;
+        look.size = m_box->size();
+        look.dprPercent = qRound(dpr * 100);
+        look.fill = PanelCacheStyle::ownFill(m_box)->rgba();
+        look.palette = option.palette;
+        look.font = m_box->font();
+        look.state = static_cast<int>(option.state);
+        look.titled = !option.text.isEmpty();
+        look.checkable = (option.subControls & QStyle::SC_GroupBoxCheckBox) != 0;
+        look.flat = (option.features & QStyleOptionFrame::Flat) != 0;
+        look.captions.reserve(m_captions.size());
+        for (const Caption& caption : m_captions) {
+            const QLabel* label = caption.label;
+            if (label->isHidden())
+                continue;
+            const QPalette::ColorGroup group = !label->isEnabled() ? QPalette::Disabled
+                                               : label->isActiveWindow() ? QPalette::Active
+                                                                         : QPalette::Inactive;
+            look.captions.push_back({label->text(), label->font(), label->geometry(), label->contentsRect(),
+                                     textFlags(label), label->palette().color(group, label->foregroundRole()).rgba(),
+                                     label->isEnabled()});
+        }
+        return look;
+    }
+
+    // The rectangle of the box's title and check box as the style lays them out, with room for the
+    // focus frame it may draw round them; none where a caption reaches it (drawn over the title
+    // the plain way, the caption would lie under it from a picture), or where the box cannot be
+    // laid from a picture at all (another style).
+    [[nodiscard]] std::optional<QStyleOptionGroupBox> pictureOption() const
+    {
+        auto* box = qobject_cast<QGroupBox*>(m_box);
+        const auto* style = box ? qobject_cast<const PanelCacheStyle*>(box->style()) : nullptr;
+        if (!style)
+            return std::nullopt;
+        QStyleOptionGroupBox option;
+        (box->*GroupBoxOption::of())(&option);
+        QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        if (option.subControls & QStyle::SC_GroupBoxCheckBox)
+            title |= style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box);
+        title.adjust(-4, -4, 4, 4);
+        for (const Caption& caption : m_captions)
+            if (!caption.label->isHidden() && caption.label->geometry().intersects(title))
+                return std::nullopt;
+        return option;
+    }
+
+    // The box laid from its kept picture (its colour, frame and captions in one copy) with its
+    // title drawn over it, as QGroupBox draws it. False where the box must draw itself: under
+    // another style, with a caption across the title, or a look with no picture yet (one is made
+    // once the loop is idle).
+    bool paintFromPicture()
+    {
+        std::optional<QStyleOptionGroupBox> option = pictureOption();
+        if (!option)
+            return false;
+        const auto* style = static_cast<const PanelCacheStyle*>(m_box->style());
+        QPainter painter(m_box);
+        if (!PanelCacheStyle::keepsTextPicturesFor(m_box, &painter))
+            return false;
+        const QPixmap picture = style->boxPicture(lookNow(*option, painter.device()->devicePixelRatio()));
+        if (picture.isNull()) {
+            if (!std::exchange(m_pictureAsked, true))
+                style->makeLater(this, [this] {
+                    m_pictureAsked = false;
+                    makePicture();
+                });
+            return false;
+        }
+        copyWhereAsked(&painter, QPoint(0, 0), picture);
+        option->subControls &= ~QStyle::SubControls(QStyle::SC_GroupBoxFrame);
+        style->drawComplexControl(QStyle::CC_GroupBox, &*option, &painter, m_box);
+        return true;
+    }
+
+    // The picture of the box's look: its colour, its frame as the style draws it, and its captions.
+    void makePicture() const
+    {
+        const std::optional<QStyleOptionGroupBox> option = pictureOption();
+        if (!option || !PanelCacheStyle::ownFill(m_box))
+            return;
+        const auto* style = static_cast<const PanelCacheStyle*>(m_box->style());
+        const qreal dpr = m_box->devicePixelRatio();
+        const PanelCacheStyle::BoxLook look = lookNow(*option, dpr);
+        if (!style->boxPicture(look).isNull())
+            return;
+        QPixmap made(m_box->size() * dpr);
+        made.setDevicePixelRatio(dpr);
+        made.fill(*PanelCacheStyle::ownFill(m_box));
+        {
+            QPainter into(&made);
+            if (!PanelCacheStyle::keepsTextPicturesFor(m_box, &into))
+                return;
+            // Set up as a painter on the box is.
+            into.setPen(QPen(m_box->palette().brush(m_box->foregroundRole()), 1));
+            into.setBackground(m_box->palette().brush(m_box->backgroundRole()));
+            into.setFont(m_box->font());
+            QStyleOptionGroupBox frame = *option;
+            frame.subControls &= QStyle::SC_GroupBoxFrame;
+            style->drawComplexControl(QStyle::CC_GroupBox, &frame, &into, m_box);
+            drawCaptions(QRegion(m_box->rect()), [&into]() -> QPainter& { return into; });
+        }
+        style->keepBoxPicture(look, made);
+    }
+
+    // The captions within `region` are on the screen as they are now.
+    void noteShown(const QRegion& region)
+    {
+        for (Caption& caption : m_captions)
+            if (!caption.label->isHidden() && region.intersects(caption.label->geometry()))
+                caption.shown = caption.label->text();
+    }
+
     QWidget* m_box;
-    std::vector<QLabel*> m_captions;
+    std::vector<Caption> m_captions;
     bool m_painting = false;
+    bool m_pictureAsked = false;
 };
 
 }  // namespace

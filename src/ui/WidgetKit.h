@@ -47,7 +47,10 @@ void repaintAlone(QWidget* widget);
 // longer hands it down to its controls in a new palette (which each control resolves and
 // compares, and which repaints each of them). For a box whose colour changes while the tool runs
 // (a regime box) and whose controls keep their own palettes; a control that repaints alone on it
-// takes the box's colour as before, and background() says it.
+// takes the box's colour as before, and background() says it. Under the window's style a group box
+// so is laid from one kept picture of its colour, frame and captions (shared by boxes that look
+// alike but for their titles; made in the idle step after a look first shows, which is drawn
+// straight), with its title drawn over it.
 void keepColourToItself(QWidget* box);
 
 // Whether a label shows its text alone, as drawItemText draws it: plain text, with no frame,
@@ -57,8 +60,8 @@ void keepColourToItself(QWidget* box);
 // A fixed caption on a box (plain text, no frame) is drawn by the box, as part of the box's own
 // paint: the label keeps its place, text, font and name, but never paints itself. A box whose
 // colour changes (a regime box turning red) repaints its captions without a paint of each label,
-// which costs more than its text. A caption moved, resized, shown, hidden or given a new font or
-// palette is repainted; a new text is not (the caption's text is fixed). Returns false, leaving the
+// which costs more than its text. A caption moved, resized, shown, hidden or given a new text,
+// font or palette is repainted. Returns false, leaving the
 // label to paint itself, for a label it cannot draw so (rich text, a frame, a margin, an indent, a
 // buddy or a picture).
 bool drawWithItsBox(QLabel* caption);

@@ -93,10 +93,14 @@ protected:
         const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
         return screen.copy(box.group->geometry());
     }
-    static void settle()
+    // The frames asked for, and the idle step after them (the pictures asked for later).
+    void settle() const
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
+            if (GetParam())
+                cached->makeAskedLater();
+        }
     }
 
     QWidget window;
@@ -115,6 +119,9 @@ TEST_P(BoxPaint, ShowsAsThePlainBoxThroughEachChangeOfColour)
         settle();
         EXPECT_EQ(background(own.group), colour);
         EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << colour.name().toStdString();
+        if (GetParam()) {
+            EXPECT_GE(cached->boxPicturesMade(), 1) << "the own box is laid from its picture";
+        }
         // The editor's corner lies on the box's colour of the moment.
         const QImage image = shown(own);
         const QColor corner = image.pixelColor(own.spin->geometry().topLeft());
@@ -169,6 +176,75 @@ TEST_P(BoxPaint, ACaptionMovedOrGivenANewFontIsDrawnAnewWhereItNowIs)
         box->row->hide();
     settle();
     EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box"));
+}
+
+TEST_P(BoxPaint, ACaptionGivenANewTextShowsIt)
+{
+    settle();
+    for (Box* box : {&plain, &own})
+        box->row->setText(QStringLiteral("MIN"));
+    settle();
+    EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box"));
+    // Once more after its colour has come back: a kept picture of the box shows the new text too.
+    for (const QColor& colour : {kRed, kGreen, kRed, kGreen}) {
+        setBackground(plain.group, colour);
+        setBackground(own.group, colour);
+        settle();
+    }
+    for (Box* box : {&plain, &own})
+        box->section->setText(QStringLiteral("rychlost silnika krok."));
+    settle();
+    EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box"));
+}
+
+TEST_P(BoxPaint, ACaptionAcrossTheTitleLiesOverItAsOnThePlainBox)
+{
+    settle();
+    // Across the title, in a colour of its own: where the two texts cross, the one drawn later
+    // shows.
+    for (Box* box : {&plain, &own}) {
+        box->section->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMM"));
+        box->section->move(4, 0);
+        QPalette blue = box->section->palette();
+        blue.setColor(QPalette::WindowText, Qt::blue);
+        box->section->setPalette(blue);
+    }
+    for (const QColor& colour : {kRed, kGreen, kRed, kGreen}) {
+        setBackground(plain.group, colour);
+        setBackground(own.group, colour);
+        settle();
+        EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << colour.name().toStdString();
+    }
+}
+
+TEST_P(BoxPaint, BoxesAlikeShareOnePictureForEachColour)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "plain Fusion keeps no pictures";
+    window.resize(480, 130);
+    Box other{&window, 322, true};
+    for (QWidget* w : other.group->findChildren<QWidget*>())
+        w->setStyle(style());
+    other.group->setStyle(style());
+    other.group->show();
+    settle();
+    // Green has been shown since the start, and has its picture. Red shown the first time is
+    // drawn straight, and its picture is made after the frame; both boxes are laid from it at
+    // every later change.
+    EXPECT_EQ(cached->boxPicturesMade(), 1);
+    for (int round = 0; round < 3; ++round)
+        for (const QColor& colour : {kRed, kGreen}) {
+            setBackground(own.group, colour);
+            setBackground(other.group, colour);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            EXPECT_TRUE(samePixels(shown(own), shown(other), "one box", "the other"));
+            const int before = cached->boxPicturesMade();
+            cached->makeAskedLater();  // what the loop does a little after the frame
+            EXPECT_EQ(cached->boxPicturesMade() - before, round == 0 && colour == kRed ? 1 : 0)
+                << round << " " << colour.name().toStdString();
+        }
+    EXPECT_EQ(cached->boxPicturesMade(), 2);
 }
 
 TEST(DrawWithItsBox, LeavesALabelItCannotDrawSoToPaintItself)
