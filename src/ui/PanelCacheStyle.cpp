@@ -279,7 +279,7 @@ qsizetype textBytes(const TextPicture& made)
 
 // How long after a frame the pictures asked for in it are made: a text's shown the first time on a
 // control that repaints alone, a box's look.
-constexpr int kTextsLaterMs = 40;
+constexpr int kLaterMs = 40;
 
 // Boxes' own pictures: a few looks, 150 kB each for a regime box. The bound is in bytes.
 constexpr qsizetype kBoxBytesKept = 1024 * 1024;
@@ -762,7 +762,7 @@ void PanelCacheStyle::askForLater() const
 {
     if (std::exchange(m_pictures->laterAsked, true))
         return;
-    QTimer::singleShot(kTextsLaterMs, this, [this] { makeAskedLater(); });
+    QTimer::singleShot(kLaterMs, this, [this] { makeAskedLater(); });
 }
 
 void PanelCacheStyle::makeLater(QObject* owner, std::function<void()> make) const

@@ -3,8 +3,8 @@
 // line edit's panel (its rounded, anti-aliased base and outline), a group box's frame and a spin
 // box's frame and arrows are drawn once per size, state and colours into a picture, and every
 // later paint of the same copies it; so are the captions, titles and button texts, which a box
-// whose colour changes would otherwise lay out and draw glyph by glyph again, and whole push
-// buttons.
+// whose colour changes would otherwise lay out and draw glyph by glyph again, whole push buttons,
+// and a regime box's colour, frame and captions in one picture.
 // Everything else, any painter that is scaled or rotated, and everything under a style other than
 // Fusion (another may animate a frame by a state that a kept picture would freeze) goes to the
 // style as it is. The pictures are kept under keys made of the drawing's inputs (size, state, line widths and
@@ -19,7 +19,6 @@
 #include <QString>
 
 #include <functional>
-
 #include <memory>
 #include <optional>
 #include <vector>

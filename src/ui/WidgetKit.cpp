@@ -349,10 +349,10 @@ private:
         return look;
     }
 
-    // The rectangle of the box's title and check box as the style lays them out, with room for the
-    // focus frame it may draw round them; none where a caption reaches it (drawn over the title
-    // the plain way, the caption would lie under it from a picture), or where the box cannot be
-    // laid from a picture at all (another style).
+    // The box's own style option, for a paint from its picture; none where the box cannot be laid
+    // so: under another style, or with a caption reaching its title or check box as the style lays
+    // them out, with room for the focus frame round them (drawn over the title the plain way, the
+    // caption would lie under it from a picture).
     [[nodiscard]] std::optional<QStyleOptionGroupBox> pictureOption() const
     {
         auto* box = qobject_cast<QGroupBox*>(m_box);
