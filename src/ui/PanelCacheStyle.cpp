@@ -48,7 +48,7 @@ bool copiesExactly(const QPainter* painter)
 // Copies the part of `picture` at `at` that the paint under way was asked for (the bounding box of
 // its region): a group box's frame under a marker that moved is a strip of it, and the copy of
 // the whole picture under a clip goes over every line of it.
-void copyAsked(QPainter* painter, const QPoint& at, const QPixmap& picture)
+void copyAskedPart(QPainter* painter, const QPoint& at, const QPixmap& picture)
 {
     const QPaintEngine* engine = painter->paintEngine();
     const QTransform& toDevice = painter->deviceTransform();
@@ -68,6 +68,21 @@ void copyAsked(QPainter* painter, const QPoint& at, const QPixmap& picture)
     const qreal dpr = picture.devicePixelRatio();
     const QRect from = shown.translated(-at);
     painter->drawPixmap(shown, picture, QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
+}
+
+// The copy without smoothing: a push button paints with SmoothPixmapTransform on (for a scaled
+// icon), which keeps even a picture laid pixel for pixel off the engine's quick blend and sends
+// it line by line through the general one, for the same pixels.
+void copyAsked(QPainter* painter, const QPoint& at, const QPixmap& picture)
+{
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform)
+        && painter->deviceTransform().type() <= QTransform::TxTranslate && painter->device()
+        && picture.devicePixelRatio() == painter->device()->devicePixelRatio();
+    if (smooth)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    copyAskedPart(painter, at, picture);
+    if (smooth)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
 constexpr QStyle::State kStateThatShows = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Sunken
