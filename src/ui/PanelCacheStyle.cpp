@@ -70,20 +70,6 @@ void copyAskedPart(QPainter* painter, const QPoint& at, const QPixmap& picture)
     painter->drawPixmap(shown, picture, QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
 }
 
-// The copy without smoothing: a push button paints with SmoothPixmapTransform on (for a scaled
-// icon), which keeps even a picture laid pixel for pixel off the engine's quick blend and sends
-// it line by line through the general one, for the same pixels.
-void copyAsked(QPainter* painter, const QPoint& at, const QPixmap& picture)
-{
-    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform)
-        && painter->deviceTransform().type() <= QTransform::TxTranslate && painter->device()
-        && picture.devicePixelRatio() == painter->device()->devicePixelRatio();
-    if (smooth)
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    copyAskedPart(painter, at, picture);
-    if (smooth)
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-}
 
 constexpr QStyle::State kStateThatShows = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Sunken
     | QStyle::State_ReadOnly | QStyle::State_MouseOver | QStyle::State_Active;
@@ -591,7 +577,7 @@ void PanelCacheStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     });
     if (element == PE_PanelLineEdit && fillsItsOwnBase(option, widget) && leavesBase(m_pictures->leavesBase, key, picture, option))
         return;
-    copyAsked(painter, option->rect.topLeft(), picture);
+    copyWhereAsked(painter, option->rect.topLeft(), picture);
 }
 
 QPixmap PanelCacheStyle::spinBoxPicture(const QStyleOptionComplex* option, const QPainter* painter,
@@ -625,7 +611,7 @@ void PanelCacheStyle::drawComplexControl(ComplexControl control, const QStyleOpt
 {
     if (control == CC_SpinBox) {
         if (const QPixmap picture = spinBoxPicture(option, painter, widget); !picture.isNull()) {
-            copyAsked(painter, option->rect.topLeft(), picture);
+            copyWhereAsked(painter, option->rect.topLeft(), picture);
             return;
         }
         if (const QBrush under = underSpinBox(widget); under.style() != Qt::NoBrush)
@@ -674,7 +660,7 @@ void PanelCacheStyle::drawControl(ControlElement element, const QStyleOption* op
     if (const QPixmap* kept = m_pictures->buttons.object(key)) {
         if (kept->isNull())
             return straight();
-        return copyAsked(painter, option->rect.topLeft(), *kept);
+        return copyWhereAsked(painter, option->rect.topLeft(), *kept);
     }
     // A look shown once (the first frame shows every button once) is drawn straight; the second
     // time it gets its picture.
@@ -709,7 +695,7 @@ void PanelCacheStyle::drawControl(ControlElement element, const QStyleOption* op
     auto* made = new QPixmap(same ? picture : QPixmap());
     m_pictures->buttons.insert(key, made, same ? qsizetype(picture.width()) * picture.height() * 4 : 64);
     if (same)
-        copyAsked(painter, area.topLeft(), picture);
+        copyWhereAsked(painter, area.topLeft(), picture);
     else
         straight();
 }
@@ -738,7 +724,7 @@ void PanelCacheStyle::drawItemText(QPainter* painter, const QRect& rect, int fla
         if (kept.picture.isNull())
             straight();
         else
-            copyAsked(painter, rect.topLeft() + kept.offset, kept.picture);
+            copyWhereAsked(painter, rect.topLeft() + kept.offset, kept.picture);
     };
     if (const TextPicture* kept = m_pictures->texts.object(key))
         return show(*kept);
@@ -795,7 +781,20 @@ void PanelCacheStyle::makeAskedLater() const
             make();
 }
 
-void copyWhereAsked(QPainter* painter, const QPoint& at, const QPixmap& picture) { copyAsked(painter, at, picture); }
+// Copied without smoothing: a push button paints with SmoothPixmapTransform on (for a scaled
+// icon), which keeps even a picture laid pixel for pixel off the engine's quick blend and sends
+// it line by line through the general one, for the same pixels.
+void copyWhereAsked(QPainter* painter, const QPoint& at, const QPixmap& picture)
+{
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform)
+        && painter->deviceTransform().type() <= QTransform::TxTranslate && painter->device()
+        && picture.devicePixelRatio() == painter->device()->devicePixelRatio();
+    if (smooth)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    copyAskedPart(painter, at, picture);
+    if (smooth)
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
 
 size_t qHash(const PanelCacheStyle::BoxLook& look, size_t seed)
 {
