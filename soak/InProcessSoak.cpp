@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace vorn::soak {
 
@@ -115,6 +116,9 @@ bool InProcessSoak::start(std::string& error)
     connect(m_driver.get(), &FaultDriver::finished, this, &InProcessSoak::finish);
     m_driver->start();
     m_clickTimer.start(2000);
+    m_stallTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_stallTimer, &QTimer::timeout, this, &InProcessSoak::stallTick);
+    m_stallTimer.start(kStallTimerMs);
     // The first sample after five seconds, as for the real program: start-up is over by then.
     m_sampleTimer.start(kSampleEveryMs);
     return true;
@@ -242,8 +246,24 @@ void InProcessSoak::sample()
     }
 }
 
+void InProcessSoak::stallTick()
+{
+    const double at = now();
+    timespec core{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &core);
+    const double onCore = static_cast<double>(core.tv_sec) + static_cast<double>(core.tv_nsec) / 1e9;
+    if (m_stallTickAt >= 0) {
+        const double due = m_stallTickAt + kStallTimerMs / 1000.0;
+        if ((at - due) * 1000.0 >= kStallMs)
+            m_seen.stalls.push_back({due, at, onCore - m_stallTickCore});
+    }
+    m_stallTickAt = at;
+    m_stallTickCore = onCore;
+}
+
 void InProcessSoak::finish()
 {
+    m_stallTimer.stop();
     m_sampleTimer.stop();
     sample();
     // Boxes the tool asked for are opened once the current event is over: let them come.

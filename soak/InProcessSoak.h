@@ -60,6 +60,7 @@ private:
     void click();
     void finalRead(const char* button);
     void sample();
+    void stallTick();
     void finish();
     // The end of the run as a technician's: the window's close box, the question answered.
     struct CloseOutcome {
@@ -92,6 +93,10 @@ private:
 
     QTimer m_clickTimer;
     QTimer m_sampleTimer;
+    // Fires every kStallTimerMs: one that comes kStallMs late marks a stall of the window's thread.
+    QTimer m_stallTimer;
+    double m_stallTickAt = -1;  // the timer's last firing, as now(); -1 before the first
+    double m_stallTickCore = 0;  // the thread's time on a core then, in seconds
     QElapsedTimer m_clock;
     std::uint64_t m_rng = 0;
     std::map<std::string, int> m_clicks;

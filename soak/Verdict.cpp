@@ -43,12 +43,40 @@ struct Acceptance {
     std::size_t read = 0;  // the bytes of the read it was accepted in (0: not known)
 };
 
+// A stretch of the unit's clock, in milliseconds.
+struct Span {
+    double from = 0;
+    double to = 0;
+    double onCore = 0;  // of it, the window's thread on a core
+};
+
+// The stall of the window's thread, if any, that kept it from the line all the time a reply with a
+// pause inside could have been seen as two: from the pause's start (the bytes before it were on
+// the line) until 200 ms before its last byte (the last moment the tool's read of the first part
+// would still have met the quiet). Through such a stall the tool is handed both parts at once,
+// or the first so late that they lie less than 200 ms apart: no reader can tell that reply from
+// a whole one.
+const Span* stallThroughPause(const SentLog::Entry& e, const std::vector<Span>& stalls)
+{
+    if (e.state != "pause-in-reply" || e.quietMs < kReadEndsAfterQuietMs)
+        return nullptr;
+    const double pauseBegan = e.ms - e.quietMs;
+    const double lastChance = e.ms - kReadEndsAfterQuietMs;
+    // Held up mostly off a core: the machine took the thread away, or the kernel did not hand
+    // the bytes over. A thread busy with its own work is the tool's.
+    for (const Span& s : stalls)
+        if (s.from <= pauseBegan + kClockSlackMs && s.to >= lastChance - kClockSlackMs && s.onCore < (s.to - s.from) / 2)
+            return &s;
+    return nullptr;
+}
+
 struct Matched {
     std::size_t accepted = 0;
     std::size_t matched = 0;
     std::size_t whole = 0;
     std::size_t missed = 0;
     std::size_t unexcused = 0;
+    std::size_t throughStall = 0;  // paused replies taken whole while the window's thread was held up
     double slowestMs = 0;  // the longest an acceptance came after its reply's last byte
     std::map<std::string, std::size_t> reasons;  // of the misses, by reason
 };
@@ -58,7 +86,8 @@ struct Matched {
 // acceptance, and which went out whole with the same key. Marks the reply used and fails each
 // acceptance that has none, saying what it looks like.
 Matched pairByTime(const SentLog& log, const std::string& kind, const KeyOf& keyOf,
-                   const std::vector<Acceptance>& accepted, const char* what, std::vector<bool>& used, Report& r)
+                   const std::vector<Acceptance>& accepted, const std::vector<Span>& stalls, const char* what,
+                   std::vector<bool>& used, Report& r)
 {
     std::vector<std::size_t> at;  // entries of this kind
     std::vector<std::string> keys;
@@ -107,6 +136,19 @@ Matched pairByTime(const SentLog& log, const std::string& kind, const KeyOf& key
         std::size_t earlier = last;
         while (earlier > 0 && !(entry(earlier - 1).whole() && keys[earlier - 1] == a.key))
             --earlier;
+        if (spoilt < last && stallThroughPause(entry(spoilt), stalls)) {
+            // Not the tool's doing: the reply is taken as the line handed it over.
+            const auto& e = entry(spoilt);
+            const Span& s = *stallThroughPause(e, stalls);
+            used[at[spoilt]] = true;
+            cursor = spoilt + 1;
+            ++m.throughStall;
+            r.add(textf("  %s taken whole behind a stall", what),
+                  textf("[%.1f s] written with %.0f ms of quiet inside (at %.1f s of the unit's time); the window's "
+                        "thread was held up for %.0f ms from the pause's start",
+                        seenAt, e.quietMs, e.ms / 1000.0, s.to - s.from));
+            continue;
+        }
         if (spoilt < last) {
             const auto& e = entry(spoilt);
             // What the line carried and what the tool was handed: a quiet inside the reply as it
@@ -165,10 +207,13 @@ std::string acceptedText(const Matched& m)
     std::string why;
     for (const auto& [reason, n] : m.reasons)
         why += textf("%s%zu %s", why.empty() ? "" : ", ", n, reason.c_str());
-    return textf("%zu accepted, %zu of them the reply that ended just before (at most %.0f ms before); %zu of %zu "
+    const std::string stalled =
+        m.throughStall ? textf("; %zu with a pause inside, taken whole behind a stall of the window's thread", m.throughStall)
+                       : std::string();
+    return textf("%zu accepted, %zu of them the reply that ended just before (at most %.0f ms before)%s; %zu of %zu "
                  "sent whole not accepted (%zu of those with no reason%s%s)",
-                 m.accepted, m.matched, m.slowestMs, m.missed, m.whole, m.unexcused, why.empty() ? "" : "; ",
-                 why.c_str());
+                 m.accepted, m.matched, m.slowestMs, stalled.c_str(), m.missed, m.whole, m.unexcused,
+                 why.empty() ? "" : "; ", why.c_str());
 }
 
 }  // namespace
@@ -282,10 +327,14 @@ void judge(const SentLog& log, const Seen& seen, Report& r)
     for (const auto& d : seen.discards)
         around.discardsMs.push_back(unitMs(d.at));
 
+    std::vector<Span> stalls;
+    for (const auto& s : seen.stalls)
+        stalls.push_back({unitMs(s.from), unitMs(s.to), s.onCore * 1000.0});
+
     std::vector<bool> used(log.entries.size(), false);
-    Matched mc = pairByTime(log, "config", blockKey, configs, "configuration", used, r);
-    Matched md = pairByTime(log, "diag", diagKey, diags, "diagnostics record", used, r);
-    Matched mp = pairByTime(log, "poll", pollKey, polls, "live reading", used, r);
+    Matched mc = pairByTime(log, "config", blockKey, configs, stalls, "configuration", used, r);
+    Matched md = pairByTime(log, "diag", diagKey, diags, stalls, "diagnostics record", used, r);
+    Matched mp = pairByTime(log, "poll", pollKey, polls, stalls, "live reading", used, r);
     countMisses(log, "config", used, around, "configuration", mc, r);
     countMisses(log, "diag", used, around, "diagnostics record", md, r);
     countMisses(log, "poll", used, around, "poll reply", mp, r);
@@ -294,6 +343,19 @@ void judge(const SentLog& log, const Seen& seen, Report& r)
     r.add("live readings", acceptedText(mp));
     r.add("  faults around misses", textf("%zu losses, %zu times bytes let go for a second stage",
                                           seen.losses.size(), seen.discards.size()));
+    const Seen::Stall* longest = nullptr;
+    for (const auto& s : seen.stalls) {
+        if (!longest || s.to - s.from > longest->to - longest->from)
+            longest = &s;
+        if (s.onCore * 1000.0 >= kFrozenOnCoreMs)
+            r.fail(textf("[%.1f s] the window's thread was busy for %.0f ms on a core without coming back to its "
+                         "event loop (held up for %.0f ms in all)",
+                         s.from, s.onCore * 1000.0, (s.to - s.from) * 1000.0));
+    }
+    r.add("  stalls of the window's thread",
+          longest ? textf("%zu over %.0f ms; the longest %.0f ms, %.0f ms of it on a core", seen.stalls.size(), kStallMs,
+                          (longest->to - longest->from) * 1000.0, longest->onCore * 1000.0)
+                  : textf("none over %.0f ms", kStallMs));
 
     // Every register written shows in the next configuration read, unless written over before it
     // or written just as the line went.

@@ -6,7 +6,9 @@
 // written no more than the read's window before), which must have gone out whole with the same
 // content; an acceptance that has none is a failure, named by what it looks like: a spoilt reply
 // taken for sound, a block accepted a second time or out of order, one taken before the unit sent
-// it, or one the unit never sent. Whole replies the tool did not accept must each have a reason
+// it, or one the unit never sent. A reply with a pause inside taken whole is not held against the
+// tool when the window's thread was held up off a core from the pause's start until too late to
+// see the quiet: the line handed it over as one. Whole replies the tool did not accept must each have a reason
 // around them: the reply came right behind a spoilt or late one or in its burst (its bytes were
 // read out of step), or the line was lost, a second stage made the tool let bytes go, or the run
 // ended within a second of it.
@@ -49,6 +51,14 @@ struct Seen {
         std::uint64_t seq = 0;
         double at = 0;
     };
+    // A time the window's thread did not come back to its event loop: a timer of the soak's, due
+    // at `from`, fired only at `to` (seconds, as `at`). Nothing the tool does runs meanwhile, its
+    // read of the line neither.
+    struct Stall {
+        double from = 0;
+        double to = 0;
+        double onCore = 0;  // of it, the thread's time on a core: its own work (the rest: the machine's)
+    };
 
     std::vector<Config> configs;
     std::vector<Diag> diags;
@@ -56,6 +66,7 @@ struct Seen {
     std::vector<Write> writes;  // register frames the tool put on an open line
     std::vector<Loss> losses;
     std::vector<Loss> discards;  // when the tool let arriving bytes go because a second stage waited
+    std::vector<Stall> stalls;  // the window's thread held up for longer than kStallMs
     // The monotonic clock at time 0 of `at`, in nanoseconds (0: not known; the unit's record is
     // then taken to start at the same moment).
     std::int64_t clockNs = 0;
@@ -65,6 +76,13 @@ struct Seen {
     std::vector<std::string> lastDiagPage;
 };
 
+// A timer of the soak's this much late or more is a stall of the window's thread, kept in
+// Seen::stalls; it fires every kStallTimerMs.
+constexpr double kStallMs = 50;
+constexpr int kStallTimerMs = 20;
+// A stall spent this long on a core is the window's thread busy without coming back to its loop:
+// a frozen window, which fails the run.
+constexpr double kFrozenOnCoreMs = 500;
 // How long after a spoilt or late reply the next one may still be read out of step.
 constexpr double kOutOfStepMs = 1000;
 // The two clocks (the unit's record, the soak's) may disagree by this much: a reply can be seen

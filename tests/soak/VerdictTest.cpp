@@ -188,6 +188,46 @@ TEST(Verdict, ASpoiltReplyTakenInsteadOfTheNextIdenticalWholeOneFails)
         << text;
 }
 
+// A reply with a pause inside taken whole is the line's doing only when the window's thread was
+// held up, off a core, from the pause's start until too late to see 200 ms of quiet; otherwise
+// the tool took a spoilt reply. A stall spent on a core is a frozen window.
+TEST(Verdict, APausedReplyTakenWholeIsExcusedOnlyByAStallOfTheThreadOffACoreThroughThePause)
+{
+    struct Case {
+        const char* name;
+        std::string state;
+        Seen::Stall stall;  // seconds, as the soak's clock
+        bool passes;
+        const char* says;
+    };
+    // The pause runs from 3.30 s to 3.60 s; a read of the first part after 3.40 s meets no quiet.
+    const Case cases[] = {
+        {"held up off a core from before the pause until after 3.40 s", "pause-in-reply", {3.29, 3.45, 0.01}, true,
+         "live reading taken whole behind a stall"},
+        {"the thread came back 20 ms into the pause", "pause-in-reply", {3.25, 3.32, 0.0}, false,
+         "accepted a live reading that went out spoilt (pause-in-reply"},
+        {"the stall began 20 ms into the pause", "pause-in-reply", {3.32, 3.45, 0.0}, false,
+         "accepted a live reading that went out spoilt (pause-in-reply"},
+        {"the stall ended before the last chance to see the quiet", "pause-in-reply", {3.29, 3.38, 0.0}, false,
+         "accepted a live reading that went out spoilt (pause-in-reply"},
+        {"the thread was busy on a core through the pause", "pause-in-reply", {3.29, 3.45, 0.12}, false,
+         "accepted a live reading that went out spoilt (pause-in-reply"},
+        {"a wrong trail is never the line's doing", "wrong-trail", {3.29, 3.45, 0.0}, false,
+         "accepted a live reading that went out spoilt (wrong-trail"},
+        {"a stall of 600 ms on a core is a frozen window", "pause-in-reply", {3.29, 3.95, 0.6}, false,
+         "the window's thread was busy for 600 ms on a core without coming back to its event loop"},
+    };
+    for (const Case& c : cases) {
+        SoakRun run = soundRun();
+        run.log.entries.insert(run.log.entries.begin() + 10, {3600, "poll", c.state, poll(18, 28, 38), 3290, 300});
+        run.seen.polls.push_back({11, 3.61, {18, 28, 38}, 1});
+        run.seen.stalls = {c.stall};
+        const std::string text = verdictOf(run);
+        EXPECT_EQ(text.find("PASS") != std::string::npos, c.passes) << c.name << "\n" << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.name << "\n" << text;
+    }
+}
+
 TEST(Verdict, ALossEarlyInTheRunExcusesNoSoundReplyRefusedLater)
 {
     SoakRun run = soundRun();
