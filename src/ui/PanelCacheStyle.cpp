@@ -796,11 +796,20 @@ void copyWhereAsked(QPainter* painter, const QPoint& at, const QPixmap& picture)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
+PanelCacheStyle::Colours PanelCacheStyle::coloursOf(const QPalette& palette)
+{
+    Colours colours{};
+    keepColours(palette, colours);
+    return colours;
+}
+
 size_t qHash(const PanelCacheStyle::BoxLook& look, size_t seed)
 {
     seed = qHashMulti(seed, look.size.width(), look.size.height(), look.dprPercent, look.fill);
     for (const PanelCacheStyle::BoxCaption& caption : look.captions)
         seed = qHashMulti(seed, caption.text, caption.place.x(), caption.place.y());
+    for (const PanelCacheStyle::BoxButton& button : look.buttons)
+        seed = qHashMulti(seed, button.text, button.place.x(), button.place.y(), button.state);
     return seed;
 }
 

@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,8 +107,26 @@ public:
 
         bool operator==(const BoxCaption&) const = default;
     };
+    // A push button a box draws at rest (drawWithItsBox): its style option as the button hands it
+    // the style, where it lies, and its font.
+    using Colours = std::array<QRgb, QPalette::NColorRoles>;
+    // Every colour of the palette's current group, remembered by the palette's key: a look is
+    // looked up at each paint, and a palette compared whole costs more than its picture.
+    [[nodiscard]] static Colours coloursOf(const QPalette& palette);
+    struct BoxButton {
+        QString text;
+        QFont font;
+        QRect place;  // on the box
+        int state = 0;
+        int features = 0;
+        Colours colours{};
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+
+        bool operator==(const BoxButton&) const = default;
+    };
     // What a box's own picture is made of (keepColourToItself): its size, colour, palette, font
-    // and state, whether it has a title (the frame starts below it), and the captions it draws.
+    // and state, whether it has a title (the frame starts below it), and the captions and buttons
+    // it draws.
     // Not its title, which is drawn over the picture, nor where the box lies: the regime boxes of
     // a page look alike but for their titles, and share a picture for each colour.
     struct BoxLook {
@@ -121,6 +140,7 @@ public:
         bool checkable = false;
         bool flat = false;
         std::vector<BoxCaption> captions;
+        std::vector<BoxButton> buttons;
 
         bool operator==(const BoxLook&) const = default;
     };

@@ -19,6 +19,9 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <QTimer>
+#include <QPointer>
+#include <QMoveEvent>
 
 #include <algorithm>
 #include <functional>
@@ -178,8 +181,15 @@ struct GroupBoxOption : QGroupBox {
     static Init of() { return &GroupBoxOption::initStyleOption; }
 };
 
+// QPushButton's own option for its paint, the same way: a button at rest is drawn by its box.
+struct PushButtonOption : QPushButton {
+    using Init = void (QPushButton::*)(QStyleOptionButton*) const;
+    static Init of() { return &PushButtonOption::initStyleOption; }
+};
+
 // What a box paints of its own beyond the style's box: its own fill under it (keepColourToItself)
-// and the captions over it (drawWithItsBox), each the way the label would draw itself.
+// and the captions and buttons at rest over it (drawWithItsBox), each the way the control would
+// draw itself.
 class BoxPaint : public QObject {
 public:
     explicit BoxPaint(QWidget* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
@@ -213,6 +223,18 @@ public:
         m_box->update(caption->geometry());
     }
 
+    void take(QPushButton* button)
+    {
+        m_buttons.push_back({button, button->text()});
+        button->installEventFilter(this);
+        connect(button, &QObject::destroyed, this, [this, button] {
+            m_buttons.erase(std::remove_if(m_buttons.begin(), m_buttons.end(),
+                                           [button](const Button& b) { return b.button == button; }),
+                            m_buttons.end());
+        });
+        settle(button);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -224,11 +246,14 @@ protected:
                 return false;
             }
             if (event->type() == QEvent::LayoutRequest) {
-                // A caption given a new text asks its box to lay it out again (a label that
-                // paints nothing asks for no repaint): the box repaints where the text changed.
+                // A caption or button given a new text asks its box to lay it out again (a control
+                // that paints nothing asks for no repaint): the box repaints where the text changed.
                 for (const Caption& caption : m_captions)
                     if (caption.label->text() != caption.shown)
                         m_box->update(caption.label->geometry());
+                for (const Button& b : m_buttons)
+                    if (b.button->text() != b.shown)
+                        m_box->update(b.button->geometry());
                 return false;
             }
             if (event->type() != QEvent::Paint || m_painting)
@@ -250,14 +275,18 @@ protected:
             static_cast<QObject*>(m_box)->event(event);
             m_painting = false;
             std::optional<QPainter> painter;
-            drawCaptions(region, [&]() -> QPainter& {
+            const auto onto = [&]() -> QPainter& {
                 if (!painter)
                     painter.emplace(m_box);
                 return *painter;
-            });
+            };
+            drawCaptions(region, onto);
+            drawButtons(region, onto);
             noteShown(region);
             return true;
         }
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && taken(button))
+            return buttonEvent(button, event);
         // What changes a caption's look repaints the box where the caption is: the label itself
         // asks for nothing, its updates being off (where it was, the window repaints the box). A
         // label being destroyed is a QLabel no more when it is hidden.
@@ -286,6 +315,123 @@ private:
         QLabel* label;
         QString shown;
     };
+    // A button the box draws at rest, the text it was last drawn with.
+    struct Button {
+        QPushButton* button;
+        QString shown;
+    };
+
+    [[nodiscard]] bool taken(const QPushButton* button) const
+    {
+        return std::any_of(m_buttons.begin(), m_buttons.end(), [button](const Button& b) { return b.button == button; });
+    }
+
+    // A button the mouse is over, that is held down or has the focus paints itself: its look follows
+    // the hand. At rest the box draws it, and the button, its updates off, is left out of every
+    // paint of the window (a button's paint costs more than its picture).
+    static bool live(const QPushButton* button)
+    {
+        return button->underMouse() || button->isDown() || button->hasFocus();
+    }
+
+    // The button rests or paints itself as its state is now. Either way the box repaints under it:
+    // a button's rounded corners are drawn over what lies beneath, which must be the box alone.
+    void settle(QPushButton* button)
+    {
+        const bool rests = !live(button);
+        if (rests == !button->updatesEnabled())
+            return;
+        button->setUpdatesEnabled(!rests);
+        m_box->update(button->geometry());
+    }
+
+    void settleLater(QPushButton* button)
+    {
+        QTimer::singleShot(0, this, [this, button = QPointer<QPushButton>(button)] {
+            if (button && taken(button))
+                settle(button);
+        });
+    }
+
+    bool buttonEvent(QPushButton* button, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+            // Before the button takes it: the look it turns to is its own to paint.
+            if (!button->updatesEnabled()) {
+                button->setUpdatesEnabled(true);
+                m_box->update(button->geometry());
+            }
+            settleLater(button);
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+        case QEvent::MouseButtonRelease:
+        case QEvent::FocusOut:
+        case QEvent::KeyRelease:
+            settleLater(button);
+            break;
+        case QEvent::Move:
+            if (!button->updatesEnabled())
+                m_box->update(QRect(static_cast<QMoveEvent*>(event)->oldPos(), button->size()));
+            [[fallthrough]];
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::EnabledChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            // What changes a resting button's look repaints the box where it is.
+            if (!button->updatesEnabled())
+                m_box->update(button->geometry());
+            break;
+        case QEvent::ActivationChange:
+            if (!button->updatesEnabled() && !button->palette().isEqual(QPalette::Active, QPalette::Inactive))
+                m_box->update(button->geometry());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    [[nodiscard]] static bool rests(const QPushButton* button)
+    {
+        return !button->isHidden() && !button->updatesEnabled();
+    }
+
+    // The resting buttons within `region`, each as QPushButton paints itself: a painter set up on
+    // the button (its pen, background, font and direction, and the smoothing QStylePainter turns on),
+    // the button's own option, the style's push button.
+    void drawButtons(const QRegion& region, const std::function<QPainter&()>& onto) const
+    {
+        for (const Button& b : m_buttons) {
+            QPushButton* button = b.button;
+            const QRect place = button->geometry();
+            if (!rests(button) || !region.intersects(place))
+                continue;
+            QPainter& painter = onto();
+            painter.save();
+            painter.setClipRect(place);
+            painter.translate(place.topLeft());
+            painter.setPen(QPen(button->palette().brush(button->foregroundRole()), 1));
+            painter.setBackground(button->palette().brush(button->backgroundRole()));
+            painter.setFont(button->font());
+            painter.setLayoutDirection(button->layoutDirection());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QStyleOptionButton option;
+            (button->*PushButtonOption::of())(&option);
+            button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
+            painter.restore();
+        }
+    }
 
     // How a caption draws its text, as a plain label draws it.
     static int textFlags(const QLabel* caption)
@@ -345,6 +491,16 @@ private:
             look.captions.push_back({label->text(), label->font(), label->geometry(), label->contentsRect(),
                                      textFlags(label), label->palette().color(group, label->foregroundRole()).rgba(),
                                      label->isEnabled()});
+        }
+        for (const Button& b : m_buttons) {
+            const QPushButton* button = b.button;
+            if (!rests(button))
+                continue;
+            QStyleOptionButton option;
+            (button->*PushButtonOption::of())(&option);
+            look.buttons.push_back({option.text, button->font(), button->geometry(), static_cast<int>(option.state),
+                                    static_cast<int>(option.features), PanelCacheStyle::coloursOf(option.palette),
+                                    option.direction});
         }
         return look;
     }
@@ -425,6 +581,7 @@ private:
             frame.subControls &= QStyle::SC_GroupBoxFrame;
             style->drawComplexControl(QStyle::CC_GroupBox, &frame, &into, m_box);
             drawCaptions(QRegion(m_box->rect()), [&into]() -> QPainter& { return into; });
+            drawButtons(QRegion(m_box->rect()), [&into]() -> QPainter& { return into; });
         }
         style->keepBoxPicture(look, made);
     }
@@ -435,10 +592,14 @@ private:
         for (Caption& caption : m_captions)
             if (!caption.label->isHidden() && region.intersects(caption.label->geometry()))
                 caption.shown = caption.label->text();
+        for (Button& b : m_buttons)
+            if (rests(b.button) && region.intersects(b.button->geometry()))
+                b.shown = b.button->text();
     }
 
     QWidget* m_box;
     std::vector<Caption> m_captions;
+    std::vector<Button> m_buttons;
     bool m_painting = false;
     bool m_pictureAsked = false;
 };
@@ -464,6 +625,15 @@ bool drawWithItsBox(QLabel* caption)
     if (!box || !isPlainTextLabel(caption))
         return false;
     BoxPaint::of(box)->take(caption);
+    return true;
+}
+
+bool drawWithItsBox(QPushButton* button)
+{
+    QWidget* box = button ? button->parentWidget() : nullptr;
+    if (!box || !button->icon().isNull() || button->menu())
+        return false;
+    BoxPaint::of(box)->take(button);
     return true;
 }
 

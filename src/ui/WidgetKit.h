@@ -65,6 +65,11 @@ void keepColourToItself(QWidget* box);
 // label to paint itself, for a label it cannot draw so (rich text, a frame, a margin, an indent, a
 // buddy or a picture).
 bool drawWithItsBox(QLabel* caption);
+// A push button on a box is drawn by the box while it rests, as part of the box's own paint and
+// picture: a regime box turning red repaints its "zapisz" buttons without a paint of each. The
+// mouse over it, a press or the focus make it paint itself until it rests again. Returns false,
+// leaving the button to paint itself, for a button with an icon or a menu.
+bool drawWithItsBox(QPushButton* button);
 
 // Asks each of `widgets` to be repainted, top to bottom and left to right in the window. The window
 // gathers what is to be repainted in one region, area by area in the order the widgets first ask:

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace vorn::ui::testing {
@@ -71,6 +72,7 @@ struct Box {
         if (own) {
             EXPECT_TRUE(drawWithItsBox(section));
             EXPECT_TRUE(drawWithItsBox(row));
+            EXPECT_TRUE(drawWithItsBox(button));
         }
     }
 };
@@ -134,6 +136,7 @@ TEST_P(BoxPaint, ACaptionNeverPaintsAndAChangeOfColourHandsNoPaletteDown)
     settle();
     EventCounter sectionPaints(own.section, QEvent::Paint), rowPaints(own.row, QEvent::Paint);
     EventCounter spinPaints(own.spin, QEvent::Paint), boxPaints(own.group, QEvent::Paint);
+    EventCounter buttonPaints(own.button, QEvent::Paint);
     std::map<QWidget*, qint64> palettes;
     std::map<QWidget*, std::unique_ptr<EventCounter>> paletteChanges;
     for (QWidget* control : own.group->findChildren<QWidget*>()) {
@@ -149,6 +152,7 @@ TEST_P(BoxPaint, ACaptionNeverPaintsAndAChangeOfColourHandsNoPaletteDown)
     EXPECT_EQ(spinPaints.count(), 1);
     EXPECT_EQ(sectionPaints.count(), 0);
     EXPECT_EQ(rowPaints.count(), 0);
+    EXPECT_EQ(buttonPaints.count(), 0) << "a button at rest is drawn by its box";
     EXPECT_EQ(own.group->palette().cacheKey(), boxPalette);
     for (const auto& [control, key] : palettes) {
         EXPECT_EQ(control->palette().cacheKey(), key) << control->objectName().toStdString();
@@ -217,6 +221,68 @@ TEST_P(BoxPaint, ACaptionAcrossTheTitleLiesOverItAsOnThePlainBox)
     }
 }
 
+// A button the hand is on paints itself, in the look the hand gives it, and rests again once the
+// hand has left it: the same pixels as the plain box's button at each step.
+TEST_P(BoxPaint, AButtonPressedOrFocusedPaintsItselfAndIsDrawnByItsBoxOnceItRests)
+{
+    settle();
+    EventCounter buttonPaints(own.button, QEvent::Paint);
+    const auto both = [&](const std::function<void(Box&)>& step, const char* what) {
+        // One box at a time: the focus and the mouse are one for the window.
+        step(plain);
+        settle();
+        const QImage plainShown = shown(plain);
+        step(own);
+        settle();
+        EXPECT_TRUE(samePixels(plainShown, shown(own), "the plain box", "the own box")) << what;
+    };
+    both([](Box& box) { box.button->setFocus(Qt::TabFocusReason); }, "focused");
+    EXPECT_TRUE(own.button->updatesEnabled()) << "a focused button paints itself";
+    EXPECT_GE(buttonPaints.count(), 1);
+    // The focus with the box whose button is pressed, as a click gives it.
+    both([](Box& box) {
+        box.button->setFocus(Qt::MouseFocusReason);
+        box.button->setDown(true);
+    }, "held down");
+    both([](Box& box) {
+        box.button->setFocus(Qt::MouseFocusReason);
+        box.button->setDown(false);
+    }, "let go");
+    const int paintsLive = buttonPaints.count();
+    both([this](Box&) { elsewhere->setFocus(Qt::TabFocusReason); }, "the focus elsewhere");
+    EXPECT_FALSE(own.button->updatesEnabled()) << "at rest the box draws it";
+    for (const QColor& colour : {kRed, kGreen}) {
+        setBackground(plain.group, colour);
+        setBackground(own.group, colour);
+        settle();
+        EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << colour.name().toStdString();
+    }
+    EXPECT_EQ(buttonPaints.count(), paintsLive) << "a resting button does not paint";
+}
+
+TEST_P(BoxPaint, ARestingButtonDisabledOrGivenANewTextShowsIt)
+{
+    settle();
+    for (Box* box : {&plain, &own})
+        box->button->setEnabled(false);
+    settle();
+    EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << "disabled";
+    for (Box* box : {&plain, &own})
+        box->button->setText(QStringLiteral("ulož"));
+    settle();
+    EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << "a new text";
+    for (const QColor& colour : {kRed, kGreen, kRed}) {
+        setBackground(plain.group, colour);
+        setBackground(own.group, colour);
+        settle();
+        EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << colour.name().toStdString();
+    }
+    for (Box* box : {&plain, &own})
+        box->button->setEnabled(true);
+    settle();
+    EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << "enabled again";
+}
+
 TEST_P(BoxPaint, BoxesAlikeShareOnePictureForEachColour)
 {
     if (!GetParam())
@@ -236,8 +302,10 @@ TEST_P(BoxPaint, BoxesAlikeShareOnePictureForEachColour)
         for (const QColor& colour : {kRed, kGreen}) {
             setBackground(own.group, colour);
             setBackground(other.group, colour);
+            // The frames, without the timers: the idle step is the test's to run, however slow
+            // the machine.
             for (int i = 0; i < 3; ++i)
-                QApplication::processEvents();
+                QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(samePixels(shown(own), shown(other), "one box", "the other"));
             const int before = cached->boxPicturesMade();
             cached->makeAskedLater();  // what the loop does a little after the frame
@@ -259,7 +327,7 @@ TEST(DrawWithItsBox, LeavesALabelItCannotDrawSoToPaintItself)
     EXPECT_FALSE(drawWithItsBox(rich));
     EXPECT_FALSE(drawWithItsBox(framed));
     EXPECT_FALSE(drawWithItsBox(indented));
-    EXPECT_FALSE(drawWithItsBox(nullptr));
+    EXPECT_FALSE(drawWithItsBox(static_cast<QLabel*>(nullptr)));
     EXPECT_TRUE(drawWithItsBox(plainCaption));
     EXPECT_TRUE(rich->updatesEnabled());
     EXPECT_FALSE(plainCaption->updatesEnabled());

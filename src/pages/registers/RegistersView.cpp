@@ -195,8 +195,11 @@ void RegistersView::build()
             keepOwnPalette(spin);
             // A new block repaints the editor, not the box under it.
             repaintAlone(spin);
-            if (!row->button.empty())
-                keepOwnPalette(makeButton(group, row->button, "zapisz", kRowButton.translated(0, top), zapiszFont()));
+            if (!row->button.empty()) {
+                QPushButton* zapisz = makeButton(group, row->button, "zapisz", kRowButton.translated(0, top), zapiszFont());
+                keepOwnPalette(zapisz);
+                drawWithItsBox(zapisz);
+            }
         }
     }
 
