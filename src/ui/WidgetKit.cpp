@@ -19,9 +19,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
-#include <QTimer>
 #include <QPointer>
-#include <QMoveEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -291,21 +290,8 @@ protected:
         // asks for nothing, its updates being off (where it was, the window repaints the box). A
         // label being destroyed is a QLabel no more when it is hidden.
         const auto* caption = static_cast<const QWidget*>(watched);
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::FontChange:
-        case QEvent::PaletteChange:
-        case QEvent::EnabledChange:
-        case QEvent::StyleChange:
-        case QEvent::LayoutDirectionChange:
+        if (changesLook(event->type()))
             m_box->update(caption->geometry());
-            break;
-        default:
-            break;
-        }
         return false;
     }
 
@@ -320,6 +306,26 @@ private:
         QPushButton* button;
         QString shown;
     };
+
+    // What changes how a control the box draws looks, or where it lies: the box repaints where it
+    // is (where it was, the window repaints the box).
+    static bool changesLook(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::EnabledChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     [[nodiscard]] bool taken(const QPushButton* button) const
     {
@@ -376,27 +382,13 @@ private:
         case QEvent::KeyRelease:
             settleLater(button);
             break;
-        case QEvent::Move:
-            if (!button->updatesEnabled())
-                m_box->update(QRect(static_cast<QMoveEvent*>(event)->oldPos(), button->size()));
-            [[fallthrough]];
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::FontChange:
-        case QEvent::PaletteChange:
-        case QEvent::EnabledChange:
-        case QEvent::StyleChange:
-        case QEvent::LayoutDirectionChange:
-            // What changes a resting button's look repaints the box where it is.
-            if (!button->updatesEnabled())
-                m_box->update(button->geometry());
-            break;
         case QEvent::ActivationChange:
             if (!button->updatesEnabled() && !button->palette().isEqual(QPalette::Active, QPalette::Inactive))
                 m_box->update(button->geometry());
             break;
         default:
+            if (changesLook(event->type()) && !button->updatesEnabled())
+                m_box->update(button->geometry());
             break;
         }
         return false;

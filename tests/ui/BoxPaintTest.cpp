@@ -260,9 +260,13 @@ TEST_P(BoxPaint, AButtonPressedOrFocusedPaintsItselfAndIsDrawnByItsBoxOnceItRest
     EXPECT_EQ(buttonPaints.count(), paintsLive) << "a resting button does not paint";
 }
 
-TEST_P(BoxPaint, ARestingButtonDisabledOrGivenANewTextShowsIt)
+TEST_P(BoxPaint, ARestingButtonDisabledMovedOrGivenANewTextShowsIt)
 {
     settle();
+    for (Box* box : {&plain, &own})
+        box->button->move(100, 84);
+    settle();
+    EXPECT_TRUE(samePixels(shown(plain), shown(own), "the plain box", "the own box")) << "moved";
     for (Box* box : {&plain, &own})
         box->button->setEnabled(false);
     settle();
