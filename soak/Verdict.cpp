@@ -136,17 +136,18 @@ Matched pairByTime(const SentLog& log, const std::string& kind, const KeyOf& key
         std::size_t earlier = last;
         while (earlier > 0 && !(entry(earlier - 1).whole() && keys[earlier - 1] == a.key))
             --earlier;
-        if (spoilt < last && stallThroughPause(entry(spoilt), stalls)) {
+        if (const Span* stall = spoilt < last ? stallThroughPause(entry(spoilt), stalls) : nullptr) {
             // Not the tool's doing: the reply is taken as the line handed it over.
             const auto& e = entry(spoilt);
-            const Span& s = *stallThroughPause(e, stalls);
+            const Span& s = *stall;
             used[at[spoilt]] = true;
             cursor = spoilt + 1;
-            ++m.throughStall;
-            r.add(textf("  %s taken whole behind a stall", what),
-                  textf("[%.1f s] written with %.0f ms of quiet inside (at %.1f s of the unit's time); the window's "
-                        "thread was held up for %.0f ms from the pause's start",
-                        seenAt, e.quietMs, e.ms / 1000.0, s.to - s.from));
+            // The first few said in full; the count is in the summary.
+            if (++m.throughStall <= 3)
+                r.add(textf("  %s taken whole behind a stall", what),
+                      textf("[%.1f s] written with %.0f ms of quiet inside (at %.1f s of the unit's time); the "
+                            "window's thread was held up for %.0f ms from the pause's start",
+                            seenAt, e.quietMs, e.ms / 1000.0, s.to - s.from));
             continue;
         }
         if (spoilt < last) {
