@@ -70,7 +70,6 @@ void copyAskedPart(QPainter* painter, const QPoint& at, const QPixmap& picture)
     painter->drawPixmap(shown, picture, QRectF(from.x() * dpr, from.y() * dpr, from.width() * dpr, from.height() * dpr));
 }
 
-
 constexpr QStyle::State kStateThatShows = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Sunken
     | QStyle::State_ReadOnly | QStyle::State_MouseOver | QStyle::State_Active;
 

@@ -4,7 +4,7 @@
 // box's frame and arrows are drawn once per size, state and colours into a picture, and every
 // later paint of the same copies it; so are the captions, titles and button texts, which a box
 // whose colour changes would otherwise lay out and draw glyph by glyph again, whole push buttons,
-// and a regime box's colour, frame and captions in one picture.
+// and a regime box's colour, frame, captions and resting buttons in one picture.
 // Everything else, any painter that is scaled or rotated, and everything under a style other than
 // Fusion (another may animate a frame by a state that a kept picture would freeze) goes to the
 // style as it is. The pictures are kept under keys made of the drawing's inputs (size, state, line widths and
@@ -107,12 +107,12 @@ public:
 
         bool operator==(const BoxCaption&) const = default;
     };
-    // A push button a box draws at rest (drawWithItsBox): its style option as the button hands it
-    // the style, where it lies, and its font.
     using Colours = std::array<QRgb, QPalette::NColorRoles>;
     // Every colour of the palette's current group, remembered by the palette's key: a look is
     // looked up at each paint, and a palette compared whole costs more than its picture.
     [[nodiscard]] static Colours coloursOf(const QPalette& palette);
+    // A push button a box draws at rest (drawWithItsBox): its style option as the button hands it
+    // the style, where it lies, and its font.
     struct BoxButton {
         QString text;
         QFont font;
@@ -144,8 +144,9 @@ public:
 
         bool operator==(const BoxLook&) const = default;
     };
-    // The kept picture of a box's look: its fill, its frame and its captions in one opaque picture,
-    // laid on the box in one copy instead of a fill, the frame and each caption over it. Null where
+    // The kept picture of a box's look: its fill, its frame, its captions and its resting buttons in
+    // one opaque picture, laid on the box in one copy instead of a fill, the frame and each caption
+    // and button over it. Null where
     // none is kept: the box draws itself straight, and has one made once the loop is idle.
     [[nodiscard]] QPixmap boxPicture(const BoxLook& look) const;
     void keepBoxPicture(const BoxLook& look, const QPixmap& picture) const;
@@ -172,7 +173,8 @@ private:
 // bounding box of its region), pixel for pixel.
 void copyWhereAsked(QPainter* painter, const QPoint& at, const QPixmap& picture);
 
-// A box's look hashed by what tells looks apart quickest: its size, colour and captions' texts.
+// A box's look hashed by what tells looks apart quickest: its size, colour, and its captions' and
+// buttons' texts and places.
 size_t qHash(const PanelCacheStyle::BoxLook& look, size_t seed = 0);
 
 // Puts a PanelCacheStyle over the application's style, before any widget is made.

@@ -342,9 +342,10 @@ private:
 
     // The button rests or paints itself as its state is now. Either way the box repaints under it:
     // a button's rounded corners are drawn over what lies beneath, which must be the box alone.
-    void settle(QPushButton* button)
+    void settle(QPushButton* button) { setResting(button, !live(button)); }
+
+    void setResting(QPushButton* button, bool rests)
     {
-        const bool rests = !live(button);
         if (rests == !button->updatesEnabled())
             return;
         button->setUpdatesEnabled(!rests);
@@ -369,10 +370,7 @@ private:
         case QEvent::FocusIn:
         case QEvent::KeyPress:
             // Before the button takes it: the look it turns to is its own to paint.
-            if (!button->updatesEnabled()) {
-                button->setUpdatesEnabled(true);
-                m_box->update(button->geometry());
-            }
+            setResting(button, false);
             settleLater(button);
             break;
         case QEvent::Leave:
@@ -519,8 +517,8 @@ private:
         return option;
     }
 
-    // The box laid from its kept picture (its colour, frame and captions in one copy) with its
-    // title drawn over it, as QGroupBox draws it. False where the box must draw itself: under
+    // The box laid from its kept picture (its colour, frame, captions and resting buttons in one
+    // copy) with its title drawn over it, as QGroupBox draws it. False where the box must draw itself: under
     // another style, with a caption across the title, or a look with no picture yet (one is made
     // once the loop is idle).
     bool paintFromPicture()
@@ -547,7 +545,8 @@ private:
         return true;
     }
 
-    // The picture of the box's look: its colour, its frame as the style draws it, and its captions.
+    // The picture of the box's look: its colour, its frame as the style draws it, its captions and
+    // its resting buttons.
     void makePicture() const
     {
         const std::optional<QStyleOptionGroupBox> option = pictureOption();

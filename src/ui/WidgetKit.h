@@ -48,7 +48,7 @@ void repaintAlone(QWidget* widget);
 // compares, and which repaints each of them). For a box whose colour changes while the tool runs
 // (a regime box) and whose controls keep their own palettes; a control that repaints alone on it
 // takes the box's colour as before, and background() says it. Under the window's style a group box
-// so is laid from one kept picture of its colour, frame and captions (shared by boxes that look
+// so is laid from one kept picture of its colour, frame, captions and resting buttons (shared by boxes that look
 // alike but for their titles; made in the idle step after a look first shows, which is drawn
 // straight), with its title drawn over it.
 void keepColourToItself(QWidget* box);
